@@ -1,0 +1,118 @@
+// ComponentType: a component class described once — its name, a factory,
+// its fields (by member pointer, with the name data files use) and the
+// operations that data and timed calls may name. The scene loader, the
+// template copier and debug dumps all read this one table.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/object/FieldTraits.h"
+
+namespace engine {
+
+class Component;
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::Int;
+  FieldKind elementKind = FieldKind::Int;  // for arrays
+  std::function<void*(Component&)> address;
+  std::function<void(Component&, const CloneMap&)> remap;
+};
+
+struct OperationInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
+class ComponentType {
+ public:
+  ComponentType(std::string name, std::function<std::unique_ptr<Component>()> factory)
+      : name_(std::move(name)), factory_(std::move(factory)) {}
+
+  const std::string& Name() const { return name_; }
+  const std::vector<FieldInfo>& Fields() const { return fields_; }
+  const FieldInfo* FindField(std::string_view name) const;
+  const OperationInfo* FindOperation(std::string_view name) const;
+  // A new component with its constructor values; none for abstract types.
+  std::unique_ptr<Component> Create() const { return factory_ ? factory_() : nullptr; }
+  // Points every reference field of `c` that targets the original tree at the copy.
+  void RemapReferences(Component& c, const CloneMap& map) const;
+
+  void AddField(FieldInfo field) { fields_.push_back(std::move(field)); }
+  void AddOperation(OperationInfo op) { operations_.push_back(std::move(op)); }
+
+ private:
+  std::string name_;
+  std::function<std::unique_ptr<Component>()> factory_;
+  std::vector<FieldInfo> fields_;
+  std::vector<OperationInfo> operations_;
+};
+
+// Handed to a component's static RegisterFields(r); one line per field.
+template <class C>
+class FieldRegistrar {
+ public:
+  explicit FieldRegistrar(ComponentType& type) : type_(type) {}
+
+  template <class B, class M>
+    requires std::is_base_of_v<B, C>
+  FieldRegistrar& Field(std::string name, M B::*member) {
+    using Traits = FieldTraits<M>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = Traits::kKind;
+    if constexpr (Traits::kKind == FieldKind::Array) f.elementKind = Traits::kElementKind;
+    f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
+    f.remap = [member](Component& c, const CloneMap& map) {
+      Traits::Remap(static_cast<C&>(c).*member, map);
+    };
+    type_.AddField(std::move(f));
+    return *this;
+  }
+
+  template <class B>
+    requires std::is_base_of_v<B, C>
+  FieldRegistrar& Operation(std::string name, void (B::*method)()) {
+    type_.AddOperation({std::move(name), [method](Component& c) { (static_cast<C&>(c).*method)(); }});
+    return *this;
+  }
+
+ private:
+  ComponentType& type_;
+};
+
+template <class C>
+const ComponentType& ComponentTypeOf() {
+  static const ComponentType type = [] {
+    std::function<std::unique_ptr<Component>()> factory;
+    if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
+      factory = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
+    ComponentType t(C::kTypeName, std::move(factory));
+    FieldRegistrar<C> registrar(t);
+    if constexpr (requires { C::RegisterFields(registrar); }) C::RegisterFields(registrar);
+    return t;
+  }();
+  return type;
+}
+
+}  // namespace engine
+
+// Put at the top of every concrete component class: names the type, ties it
+// to its ComponentType and makes it copyable into template instances.
+// Fields are listed in an optional `template <class R> static void
+// RegisterFields(R& r)` that calls its base's RegisterFields first.
+#define ENGINE_COMPONENT(Class)                                        \
+ public:                                                               \
+  static constexpr const char* kTypeName = #Class;                     \
+  const ::engine::ComponentType& Type() const override {               \
+    return ::engine::ComponentTypeOf<Class>();                         \
+  }                                                                    \
+  std::unique_ptr<::engine::Component> Clone() const override {        \
+    return std::make_unique<Class>(*this);                             \
+  }

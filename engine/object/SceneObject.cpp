@@ -223,7 +223,9 @@ std::unique_ptr<SceneObject> SceneObject::CloneTree(CloneMap& map,
   copy->components_.clear();
   map.Add(this, copy.get());
   for (const auto& c : components_) {
-    if (c->IsDestroyPending()) continue;
+    // The transform always comes along: a copy of an object that is being
+    // destroyed still needs one.
+    if (c->IsDestroyPending() && c != components_.front()) continue;
     auto cc = c->Clone();
     cc->owner_ = copy.get();
     map.Add(c.get(), cc.get());

@@ -104,7 +104,8 @@ class PromiseBase {
   struct Join {
     PromiseBase& self;
     std::shared_ptr<RoutineState> other;
-    bool await_ready() const noexcept { return other->done; }
+    // A handle that was never started counts as ended.
+    bool await_ready() const noexcept { return !other || other->done; }
     void await_suspend(std::coroutine_handle<>) {
       self.wait = {WaitCondition::Kind::Routine, 0, 0, {}, other};
     }
@@ -112,7 +113,7 @@ class PromiseBase {
       if constexpr (std::is_void_v<T>)
         return;
       else
-        return static_cast<ValueRoutineState<T>&>(*other).last;
+        return other ? static_cast<ValueRoutineState<T>&>(*other).last : std::optional<T>{};
     }
   };
 

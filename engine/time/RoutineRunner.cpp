@@ -81,6 +81,30 @@ bool RoutineRunner::Resume(Entry& e) {
   return e.frame.done();
 }
 
+void RoutineRunner::Step(Entry& e) {
+  if (e.finished) return;
+  Component* owner = e.owner.Get();
+  if (!owner || owner->IsDestroyPending() || e.promise->state->stopped) {
+    Finish(e);
+    return;
+  }
+  // A throwing wait condition is the routine's own code failing: log it and
+  // end that routine, like an exception from its body.
+  bool over = false;
+  try {
+    over = WaitIsOver(*e.promise);
+  } catch (const std::exception& ex) {
+    log_.Error("Exception in a routine's wait on " + owner->Owner().Path() + ": " + ex.what());
+    Finish(e);
+    return;
+  } catch (...) {
+    log_.Error("Exception in a routine's wait on " + owner->Owner().Path());
+    Finish(e);
+    return;
+  }
+  if (over && Resume(e)) Finish(e);
+}
+
 void RoutineRunner::Finish(Entry& e) {
   if (e.finished) return;
   e.finished = true;
@@ -110,15 +134,20 @@ void RoutineRunner::Tick() {
   ticking_ = true;
   // Routines started during the tick have already run to their first wait.
   const std::size_t n = entries_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = *entries_[i];
-    if (e.finished) continue;
-    Component* owner = e.owner.Get();
-    if (!owner || owner->IsDestroyPending() || e.promise->state->stopped) {
-      Finish(e);
-      continue;
+  for (std::size_t i = 0; i < n; ++i) Step(*entries_[i]);
+  // A routine that ended above may be awaited by one visited before it (a
+  // parent by its child): its wait is over in this frame, so it goes on now.
+  for (bool resumed = true; resumed;) {
+    resumed = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      Entry& e = *entries_[i];
+      const auto& wait = e.promise->wait;
+      if (e.finished || wait.kind != detail::WaitCondition::Kind::Routine || !wait.other ||
+          !wait.other->done)
+        continue;
+      Step(e);
+      resumed = true;
     }
-    if (WaitIsOver(*e.promise) && Resume(e)) Finish(e);
   }
   ticking_ = false;
   // Sweep: destroy the frames of every routine that ended or was stopped.

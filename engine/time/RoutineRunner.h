@@ -58,6 +58,9 @@ class RoutineRunner {
   // Resumes one routine; true when it has ended.
   bool Resume(Entry& e);
   bool WaitIsOver(const detail::PromiseBase& p) const;
+  // Ends the routine if its owner is gone or it was stopped, else resumes it
+  // when its wait is over.
+  void Step(Entry& e);
   void Finish(Entry& e);
 
   Clock& clock_;

@@ -106,6 +106,8 @@ void Scheduler::Tick() {
       op();
     } catch (const std::exception& ex) {
       log_.Error("Exception in timed call " + name + ": " + ex.what());
+    } catch (...) {
+      log_.Error("Exception in timed call " + name);
     }
   }
   std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });

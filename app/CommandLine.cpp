@@ -1,0 +1,77 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool ParseSeconds(const std::string& text, double& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stod(text, &used);
+    return used == text.size() && std::isfinite(out) && out >= 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ParseSeed(const std::string& text, std::uint64_t& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string CommandLine::Usage() {
+  return "Usage: wordworks [options]\n"
+         "  --headless         run without a window, on a virtual clock, as fast as it can\n"
+         "  --run-for SECONDS  quit after that much game time\n"
+         "  --seed N           seed of the random numbers (default 1)\n"
+         "  --log FILE         also write the log to FILE\n"
+         "  --help             show this help\n";
+}
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args,
+                                              std::string& error) {
+  CommandLine cl;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = a + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else if (a == "--headless") {
+      cl.headless = true;
+    } else if (a == "--run-for") {
+      const std::string* v = value("a number of seconds");
+      double seconds = 0;
+      if (!v) return std::nullopt;
+      if (!ParseSeconds(*v, seconds)) {
+        error = "--run-for needs a number of seconds, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      cl.runFor = seconds;
+    } else if (a == "--seed") {
+      const std::string* v = value("a whole number");
+      if (!v) return std::nullopt;
+      if (!ParseSeed(*v, cl.seed)) {
+        error = "--seed needs a whole number, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--log") {
+      const std::string* v = value("a file name");
+      if (!v) return std::nullopt;
+      cl.logFile = *v;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+  }
+  return cl;
+}

@@ -1,0 +1,20 @@
+// CommandLine: the options of `wordworks`, parsed with clear errors. A bad
+// option or value is an error that main reports with exit code 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  std::optional<double> runFor;  // seconds of game time, then quit
+  std::uint64_t seed = 1;
+  std::string logFile;
+
+  // Parses argv[1..]; on failure returns none and sets `error`.
+  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+  static std::string Usage();
+};

@@ -1,0 +1,86 @@
+// Application: one running game — the world of scenes and the services its
+// components use (clock, scheduler, routines, tweens, notifications, log,
+// random) — and the frame loop that drives them in the order of
+// FramePhase.h. Tests, benchmarks and headless runs drive it on a virtual
+// clock with Step and Advance; nothing in it is global, so a test may run
+// several applications side by side.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/FramePhase.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/object/World.h"
+#include "engine/time/Clock.h"
+#include "engine/time/RoutineRunner.h"
+#include "engine/time/Scheduler.h"
+#include "engine/tween/TweenEngine.h"
+
+namespace engine {
+
+struct ApplicationOptions {
+  double frameRate = 60;
+  std::uint64_t seed = 1;
+  // Real time follows the frames run (headless) rather than the wall clock.
+  bool virtualClock = true;
+};
+
+class Application {
+ public:
+  explicit Application(ApplicationOptions options = {});
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  World& GetWorld() { return world_; }
+  Log& GetLog() { return log_; }
+  Clock& GetClock() { return clock_; }
+  Scheduler& GetScheduler() { return scheduler_; }
+  RoutineRunner& GetRoutines() { return routines_; }
+  TweenEngine& GetTweens() { return tweens_; }
+  NotificationCenter& GetNotifications() { return notifications_; }
+  Random& GetRandom() { return random_; }
+
+  double FrameRate() const { return frameRate_; }
+  void SetFrameRate(double framesPerSecond);
+
+  // Runs one frame of `dt` seconds through every phase.
+  void RunFrame(double dt);
+  // Runs `frames` frames at the frame rate.
+  void Step(int frames = 1);
+  // Runs as many frames at the frame rate as make up `seconds`.
+  void Advance(double seconds);
+
+  // Called after the built-in work of a phase, every frame, in the order added.
+  void AddFrameHook(FramePhase phase, std::function<void()> hook);
+
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+ private:
+  void RunHooks(FramePhase phase);
+
+  // Declared before the world: the world's teardown still uses them.
+  Log log_;
+  Clock clock_;
+  Random random_;
+  Scheduler scheduler_;
+  RoutineRunner routines_;
+  TweenEngine tweens_;
+  NotificationCenter notifications_;
+  World world_;
+
+  double frameRate_ = 60;
+  double virtualRealTime_ = 0;
+  bool quitRequested_ = false;
+  std::array<std::vector<std::function<void()>>, kFramePhaseCount> hooks_;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// The frame, in order. Every frame of every run — window, headless, test,
+// benchmark — goes through these phases in this order:
+//   Input        events from the platform (pointer, keys, window)
+//   FixedSteps   0.02 s steps accumulated from frame time: Start, FixedUpdate
+//   Update       Start of new components, then Update of every live one
+//   TimedCalls   calls scheduled by name that are due, then routines
+//   Tweens       tweens advance; their callbacks run here
+//   Animators    animator states enter, update and exit
+//   Destruction  what was destroyed during the frame goes now
+//   Render       the frame is drawn from what survived
+// Input comes first so the frame reacts to it; timed calls and routines run
+// after Update so they see its results; tweens after routines so a routine's
+// tween starts moving in the next frame; destruction before render so
+// nothing destroyed is drawn.
+#pragma once
+
+namespace engine {
+
+enum class FramePhase { Input, FixedSteps, Update, TimedCalls, Tweens, Animators, Destruction, Render };
+
+inline constexpr int kFramePhaseCount = 8;
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+// The application's frame loop, the command line, and the log and random
+// services every part of the game leans on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "engine/app/Application.h"
+#include "engine/base/CaptureLogSink.h"
+#include "engine/base/FileLogSink.h"
+#include "engine/behaviour/Behaviour.h"
+
+namespace {
+
+using engine::FramePhase;
+
+// Records every call it gets into a shared journal.
+class Recorder : public engine::Behaviour {
+  ENGINE_COMPONENT(Recorder)
+
+ public:
+  std::vector<std::string>* journal = nullptr;
+  bool quiet = false;  // only reports its destruction
+  bool destroyInUpdate = false;
+
+ protected:
+  void Start() override {
+    if (quiet) return;
+    journal->push_back("start");
+    InvokeRepeating("timed", 0, 0, [this] { journal->push_back("timed call"); });
+    StartRoutine(Waiting());
+    engine::TweenOptions o;
+    o.time = 10;
+    o.onUpdate = [this](float) { journal->push_back("tween"); };
+    Tweens().ValueTo(Owner(), 0, 1, o);
+  }
+  void FixedUpdate() override {
+    if (!quiet) journal->push_back("fixed");
+  }
+  void Update() override {
+    if (!quiet) journal->push_back("update");
+    if (destroyInUpdate) Owner().Destroy();
+  }
+  void OnDestroy() override { journal->push_back("destroyed"); }
+
+ private:
+  engine::Routine Waiting() {
+    co_await engine::WaitFrames{1};
+    journal->push_back("routine");
+  }
+};
+
+TEST(Application, OneFrameRunsThePhasesInOrder) {
+  std::vector<std::string> journal;  // outlives the application, whose teardown still writes
+  engine::Application app;
+  app.AddFrameHook(FramePhase::Input, [&] { journal.push_back("input"); });
+  app.AddFrameHook(FramePhase::Animators, [&] { journal.push_back("animators"); });
+  app.AddFrameHook(FramePhase::Render, [&] { journal.push_back("render"); });
+  auto& scene = app.GetWorld().CreateScene("S");
+  scene.CreateObject("R").AddComponent<Recorder>().journal = &journal;
+  auto& doomed = scene.CreateObject("Doomed").AddComponent<Recorder>();
+  doomed.journal = &journal;
+  doomed.quiet = true;
+
+  app.RunFrame(0.02);  // starts everything; exactly one fixed step
+  journal.clear();
+  doomed.destroyInUpdate = true;
+  app.RunFrame(0.02);
+
+  const std::vector<std::string> expected = {"input",  "fixed",     "update",    "timed call",
+                                             "routine", "tween",    "animators", "destroyed",
+                                             "render"};
+  EXPECT_EQ(journal, expected);
+}
+
+TEST(Application, FirstFrameStartsBeforeTheFirstFixedStep) {
+  std::vector<std::string> journal;
+  engine::Application app;
+  auto& rec = app.GetWorld().CreateScene("S").CreateObject("R").AddComponent<Recorder>();
+  rec.journal = &journal;
+
+  app.RunFrame(0.02);
+
+  ASSERT_GE(journal.size(), 3u);
+  EXPECT_EQ(journal[0], "start");
+  EXPECT_EQ(journal[1], "fixed");
+  EXPECT_EQ(journal[2], "update");
+}
+
+TEST(Application, AdvanceRunsWholeFramesAtTheFrameRate) {
+  struct Case {
+    double fps, seconds;
+    std::int64_t frames;
+  };
+  for (const Case c : {Case{60, 0.5, 30}, Case{60, 1.0, 60}, Case{30, 1.0, 30}, Case{60, 0.01, 1},
+                       Case{50, 2.0, 100}}) {
+    engine::ApplicationOptions options;
+    options.frameRate = c.fps;
+    engine::Application app(options);
+    app.Advance(c.seconds);
+    EXPECT_EQ(app.GetClock().FrameCount(), c.frames) << c.fps << " fps for " << c.seconds << " s";
+    EXPECT_NEAR(app.GetClock().Time(), static_cast<double>(c.frames) / c.fps, 1e-9);
+    // Headless real time follows the frames, so timings logged are repeatable.
+    EXPECT_NEAR(app.GetClock().RealTimeSinceStartup(), app.GetClock().Time(), 1e-9);
+  }
+}
+
+TEST(Application, QuitStopsStepping) {
+  engine::Application app;
+  app.Step(3);
+  app.RequestQuit();
+  app.Step(10);
+  EXPECT_EQ(app.GetClock().FrameCount(), 3);
+}
+
+TEST(Application, TwoApplicationsAreIndependent) {
+  std::vector<std::string> ja, jb;
+  engine::Application a, b;
+  a.GetWorld().CreateScene("S").CreateObject("R").AddComponent<Recorder>().journal = &ja;
+  b.GetWorld().CreateScene("S").CreateObject("R").AddComponent<Recorder>().journal = &jb;
+  a.Step(5);
+  b.Step(1);
+  EXPECT_EQ(std::count(ja.begin(), ja.end(), "update"), 5);
+  EXPECT_EQ(std::count(jb.begin(), jb.end(), "update"), 1);
+}
+
+TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::string errorPart;
+  };
+  const std::vector<Case> cases = {
+      {{}, true, ""},
+      {{"--headless", "--run-for", "5", "--seed", "42", "--log", "x.log"}, true, ""},
+      {{"--run-for", "2.5"}, true, ""},
+      {{"--run-for"}, false, "--run-for needs"},
+      {{"--run-for", "soon"}, false, "\"soon\""},
+      {{"--run-for", "-1"}, false, "\"-1\""},
+      {{"--seed", "4x"}, false, "\"4x\""},
+      {{"--fly"}, false, "unknown option \"--fly\""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto cl = CommandLine::Parse(c.args, error);
+    EXPECT_EQ(cl.has_value(), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    }
+  }
+  std::string error;
+  const auto cl = CommandLine::Parse({"--headless", "--run-for", "5", "--seed", "42"}, error);
+  ASSERT_TRUE(cl);
+  EXPECT_TRUE(cl->headless);
+  EXPECT_DOUBLE_EQ(*cl->runFor, 5.0);
+  EXPECT_EQ(cl->seed, 42u);
+}
+
+TEST(Log, SinksReceiveEntriesInOrderWithTheirLevels) {
+  engine::Log log;
+  auto capture = std::make_shared<engine::CaptureLogSink>();
+  const auto path = std::filesystem::temp_directory_path() / "wordworks-log-test.log";
+  std::filesystem::remove(path);
+  auto file = std::make_shared<engine::FileLogSink>(path.string());
+  ASSERT_TRUE(file->IsOpen());
+  log.AddSink(capture);
+  log.AddSink(file);
+
+  log.Info("Settings Loaded");
+  log.Warning("Found special colour");
+  log.Error("Late load cat");
+
+  EXPECT_EQ(capture->Messages(),
+            (std::vector<std::string>{"Settings Loaded", "Found special colour", "Late load cat"}));
+  EXPECT_EQ(capture->Messages(engine::LogLevel::Warning),
+            (std::vector<std::string>{"Found special colour"}));
+  std::ifstream in(path);
+  std::string l1, l2, l3;
+  std::getline(in, l1);
+  std::getline(in, l2);
+  std::getline(in, l3);
+  EXPECT_EQ(l1, "[info] Settings Loaded");
+  EXPECT_EQ(l2, "[warning] Found special colour");
+  EXPECT_EQ(l3, "[error] Late load cat");
+  std::filesystem::remove(path);
+}
+
+TEST(Random, SameSeedSameSequenceAndValuesStayInRange) {
+  engine::Random a(7), b(7), c(8);
+  std::vector<int> sa, sb, sc;
+  for (int i = 0; i < 50; ++i) {
+    sa.push_back(a.Range(0, 5));
+    sb.push_back(b.Range(0, 5));
+    sc.push_back(c.Range(0, 5));
+  }
+  EXPECT_EQ(sa, sb);
+  EXPECT_NE(sa, sc);
+
+  engine::Random r(1);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = r.Range(-2, 3);
+    ASSERT_GE(v, -2);
+    ASSERT_LT(v, 3);
+    seen.insert(v);
+  }
+  EXPECT_EQ(seen, (std::set<int>{-2, -1, 0, 1, 2}));
+  EXPECT_EQ(r.Range(4, 4), 4);  // an empty range gives its lower end
+  EXPECT_EQ(r.Range(4, 1), 4);
+}
+
+}  // namespace

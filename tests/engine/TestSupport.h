@@ -1,0 +1,149 @@
+// Shared fixture for the object and time tests: one small application (log,
+// world, clock, timed calls, routines) stepped frame by frame in the order
+// the frame loop uses, and a component that writes every lifecycle call it
+// gets into a journal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/base/CaptureLogSink.h"
+#include "engine/base/Log.h"
+#include "engine/object/Component.h"
+#include "engine/object/Scene.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/World.h"
+#include "engine/time/Clock.h"
+#include "engine/time/RoutineRunner.h"
+#include "engine/time/Scheduler.h"
+
+namespace engine::test {
+
+// Writes "<tag>.<Callback>" into a journal for every lifecycle call; hooks
+// let a test act from inside a callback.
+class Recorder : public Component {
+  ENGINE_COMPONENT(Recorder)
+
+  Recorder() = default;
+  Recorder(std::vector<std::string>* journal, std::string tag)
+      : journal(journal), tag(std::move(tag)) {}
+
+  std::vector<std::string>* journal = nullptr;
+  std::string tag = "r";
+  bool recordFixedUpdate = true;
+  int updates = 0;
+  int fixedUpdates = 0;
+  float lastDeltaTime = -1;
+  float lastFixedDeltaTime = -1;
+
+  std::function<void(Recorder&)> onStart;
+  std::function<void(Recorder&)> onUpdate;
+  std::function<void(Recorder&)> onFixedUpdate;
+  std::function<void(Recorder&)> onDestroy;
+
+ protected:
+  void OnCreate() override { Note("OnCreate"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void Start() override {
+    Note("Start");
+    if (onStart) onStart(*this);
+  }
+  void Update() override {
+    ++updates;
+    if (const Clock* clock = FindClock()) lastDeltaTime = clock->DeltaTime();
+    Note("Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void FixedUpdate() override {
+    ++fixedUpdates;
+    if (const Clock* clock = FindClock()) lastFixedDeltaTime = clock->DeltaTime();
+    if (recordFixedUpdate) Note("FixedUpdate");
+    if (onFixedUpdate) onFixedUpdate(*this);
+  }
+  void OnDestroy() override {
+    Note("OnDestroy");
+    if (onDestroy) onDestroy(*this);
+  }
+
+ private:
+  void Note(std::string_view what) {
+    if (journal) journal->push_back(tag + "." + std::string(what));
+  }
+  const Clock* FindClock() const {
+    World* world = GetWorld();
+    return world ? world->Services().Find<Clock>() : nullptr;
+  }
+};
+
+// One application stepped by hand. Members are declared so that the journal
+// and the log outlive the world, whose shutdown still calls OnDestroy.
+class EngineTest : public ::testing::Test {
+ protected:
+  static constexpr double kFrame60 = 1.0 / 60.0;
+
+  EngineTest() {
+    log.AddSink(sink);
+    world.Services().Provide(clock);
+    world.Services().Provide(scheduler);
+    world.Services().Provide(routines);
+  }
+
+  // The frame loop's order: fixed steps, Update, timed calls, routines,
+  // destruction of what was destroyed in the frame.
+  void Frame(double dt = kFrame60) {
+    if (markFrames) journal.push_back("frame");
+    const int steps = clock.BeginFrame(dt);
+    for (int i = 0; i < steps; ++i) {
+      clock.BeginFixedStep();
+      world.RunStarts();
+      world.RunFixedUpdate();
+      clock.EndFixedStep();
+    }
+    world.RunStarts();
+    world.RunUpdate();
+    scheduler.Tick();
+    routines.Tick();
+    world.FlushDestroyed();
+  }
+  void Frames(int count, double dt = kFrame60) {
+    for (int i = 0; i < count; ++i) Frame(dt);
+  }
+
+  Recorder& AddRecorder(SceneObject& object, std::string tag) {
+    return object.AddComponent<Recorder>(&journal, std::move(tag));
+  }
+
+  // The journal entries of one tag (and the frame markers, when on).
+  std::vector<std::string> JournalOf(std::string_view tag) const {
+    std::vector<std::string> out;
+    const std::string prefix = std::string(tag) + ".";
+    for (const auto& entry : journal)
+      if (entry.rfind(prefix, 0) == 0 || entry == "frame") out.push_back(entry);
+    return out;
+  }
+
+  bool LogHasError(std::string_view fragment) const {
+    for (const auto& message : sink->Messages(LogLevel::Error))
+      if (message.find(fragment) != std::string::npos) return true;
+    return false;
+  }
+
+  std::shared_ptr<CaptureLogSink> sink = std::make_shared<CaptureLogSink>();
+  Log log;
+  Clock clock;
+  std::vector<std::string> journal;
+  bool markFrames = false;
+  World world{log};
+  Scheduler scheduler{clock, log};
+  RoutineRunner routines{clock, log};
+  Scene& scene = world.CreateScene("Main");
+};
+
+}  // namespace engine::test

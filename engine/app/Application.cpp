@@ -1,6 +1,14 @@
 #include "engine/app/Application.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
+
+#include "engine/app/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/SpriteDrawer.h"
 
 namespace engine {
 
@@ -10,6 +18,8 @@ Application::Application(ApplicationOptions options)
       routines_(clock_, log_),
       tweens_(clock_, log_),
       notifications_(log_),
+      mixer_(log_),
+      audio_(AudioDevice::Open(mixer_, log_, options.headlessAudio)),
       world_(log_) {
   SetFrameRate(options.frameRate);
   if (options.virtualClock) clock_.SetRealTimeSource([this] { return virtualRealTime_; });
@@ -21,12 +31,22 @@ Application::Application(ApplicationOptions options)
   services.Provide(routines_);
   services.Provide(tweens_);
   services.Provide(notifications_);
+  services.Provide(input_);
+  services.Provide(mixer_);
   services.Provide(*this);
 }
 
 Application::~Application() {
   // Components see their OnDisable/OnDestroy while every service still exists.
   world_.Shutdown();
+}
+
+void Application::AttachPlatform(Platform* platform) {
+  platform_ = platform;
+  renderEveryFrame_ = platform && !platform->IsHeadless();
+  if (platform) world_.Services().Provide(*platform);
+  else world_.Services().Withdraw<Platform>();
+  UpdateLetterbox();
 }
 
 void Application::SetFrameRate(double framesPerSecond) {
@@ -41,10 +61,24 @@ void Application::RunHooks(FramePhase phase) {
   for (auto& hook : hooks_[static_cast<int>(phase)]) hook();
 }
 
+void Application::UpdateLetterbox() {
+  int w = 1920, h = 1080;
+  if (platform_) platform_->Device().OutputSize(w, h);
+  const Camera* camera = Camera::Main(world_);
+  letterbox_ = Letterbox::Fit(w, h, camera ? camera->aspect : 16.0f / 9.0f);
+}
+
 void Application::RunFrame(double dt) {
   virtualRealTime_ += dt;
   const int fixedSteps = clock_.BeginFrame(dt);
 
+  input_.BeginFrame();
+  if (platform_) {
+    bool quit = false;
+    platform_->PumpEvents(input_, quit);
+    if (quit) RequestQuit();
+  }
+  UpdateLetterbox();
   RunHooks(FramePhase::Input);
 
   for (int i = 0; i < fixedSteps; ++i) {
@@ -71,7 +105,26 @@ void Application::RunFrame(double dt) {
   world_.FlushDestroyed();
   RunHooks(FramePhase::Destruction);
 
+  audio_->Advance(clock_.DeltaTime());
+  RunHooks(FramePhase::Audio);
+
+  if (platform_ && renderEveryFrame_) Render();
   RunHooks(FramePhase::Render);
+}
+
+void Application::Render() {
+  RenderDevice& device = platform_->Device();
+  UpdateLetterbox();
+  drawList_.Clear();
+  const Camera* camera = Camera::Main(world_);
+  const bool clears = !camera || camera->clearFlags == CameraClearFlags::SolidColor;
+  if (clears) drawList_.AddRect(letterbox_.Content(), camera ? camera->backgroundColor : Color::Black());
+  SpriteDrawer::Build(world_, letterbox_, drawList_);
+  // Bars last, so nothing drawn outside the picture shows.
+  for (const RectF& bar : letterbox_.Bars()) drawList_.AddRect(bar, Color::Black());
+  if (clears) device.Clear(Color::Black());
+  device.Draw(drawList_);
+  device.Present();
 }
 
 void Application::Step(int frames) {
@@ -82,6 +135,39 @@ void Application::Advance(double seconds) {
   // At least `seconds` pass; the tolerance keeps 0.5 s at 60 fps at 30 frames.
   const int frames = static_cast<int>(std::ceil(seconds * frameRate_ - 1e-6));
   Step(frames);
+}
+
+void Application::Run(std::optional<double> runFor) {
+  using Wall = std::chrono::steady_clock;
+  auto last = Wall::now();
+  const double start = clock_.Time();
+  while (!quitRequested_) {
+    const auto now = Wall::now();
+    const double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    RunFrame(dt);
+    if (runFor && clock_.Time() - start >= *runFor) break;
+    // Without vsync (some drivers ignore it) keep to the frame rate rather
+    // than spin a core.
+    const double spent = std::chrono::duration<double>(Wall::now() - now).count();
+    const double budget = 1.0 / frameRate_;
+    if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+  }
+}
+
+bool Application::Screenshot(const std::string& path, std::string& error) {
+  if (!platform_) {
+    error = "nothing to draw on: no window or off-screen surface";
+    return false;
+  }
+  Render();
+  std::vector<std::uint8_t> pixels;
+  int w = 0, h = 0;
+  if (!platform_->Device().ReadPixels(pixels, w, h)) {
+    error = "the picture could not be read back";
+    return false;
+  }
+  return ImageCodec::SavePng(path, pixels, w, h, error);
 }
 
 }  // namespace engine

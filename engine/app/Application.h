@@ -1,23 +1,29 @@
 // Application: one running game — the world of scenes and the services its
-// components use (clock, scheduler, routines, tweens, notifications, log,
-// random) — and the frame loop that drives them in the order of
-// FramePhase.h. Tests, benchmarks and headless runs drive it on a virtual
-// clock with Step and Advance; nothing in it is global, so a test may run
-// several applications side by side.
+// components use (clock, scheduler, routines, tweens, notifications, input,
+// the mixer, log, random) — and the frame loop that drives them in the order
+// of FramePhase.h. Tests, benchmarks and headless runs drive it on a virtual
+// clock with Step and Advance; a window run calls Run. Nothing in it is
+// global, so a test may run several applications side by side.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/FramePhase.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/Mixer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/input/Input.h"
 #include "engine/object/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Letterbox.h"
 #include "engine/time/Clock.h"
 #include "engine/time/RoutineRunner.h"
 #include "engine/time/Scheduler.h"
@@ -25,11 +31,15 @@
 
 namespace engine {
 
+class Platform;
+
 struct ApplicationOptions {
   double frameRate = 60;
   std::uint64_t seed = 1;
   // Real time follows the frames run (headless) rather than the wall clock.
   bool virtualClock = true;
+  // No sound card: the null audio device mixes on the virtual clock.
+  bool headlessAudio = true;
 };
 
 class Application {
@@ -47,6 +57,16 @@ class Application {
   TweenEngine& GetTweens() { return tweens_; }
   NotificationCenter& GetNotifications() { return notifications_; }
   Random& GetRandom() { return random_; }
+  Input& GetInput() { return input_; }
+  Mixer& GetMixer() { return mixer_; }
+  AudioDevice& GetAudioDevice() { return *audio_; }
+
+  // The window or the off-screen surface; none for pure logic tests, which
+  // then never draw. The platform must outlive the application's use of it.
+  void AttachPlatform(Platform* platform);
+  Platform* GetPlatform() const { return platform_; }
+  // Headless runs draw only when asked (Screenshot); a window every frame.
+  void SetRenderEveryFrame(bool every) { renderEveryFrame_ = every; }
 
   double FrameRate() const { return frameRate_; }
   void SetFrameRate(double framesPerSecond);
@@ -57,6 +77,14 @@ class Application {
   void Step(int frames = 1);
   // Runs as many frames at the frame rate as make up `seconds`.
   void Advance(double seconds);
+  // The window loop: frames on the wall clock until quit, or until `runFor`
+  // seconds of game time have passed.
+  void Run(std::optional<double> runFor = std::nullopt);
+
+  // Draws the current state and writes it as a PNG; false with the reason.
+  bool Screenshot(const std::string& path, std::string& error);
+  // Where the picture sits in the window this frame (canvas <-> screen).
+  const Letterbox& GetLetterbox() const { return letterbox_; }
 
   // Called after the built-in work of a phase, every frame, in the order added.
   void AddFrameHook(FramePhase phase, std::function<void()> hook);
@@ -66,6 +94,8 @@ class Application {
 
  private:
   void RunHooks(FramePhase phase);
+  void UpdateLetterbox();
+  void Render();
 
   // Declared before the world: the world's teardown still uses them.
   Log log_;
@@ -75,8 +105,15 @@ class Application {
   RoutineRunner routines_;
   TweenEngine tweens_;
   NotificationCenter notifications_;
+  Input input_;
+  Mixer mixer_;
+  std::unique_ptr<AudioDevice> audio_;
   World world_;
 
+  Platform* platform_ = nullptr;
+  bool renderEveryFrame_ = false;
+  Letterbox letterbox_ = Letterbox::Fit(1920, 1080);
+  DrawList drawList_;
   double frameRate_ = 60;
   double virtualRealTime_ = 0;
   bool quitRequested_ = false;

@@ -7,6 +7,7 @@
 //   Tweens       tweens advance; their callbacks run here
 //   Animators    animator states enter, update and exit
 //   Destruction  what was destroyed during the frame goes now
+//   Audio        the sound device catches up (headless: mixes this frame's time)
 //   Render       the frame is drawn from what survived
 // Input comes first so the frame reacts to it; timed calls and routines run
 // after Update so they see its results; tweens after routines so a routine's
@@ -16,8 +17,18 @@
 
 namespace engine {
 
-enum class FramePhase { Input, FixedSteps, Update, TimedCalls, Tweens, Animators, Destruction, Render };
+enum class FramePhase {
+  Input,
+  FixedSteps,
+  Update,
+  TimedCalls,
+  Tweens,
+  Animators,
+  Destruction,
+  Audio,
+  Render
+};
 
-inline constexpr int kFramePhaseCount = 8;
+inline constexpr int kFramePhaseCount = 9;
 
 }  // namespace engine

@@ -4,6 +4,10 @@
 
 namespace engine {
 
+std::unique_ptr<Component> ComponentType::Create() const {
+  return factory_ ? factory_() : nullptr;
+}
+
 const FieldInfo* ComponentType::FindField(std::string_view name) const {
   for (const auto& f : fields_)
     if (f.name == name) return &f;

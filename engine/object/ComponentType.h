@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/object/FieldTraits.h"
@@ -21,8 +22,13 @@ struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
   FieldKind elementKind = FieldKind::Int;  // for arrays
+  // For asset fields (and arrays of them): the asset's C++ type; else void.
+  std::type_index assetType = typeid(void);
   std::function<void*(Component&)> address;
   std::function<void(Component&, const CloneMap&)> remap;
+  // Sets the field from a data file's value; false with the reason in `error`.
+  std::function<bool(Component&, const FieldValue&, const AssignContext&, std::string& error)>
+      assign;
 };
 
 struct OperationInfo {
@@ -40,7 +46,7 @@ class ComponentType {
   const FieldInfo* FindField(std::string_view name) const;
   const OperationInfo* FindOperation(std::string_view name) const;
   // A new component with its constructor values; none for abstract types.
-  std::unique_ptr<Component> Create() const { return factory_ ? factory_() : nullptr; }
+  std::unique_ptr<Component> Create() const;
   // Points every reference field of `c` that targets the original tree at the copy.
   void RemapReferences(Component& c, const CloneMap& map) const;
 
@@ -71,6 +77,11 @@ class FieldRegistrar {
     f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
     f.remap = [member](Component& c, const CloneMap& map) {
       Traits::Remap(static_cast<C&>(c).*member, map);
+    };
+    f.assetType = AssetTypeOf<M>();
+    f.assign = [member](Component& c, const FieldValue& v, const AssignContext& ctx,
+                        std::string& error) {
+      return Traits::Assign(static_cast<C&>(c).*member, v, ctx, error);
     };
     type_.AddField(std::move(f));
     return *this;

@@ -21,6 +21,19 @@ SceneObject& Scene::Adopt(std::unique_ptr<SceneObject> root) {
   return ref;
 }
 
+void Scene::AdoptAll(std::vector<std::unique_ptr<SceneObject>> roots) {
+  std::vector<Handle<SceneObject>> added;
+  for (auto& root : roots) {
+    if (!root) continue;
+    root->parent_ = nullptr;
+    root->SetSceneRecursive(this);
+    added.emplace_back(root.get());
+    roots_.push_back(std::move(root));
+  }
+  for (auto& h : added)
+    if (SceneObject* root = h.Get()) world_.Attach(*root);
+}
+
 SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
   auto copy = original.Clone();
   if (parent && parent->scene_ == this) return parent->AddChild(std::move(copy));

@@ -29,6 +29,9 @@ class Scene {
   // Takes a free tree (a copy of a template, or one built in code) as a root
   // object; its components get their lifecycle calls now.
   SceneObject& Adopt(std::unique_ptr<SceneObject> root);
+  // Takes several roots at once: all join the scene before any gets its
+  // lifecycle calls, so each may find the others when it is created.
+  void AdoptAll(std::vector<std::unique_ptr<SceneObject>> roots);
   // A copy of `original` (anywhere) placed under `parent`, or as a root.
   SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
 

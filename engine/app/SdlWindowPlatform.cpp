@@ -1,0 +1,140 @@
+#include "engine/app/SdlWindowPlatform.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "engine/input/Input.h"
+#include "engine/render/SdlRenderDevice.h"
+
+namespace engine {
+
+namespace {
+
+Key ToKey(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;  // the device's back key
+    case SDLK_F11: return Key::F11;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN: return Key::Enter;
+    default: return Key::Other;
+  }
+}
+
+}  // namespace
+
+SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options, std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Touches arrive as touches; we do not want a second, synthetic mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start the video system: ") + SDL_GetError();
+    return;
+  }
+  videoStarted_ = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
+  if (!window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return;
+  }
+  fullscreen_ = options.fullscreen;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return;
+  }
+  device_ = std::make_unique<SdlRenderDevice>(renderer_);
+}
+
+SdlWindowPlatform::~SdlWindowPlatform() {
+  device_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+RenderDevice& SdlWindowPlatform::Device() {
+  if (!device_) throw std::runtime_error("the window could not be opened");
+  return *device_;
+}
+
+void SdlWindowPlatform::ToPixels(float& x, float& y) const {
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  if (ww > 0 && wh > 0) {
+    x *= static_cast<float>(pw) / ww;
+    y *= static_cast<float>(ph) / wh;
+  }
+}
+
+void SdlWindowPlatform::PumpEvents(Input& input, bool& quit) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: quit = true; break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+          float x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
+          ToPixels(x, y);
+          if (e.type == SDL_MOUSEBUTTONDOWN)
+            input.PointerDown({x, y});
+          else
+            input.PointerUp({x, y});
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+          float x = static_cast<float>(e.motion.x), y = static_cast<float>(e.motion.y);
+          ToPixels(x, y);
+          input.PointerMove({x, y});
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // Only the first finger is the pointer; others are ignored until it lifts.
+        if (e.type == SDL_FINGERDOWN && activeFinger_ < 0) activeFinger_ = e.tfinger.fingerId;
+        if (e.tfinger.fingerId != activeFinger_) break;
+        int pw = 0, ph = 0;
+        SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+        const Vector2 p{e.tfinger.x * pw, e.tfinger.y * ph};
+        if (e.type == SDL_FINGERDOWN) {
+          input.PointerDown(p);
+        } else if (e.type == SDL_FINGERMOTION) {
+          input.PointerMove(p);
+        } else {
+          input.PointerUp(p);
+          activeFinger_ = -1;
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) input.KeyDown(ToKey(e.key.keysym.sym));
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!fullscreen_);
+        break;
+      case SDL_KEYUP: input.KeyUp(ToKey(e.key.keysym.sym)); break;
+      default: break;
+    }
+  }
+}
+
+void SdlWindowPlatform::SetFullscreen(bool fullscreen) {
+  if (!window_ || fullscreen == fullscreen_) return;
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = fullscreen;
+}
+
+bool SdlWindowPlatform::OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+
+void SdlWindowPlatform::WaitForEvents(double timeout) {
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout * 1000));
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// Camera: looks at the world. The main camera decides the picture's aspect
+// ratio (the window is letterboxed to it), the background colour and
+// whether the frame is cleared first. World units are canvas units at the
+// default orthographic size (540: half of the 1080 reference height).
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/Vector3.h"
+#include "engine/object/Component.h"
+
+namespace engine {
+
+class World;
+
+enum class CameraClearFlags { SolidColor, Nothing };
+
+class Camera : public Component {
+  ENGINE_COMPONENT(Camera)
+
+  template <class R>
+  static void RegisterFields(R& r) {
+    r.Field("isMain", &Camera::isMain)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("depth", &Camera::depth)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("aspect", &Camera::aspect);
+  }
+
+  // The first live camera marked main; none when there is none.
+  static Camera* Main(const World& world);
+
+  // World position to canvas units (origin at the picture's centre, y up).
+  Vector2 WorldToCanvas(Vector3 world) const;
+  Vector3 CanvasToWorld(Vector2 canvas) const;
+
+  bool isMain = true;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+  CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+  int depth = 0;
+  float orthographicSize = 540;
+  float aspect = 16.0f / 9.0f;
+};
+
+}  // namespace engine

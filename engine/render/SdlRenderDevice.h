@@ -1,0 +1,48 @@
+// SdlRenderDevice: a RenderDevice on an SDL renderer — accelerated for the
+// window, software for headless runs. Textures are uploaded on first use and
+// dropped once nothing holds them any more.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderDevice.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlRenderDevice : public RenderDevice {
+ public:
+  // Borrows `renderer`; the backend that made it destroys it after this.
+  explicit SdlRenderDevice(SDL_Renderer* renderer);
+  ~SdlRenderDevice() override;
+  SdlRenderDevice(const SdlRenderDevice&) = delete;
+  SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
+
+  void OutputSize(int& width, int& height) const override;
+  void Clear(Color color) override;
+  void Draw(const DrawList& list) override;
+  void Present() override;
+  bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+
+  std::size_t CachedTextureCount() const { return cache_.size(); }
+
+ private:
+  struct Cached {
+    SDL_Texture* texture = nullptr;
+    std::weak_ptr<const Texture> source;
+  };
+  SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
+  void DropUnused();
+
+  SDL_Renderer* renderer_;
+  std::unordered_map<std::uint64_t, Cached> cache_;
+  std::shared_ptr<const Texture> white_;  // solid commands draw with it
+  std::vector<int> indices_;  // reused every frame
+};
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+// World sprites drawn through the main camera into the headless surface:
+// the picture lands where the camera says, letterboxed, the same every time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/app/HeadlessPlatform.h"
+#include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace {
+
+struct Pixel {
+  int r, g, b;
+  friend bool operator==(const Pixel&, const Pixel&) = default;
+};
+
+Pixel At(const std::vector<std::uint8_t>& px, int width, int x, int y) {
+  const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+  return {px[i], px[i + 1], px[i + 2]};
+}
+
+struct RenderFixture : ::testing::Test {
+  void Build(int width, int height) {
+    platform = std::make_unique<engine::HeadlessPlatform>(width, height);
+    ASSERT_TRUE(platform->IsReady());
+    app.AttachPlatform(platform.get());
+    auto& scene = app.GetWorld().CreateScene("Render");
+    auto& cam = scene.CreateObject("Main Camera").AddComponent<engine::Camera>();
+    cam.backgroundColor = {0, 0, 1, 1};
+    camera = &cam;
+    auto& red = scene.CreateObject("Red");
+    auto& renderer = red.AddComponent<engine::SpriteRenderer>();
+    renderer.sprite = engine::Sprite::FromTexture(engine::Texture::Solid(200, 200, 0xFF0000FFu));
+    redObject = &red;
+    auto& green = scene.CreateObject("Green");
+    // Overlaps the red square from world x 50 to 100, and shows beside it to 250.
+    green.GetTransform().SetLocalPosition({150, 0, 0});
+    auto& g = green.AddComponent<engine::SpriteRenderer>();
+    g.sprite = engine::Sprite::FromTexture(engine::Texture::Solid(200, 200, 0x00FF00FFu));
+    g.sortingOrder = -1;  // below the red one although it came later
+    app.Step(1);
+  }
+
+  std::vector<std::uint8_t> Shot(int& w, int& h) {
+    std::string error;
+    const auto path = std::filesystem::temp_directory_path() / "wordworks-render-test.png";
+    EXPECT_TRUE(app.Screenshot(path.string(), error)) << error;
+    std::vector<std::uint8_t> px;
+    EXPECT_TRUE(platform->Device().ReadPixels(px, w, h));
+    return px;
+  }
+
+  engine::Application app;
+  std::unique_ptr<engine::HeadlessPlatform> platform;
+  engine::Camera* camera = nullptr;
+  engine::SceneObject* redObject = nullptr;
+};
+
+TEST_F(RenderFixture, SpritesLandWhereTheCameraShowsThemInSortingOrder) {
+  Build(1920, 1080);
+  int w = 0, h = 0;
+  const auto px = Shot(w, h);
+  ASSERT_EQ(w, 1920);
+  EXPECT_EQ(At(px, w, 960 + 75, 540), (Pixel{255, 0, 0}));  // red, drawn over green
+  EXPECT_EQ(At(px, w, 960 + 150, 540), (Pixel{0, 255, 0}));
+  EXPECT_EQ(At(px, w, 960 + 300, 540), (Pixel{0, 0, 255}));  // beyond both: background
+  EXPECT_EQ(At(px, w, 5, 5), (Pixel{0, 0, 255}));
+
+  // Moving the camera right moves the picture left.
+  camera->GetTransform().SetLocalPosition({300, 0, 0});
+  const auto moved = Shot(w, h);
+  EXPECT_EQ(At(moved, w, 960 - 300, 540), (Pixel{255, 0, 0}));
+  EXPECT_EQ(At(moved, w, 960, 540), (Pixel{0, 0, 255}));
+}
+
+TEST_F(RenderFixture, OtherWindowShapesGetBlackBarsAndAScaledPicture) {
+  Build(1024, 768);  // 4:3: bars above and below the 16:9 picture
+  int w = 0, h = 0;
+  const auto px = Shot(w, h);
+  ASSERT_EQ(h, 768);
+  // The picture is 1024 x 576, from y 96 to 672, at 1024 / 1920 screen pixels a unit.
+  EXPECT_EQ(At(px, w, 512, 20), (Pixel{0, 0, 0}));
+  EXPECT_EQ(At(px, w, 512, 750), (Pixel{0, 0, 0}));
+  EXPECT_EQ(At(px, w, 10, 110), (Pixel{0, 0, 255}));
+  EXPECT_EQ(At(px, w, 512 + 40, 384), (Pixel{255, 0, 0}));   // world x 75
+  EXPECT_EQ(At(px, w, 512 + 80, 384), (Pixel{0, 255, 0}));   // world x 150
+  EXPECT_EQ(At(px, w, 512 + 160, 384), (Pixel{0, 0, 255}));  // world x 300
+}
+
+TEST_F(RenderFixture, TheSameSceneGivesTheSamePixelsEveryTime) {
+  Build(640, 360);
+  redObject->GetTransform().SetLocalEulerAngles({0, 0, 30});
+  int w = 0, h = 0;
+  const auto first = Shot(w, h);
+  app.Step(5);
+  const auto second = Shot(w, h);
+  EXPECT_EQ(first, second);
+}
+
+}  // namespace

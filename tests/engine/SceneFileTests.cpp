@@ -1,0 +1,223 @@
+// Scene and template files: reading, building objects with checked fields,
+// references inside the file, assets by reference, and the errors a broken
+// file must name precisely.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/object/RectTransform.h"
+#include "engine/object/World.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/AssetLookup.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneFileReader.h"
+
+namespace probe {
+enum class Mood { Calm, Happy, Grumpy };
+}
+
+template <>
+struct engine::EnumNames<probe::Mood> {
+  static std::vector<std::pair<std::string_view, probe::Mood>> Entries() {
+    return {{"calm", probe::Mood::Calm}, {"happy", probe::Mood::Happy}, {"grumpy", probe::Mood::Grumpy}};
+  }
+};
+
+namespace {
+
+class Probe : public engine::Component {
+  ENGINE_COMPONENT(Probe)
+
+ public:
+  template <class R>
+  static void RegisterFields(R& r) {
+    r.Field("count", &Probe::count)
+        .Field("speed", &Probe::speed)
+        .Field("label", &Probe::label)
+        .Field("flag", &Probe::flag)
+        .Field("offset", &Probe::offset)
+        .Field("tint", &Probe::tint)
+        .Field("mood", &Probe::mood)
+        .Field("target", &Probe::target)
+        .Field("peer", &Probe::peer)
+        .Field("targets", &Probe::targets)
+        .Field("picture", &Probe::picture)
+        .Field("names", &Probe::names);
+  }
+
+  int count = 0;
+  float speed = 0;
+  std::string label;
+  bool flag = false;
+  engine::Vector3 offset{};
+  engine::Color tint{};
+  probe::Mood mood = probe::Mood::Calm;
+  engine::Handle<engine::SceneObject> target;
+  engine::Handle<Probe> peer;
+  std::vector<engine::Handle<engine::SceneObject>> targets;
+  std::shared_ptr<const engine::Sprite> picture;
+  std::vector<std::string> names;
+
+  std::vector<std::string>* journal = nullptr;
+  static inline std::vector<std::string> created;
+
+ protected:
+  void OnCreate() override {
+    // Every root of the file is in the scene when the first is created.
+    created.push_back(Owner().Name() + (Owner().GetWorld()->ActiveScene()->Find("Second") ? "+" : "-"));
+  }
+};
+
+struct SceneFileFixture : ::testing::Test {
+  SceneFileFixture() {
+    registry.Register<Probe>();
+    picture = engine::Sprite::FromTexture(engine::Texture::Solid(4, 4, 0xFF0000FFu), "gear");
+    assets.Add<engine::Sprite>({"commonsprites.hd", "gear"}, picture);
+  }
+
+  // Reads and builds; the errors of both steps end up in `errors`.
+  std::vector<std::unique_ptr<engine::SceneObject>> Load(const std::string& text) {
+    engine::SceneDescription d;
+    std::string error;
+    errors.clear();
+    if (!engine::SceneFileReader::Read(text, "Test.scene.json", d, error)) {
+      errors.push_back(error);
+      return {};
+    }
+    description = d;
+    return engine::SceneBuilder(registry, assets).Build(d, errors);
+  }
+
+  engine::ComponentRegistry registry;
+  engine::AssetTable assets;
+  std::shared_ptr<const engine::Sprite> picture;
+  engine::SceneDescription description;
+  std::vector<std::string> errors;
+};
+
+const char* kGoodScene = R"({
+  "format": 1, "kind": "scene", "name": "Test",
+  "objects": [
+    { "name": "First",
+      "transform": { "position": [10, 20], "scale": [2, 2, 1] },
+      "components": [ { "type": "Probe", "fields": {
+          "count": 3, "speed": 1.5, "label": "hello", "flag": true, "offset": [1, 2, 3],
+          "tint": "#FF8000", "mood": "grumpy",
+          "target": { "object": "Second/Leaf" }, "peer": { "object": "Second" },
+          "targets": [ { "object": "First" }, { "object": "Second/Leaf" } ],
+          "picture": { "bundle": "commonsprites.hd", "name": "gear" },
+          "names": ["a", "b"] } } ] },
+    { "name": "Second", "active": false,
+      "rect": { "size": [300, 100], "pivot": [0, 0] },
+      "components": [ { "type": "Probe", "enabled": false } ],
+      "children": [ { "name": "Leaf", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-20, -20] } } ] }
+  ] })";
+
+TEST_F(SceneFileFixture, BuildsObjectsWithEveryKindOfField) {
+  auto roots = Load(kGoodScene);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(roots.size(), 2u);
+  auto* first = roots[0]->GetComponent<Probe>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->count, 3);
+  EXPECT_FLOAT_EQ(first->speed, 1.5f);
+  EXPECT_EQ(first->label, "hello");
+  EXPECT_TRUE(first->flag);
+  EXPECT_EQ(first->offset, (engine::Vector3{1, 2, 3}));
+  EXPECT_FLOAT_EQ(first->tint.g, 128.0f / 255.0f);
+  EXPECT_FLOAT_EQ(first->tint.a, 1.0f);
+  EXPECT_EQ(first->mood, probe::Mood::Grumpy);
+  EXPECT_EQ(first->target.Get(), roots[1]->Find("Leaf"));
+  EXPECT_EQ(first->peer.Get(), roots[1]->GetComponent<Probe>());
+  ASSERT_EQ(first->targets.size(), 2u);
+  EXPECT_EQ(first->targets[0].Get(), roots[0].get());
+  EXPECT_EQ(first->picture, picture);
+  EXPECT_EQ(first->names, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(roots[0]->GetTransform().LocalPosition(), (engine::Vector3{10, 20, 0}));
+
+  EXPECT_FALSE(roots[1]->ActiveSelf());
+  EXPECT_FALSE(roots[1]->GetComponent<Probe>()->IsEnabled());
+  // A stretched child fills its parent less the size it was given.
+  auto* leaf = roots[1]->Find("Leaf")->GetRectTransform();
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->Size(), (engine::Vector2{280, 80}));
+  // Every asset is listed once, so it can be loaded before building.
+  ASSERT_EQ(description.assets.size(), 1u);
+  EXPECT_EQ(description.assets[0].name, "gear");
+}
+
+TEST_F(SceneFileFixture, AllRootsJoinTheSceneBeforeAnyIsCreated) {
+  engine::Log log;
+  engine::World world(log);
+  auto& scene = world.CreateScene("Test");
+  auto roots = Load(R"({"format":1,"kind":"scene","objects":[
+      {"name":"First","components":[{"type":"Probe"}]},
+      {"name":"Second","components":[{"type":"Probe"}]}]})");
+  ASSERT_TRUE(errors.empty());
+  Probe::created.clear();
+  scene.AdoptAll(std::move(roots));
+  EXPECT_EQ(Probe::created, (std::vector<std::string>{"First+", "Second+"}));
+}
+
+TEST_F(SceneFileFixture, BrokenFilesNameTheFileTheObjectAndTheField) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> parts;  // all must appear in the one error
+  };
+  auto scene = [](const std::string& objects) {
+    return std::string(R"({"format":1,"kind":"scene","objects":[)") + objects + "]}";
+  };
+  const std::vector<Case> cases = {
+      {"not json", {"Test.scene.json", "not a readable JSON"}},
+      {R"({"format":2,"kind":"scene","objects":[]})", {"Test.scene.json", "format 2", "newer"}},
+      {R"({"format":0,"kind":"scene","objects":[]})", {"format 0", "older"}},
+      {R"({"format":1,"kind":"level","objects":[]})", {"\"kind\""}},
+      {R"({"format":1,"kind":"template","objects":[{"name":"A"},{"name":"B"}]})", {"exactly one root"}},
+      {scene(R"({"name":"A","children":[{"name":"B","components":[{"type":"Nope"}]}]})"),
+       {"Test.scene.json", "object \"A/B\"", "component Nope", "no component type"}},
+      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"colour":1}}]})"),
+       {"object \"A\"", "component Probe", "field \"colour\"", "no field of that name"}},
+      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"count":"three"}}]})"),
+       {"field \"count\"", "expected a whole number, found text"}},
+      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"count":2.5}}]})"),
+       {"field \"count\"", "whole number"}},
+      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"mood":"sleepy"}}]})"),
+       {"field \"mood\"", "\"sleepy\" is not one of: calm, happy, grumpy"}},
+      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"tint":[1,0]}}]})"),
+       {"field \"tint\"", "colour"}},
+      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"target":{"object":"A/Missing"}}}]})"),
+       {"object \"A\"", "field \"target\"", "no object at \"A/Missing\""}},
+      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"peer":{"object":"A/B"}}}]},)"
+             R"({"name":"Z"})"),
+       {"field \"peer\"", "no object at \"A/B\""}},
+      {scene(R"({"name":"A","children":[{"name":"B"}],"components":[{"type":"Probe","fields":{"peer":{"object":"A/B"}}}]})"),
+       {"field \"peer\"", "no component of the field's type"}},
+      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"picture":{"bundle":"x","name":"cat"}}}]})"),
+       {"field \"picture\"", "\"cat\"", "bundle \"x\"", "missing or of another kind"}},
+      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"targets":[{"object":"A"},5]}}]})"),
+       {"field \"targets\"", "item 1"}},
+      {scene(R"({"name":"A","colour":"red"})"), {"object \"A\"", "unknown key \"colour\""}},
+      {scene(R"({"name":"A/B"})"), {"contains \"/\""}},
+      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"label":{"color":1}}}]})"),
+       {"field \"label\"", "neither an object reference nor an asset reference"}},
+  };
+  for (const auto& c : cases) {
+    auto roots = Load(c.text);
+    EXPECT_TRUE(roots.empty()) << c.text;
+    ASSERT_FALSE(errors.empty()) << c.text;
+    for (const auto& part : c.parts)
+      EXPECT_NE(errors.front().find(part), std::string::npos)
+          << "missing \"" << part << "\" in: " << errors.front();
+  }
+}
+
+TEST_F(SceneFileFixture, EveryErrorOfAFileIsReportedAtOnce) {
+  Load(R"({"format":1,"kind":"scene","objects":[
+      {"name":"A","components":[{"type":"Nope"},{"type":"Probe","fields":{"count":"x","speed":"y"}}]}]})");
+  EXPECT_EQ(errors.size(), 3u);
+}
+
+}  // namespace

@@ -26,9 +26,11 @@ bool ParseSeed(const std::string& text, std::uint64_t& out) {
 std::string CommandLine::Usage() {
   return "Usage: wordworks [options]\n"
          "  --headless         run without a window, on a virtual clock, as fast as it can\n"
+         "  --fullscreen       start in fullscreen (F11 switches in the window)\n"
          "  --run-for SECONDS  quit after that much game time\n"
          "  --seed N           seed of the random numbers (default 1)\n"
          "  --log FILE         also write the log to FILE\n"
+         "  --screenshot FILE  write the last frame as a PNG when the run ends\n"
          "  --help             show this help\n";
 }
 
@@ -48,6 +50,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.help = true;
     } else if (a == "--headless") {
       cl.headless = true;
+    } else if (a == "--fullscreen") {
+      cl.fullscreen = true;
+    } else if (a == "--screenshot") {
+      const std::string* v = value("a file name");
+      if (!v) return std::nullopt;
+      cl.screenshot = *v;
     } else if (a == "--run-for") {
       const std::string* v = value("a number of seconds");
       double seconds = 0;

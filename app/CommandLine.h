@@ -9,10 +9,12 @@
 
 struct CommandLine {
   bool headless = false;
+  bool fullscreen = false;
   bool help = false;
   std::optional<double> runFor;  // seconds of game time, then quit
   std::uint64_t seed = 1;
   std::string logFile;
+  std::string screenshot;  // a PNG written when the run ends
 
   // Parses argv[1..]; on failure returns none and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

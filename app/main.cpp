@@ -1,5 +1,6 @@
-// wordworks: the game's executable. Parses the command line, sets up the log
-// and runs the frame loop until asked to quit or until --run-for has passed.
+// wordworks: the game's executable. Parses the command line, opens the window
+// (or the off-screen surface with --headless), sets up the log and runs the
+// frame loop until the player quits or until --run-for has passed.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,6 +9,9 @@
 #include "app/CommandLine.h"
 #include "app/EngineDemo.h"
 #include "engine/app/Application.h"
+#include "engine/app/HeadlessPlatform.h"
+#include "engine/app/PlatformPaths.h"
+#include "engine/app/SdlWindowPlatform.h"
 #include "engine/base/FileLogSink.h"
 #include "engine/base/StderrLogSink.h"
 
@@ -25,22 +29,56 @@ int main(int argc, char** argv) {
 
   engine::ApplicationOptions options;
   options.seed = cl->seed;
-  engine::Application app(options);
-  app.GetLog().AddSink(std::make_shared<engine::StderrLogSink>());
+  options.virtualClock = cl->headless;
+  options.headlessAudio = cl->headless;
+  auto app = std::make_unique<engine::Application>(options);
+  app->GetLog().AddSink(std::make_shared<engine::StderrLogSink>());
   if (!cl->logFile.empty()) {
     auto file = std::make_shared<engine::FileLogSink>(cl->logFile);
     if (!file->IsOpen()) {
       std::fprintf(stderr, "wordworks: cannot write the log file \"%s\"\n", cl->logFile.c_str());
       return 2;
     }
-    app.GetLog().AddSink(file);
+    app->GetLog().AddSink(file);
   }
 
-  EngineDemo::Build(app);
-  // Until the window exists every run is on the virtual clock; the demo
-  // lasts a few seconds unless told otherwise.
-  const double runFor = cl->runFor.value_or(3.0);
-  app.Advance(runFor);
-  app.GetLog().Info("Quit after " + std::to_string(app.GetClock().FrameCount()) + " frames");
-  return 0;
+  std::unique_ptr<engine::Platform> platform;
+  if (cl->headless) {
+    auto headless = std::make_unique<engine::HeadlessPlatform>();
+    if (!headless->IsReady()) {
+      std::fprintf(stderr, "wordworks: cannot make the off-screen picture (out of memory?)\n");
+      return 1;
+    }
+    platform = std::move(headless);
+  } else {
+    engine::WindowOptions window;
+    window.fullscreen = cl->fullscreen;
+    auto sdl = std::make_unique<engine::SdlWindowPlatform>(window, error);
+    if (!sdl->IsReady()) {
+      std::fprintf(stderr, "wordworks: %s\n(run with --headless where there is no screen)\n",
+                   error.c_str());
+      return 1;
+    }
+    platform = std::move(sdl);
+  }
+  app->AttachPlatform(platform.get());
+  EngineDemo::Build(*app, engine::PlatformPaths::ExecutableFolder() + "resources");
+
+  if (cl->headless)
+    app->Advance(cl->runFor.value_or(3.0));
+  else
+    app->Run(cl->runFor);
+
+  int status = 0;
+  if (!cl->screenshot.empty()) {
+    if (app->Screenshot(cl->screenshot, error)) {
+      app->GetLog().Info("Screenshot written to " + cl->screenshot);
+    } else {
+      app->GetLog().Error("Screenshot failed: " + error);
+      status = 1;
+    }
+  }
+  app->GetLog().Info("Quit after " + std::to_string(app->GetClock().FrameCount()) + " frames");
+  app.reset();  // the world goes before the platform it draws on
+  return status;
 }

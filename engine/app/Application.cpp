@@ -9,6 +9,8 @@
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SpriteDrawer.h"
+#include "engine/ui/CanvasDrawer.h"
+#include "engine/ui/UiLayout.h"
 
 namespace engine {
 
@@ -18,9 +20,11 @@ Application::Application(ApplicationOptions options)
       routines_(clock_, log_),
       tweens_(clock_, log_),
       notifications_(log_),
+      fonts_(log_),
       mixer_(log_),
       audio_(AudioDevice::Open(mixer_, log_, options.headlessAudio)),
-      world_(log_) {
+      world_(log_),
+      eventSystem_(world_) {
   SetFrameRate(options.frameRate);
   if (options.virtualClock) clock_.SetRealTimeSource([this] { return virtualRealTime_; });
   auto& services = world_.Services();
@@ -33,6 +37,8 @@ Application::Application(ApplicationOptions options)
   services.Provide(notifications_);
   services.Provide(input_);
   services.Provide(mixer_);
+  services.Provide(fonts_);
+  services.Provide(eventSystem_);
   services.Provide(*this);
 }
 
@@ -72,13 +78,15 @@ void Application::RunFrame(double dt) {
   virtualRealTime_ += dt;
   const int fixedSteps = clock_.BeginFrame(dt);
 
-  input_.BeginFrame();
   if (platform_) {
     bool quit = false;
     platform_->PumpEvents(input_, quit);
     if (quit) RequestQuit();
   }
   UpdateLetterbox();
+  // Pointer hits need this frame's layout.
+  UiLayout::Update(world_);
+  eventSystem_.Tick(input_, letterbox_);
   RunHooks(FramePhase::Input);
 
   for (int i = 0; i < fixedSteps; ++i) {
@@ -110,6 +118,7 @@ void Application::RunFrame(double dt) {
 
   if (platform_ && renderEveryFrame_) Render();
   RunHooks(FramePhase::Render);
+  input_.EndFrame();
 }
 
 void Application::Render() {
@@ -119,7 +128,10 @@ void Application::Render() {
   const Camera* camera = Camera::Main(world_);
   const bool clears = !camera || camera->clearFlags == CameraClearFlags::SolidColor;
   if (clears) drawList_.AddRect(letterbox_.Content(), camera ? camera->backgroundColor : Color::Black());
+  // Tweens and scripts may have moved things since the input phase.
+  UiLayout::Update(world_);
   SpriteDrawer::Build(world_, letterbox_, drawList_);
+  CanvasDrawer::Build(world_, letterbox_, drawList_);
   // Bars last, so nothing drawn outside the picture shows.
   for (const RectF& bar : letterbox_.Bars()) drawList_.AddRect(bar, Color::Black());
   if (clears) device.Clear(Color::Black());

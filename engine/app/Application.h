@@ -23,11 +23,13 @@
 #include "engine/input/Input.h"
 #include "engine/object/World.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/Letterbox.h"
 #include "engine/time/Clock.h"
 #include "engine/time/RoutineRunner.h"
 #include "engine/time/Scheduler.h"
 #include "engine/tween/TweenEngine.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -60,6 +62,8 @@ class Application {
   Input& GetInput() { return input_; }
   Mixer& GetMixer() { return mixer_; }
   AudioDevice& GetAudioDevice() { return *audio_; }
+  FontLibrary& GetFonts() { return fonts_; }
+  EventSystem& GetEventSystem() { return eventSystem_; }
 
   // The window or the off-screen surface; none for pure logic tests, which
   // then never draw. The platform must outlive the application's use of it.
@@ -106,9 +110,11 @@ class Application {
   TweenEngine tweens_;
   NotificationCenter notifications_;
   Input input_;
+  FontLibrary fonts_;
   Mixer mixer_;
   std::unique_ptr<AudioDevice> audio_;
   World world_;
+  EventSystem eventSystem_;
 
   Platform* platform_ = nullptr;
   bool renderEveryFrame_ = false;

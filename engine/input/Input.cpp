@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void Input::BeginFrame() {
+void Input::EndFrame() {
   pressed_ = released_ = moved_ = false;
   events_.clear();
   pressedKeys_.clear();

@@ -1,7 +1,8 @@
 // Input: the state of the one pointer (the mouse, or the first finger) and
 // of the keys the game reads, as of this frame. Platform backends feed it
 // events; the UI event system and scripts read it. Positions are screen
-// pixels, origin top left. "This frame" flags last until the next BeginFrame.
+// pixels, origin top left. What is fed between two frames (by a backend or
+// a test) is what the next frame sees; EndFrame then clears it.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,8 @@ enum class Key { Escape, F11, Space, Enter, Other };
 
 class Input {
  public:
-  // Clears what happened last frame; the frame loop calls it before feeding.
-  void BeginFrame();
+  // Clears what happened this frame; the frame loop calls it when the frame is done.
+  void EndFrame();
 
   // Fed by backends (and by tests, which tap and drag through them).
   void PointerDown(Vector2 screen);

@@ -1,0 +1,57 @@
+// Canvas: the root of a tree of UI objects. Every canvas covers the whole
+// 1920 x 1080 reference picture and is drawn letterboxed above all world
+// sprites, in ascending sortOrder, then in the order canvases joined the
+// world. A canvas inside another canvas is part of the outer one's tree.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Matrix4.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+class RectTransform;
+class World;
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+
+class Canvas : public Component {
+  ENGINE_COMPONENT(Canvas)
+
+  template <class R>
+  static void RegisterFields(R& r) {
+    r.Field("renderMode", &Canvas::renderMode)
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("sortOrder", &Canvas::sortOrder);
+  }
+
+  // The live canvases that are no part of another canvas, in drawing order
+  // (the last one is on top).
+  static std::vector<Canvas*> InDrawOrder(const World& world);
+  // The canvas whose tree holds `object` (the outermost live one); none when
+  // the object is on no canvas.
+  static Canvas* Of(const SceneObject& object);
+
+  // Sets the root RectTransform to the reference size, pivot at the centre.
+  void ApplyReferenceSize();
+  RectTransform* Root() const;
+  // From world space to canvas units (the inverse of the root's placement).
+  Matrix4 WorldToCanvas() const;
+  std::uint64_t JoinOrder() const { return joinOrder_; }
+
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  Handle<Camera> worldCamera;  // kept for ScreenSpaceCamera; both modes draw the same
+  int sortOrder = 0;
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  std::uint64_t joinOrder_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,774 @@
+// The UI toolkit without the pointer: letterboxing, RectTransform maths,
+// image fills and materials, drawing order and clipping, layout groups,
+// text wrapping and fonts, and one real render through the SDL software
+// renderer checked pixel by pixel.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/base/CaptureLogSink.h"
+#include "engine/base/Log.h"
+#include "engine/object/RectTransform.h"
+#include "engine/object/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Ui.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kFontFolder = "/usr/share/fonts/truetype/andika";
+
+// One world with a scene and the font service, and helpers that build
+// canvases and UI elements in a line each.
+class UiTest : public ::testing::Test {
+ protected:
+  UiTest() {
+    log.AddSink(sink);
+    fonts.SetSearchFolder(kFontFolder);
+    world.Services().Provide(fonts);
+  }
+
+  SceneObject& MakeCanvas(const std::string& name, int sortOrder = 0) {
+    SceneObject& root = scene.CreateObject(name, nullptr, true);
+    root.AddComponent<Canvas>().sortOrder = sortOrder;
+    return root;
+  }
+
+  // A centred element of `size` whose pivot sits `position` from the parent's.
+  RectTransform& MakeElement(SceneObject& parent, const std::string& name, Vector2 size,
+                             Vector2 position = {}) {
+    SceneObject& o = scene.CreateObject(name, &parent, true);
+    RectTransform& rt = *o.GetRectTransform();
+    rt.sizeDelta = size;
+    rt.SetLocalPosition({position.x, position.y, 0});
+    return rt;
+  }
+
+  Image& MakeImage(SceneObject& parent, const std::string& name, Vector2 size, Vector2 position,
+                   Color color) {
+    Image& image = MakeElement(parent, name, size, position).Owner().AddComponent<Image>();
+    image.color = color;
+    return image;
+  }
+
+  std::shared_ptr<CaptureLogSink> sink = std::make_shared<CaptureLogSink>();
+  Log log;
+  FontLibrary fonts{log};
+  World world{log};
+  Scene& scene = world.CreateScene("Main");
+};
+
+// The extents of a mesh's vertices.
+struct Extents {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+template <class V>
+Extents ExtentsOf(const std::vector<V>& vertices) {
+  Extents e;
+  for (const V& v : vertices) {
+    e.x0 = std::min(e.x0, v.position.x);
+    e.y0 = std::min(e.y0, v.position.y);
+    e.x1 = std::max(e.x1, v.position.x);
+    e.y1 = std::max(e.y1, v.position.y);
+  }
+  return e;
+}
+
+// ---- Letterbox ---------------------------------------------------------------
+
+struct LetterboxCase {
+  int width, height;
+  float scale;
+  RectF content;
+  std::size_t bars;
+};
+
+class LetterboxFit : public ::testing::TestWithParam<LetterboxCase> {};
+
+TEST_P(LetterboxFit, ScalesCentresAndRoundTrips) {
+  const LetterboxCase& c = GetParam();
+  const Letterbox l = Letterbox::Fit(c.width, c.height);
+  EXPECT_NEAR(l.Scale(), c.scale, 1e-3f);
+  EXPECT_EQ(l.Content(), c.content);
+  EXPECT_EQ(l.Bars().size(), c.bars);
+  // The reference corners land on the picture's corners.
+  const Vector2 topLeft = l.CanvasToScreen({-960, 540});
+  const Vector2 bottomRight = l.CanvasToScreen({960, -540});
+  EXPECT_NEAR(topLeft.x, c.content.x, 0.5f);
+  EXPECT_NEAR(topLeft.y, c.content.y, 0.5f);
+  EXPECT_NEAR(bottomRight.x, c.content.x + c.content.width, 0.5f);
+  EXPECT_NEAR(bottomRight.y, c.content.y + c.content.height, 0.5f);
+  for (Vector2 p : {Vector2{0, 0}, Vector2{-960, 540}, Vector2{123.5f, -400}, Vector2{900, 10}}) {
+    const Vector2 back = UiSpace::ScreenPointToCanvas(UiSpace::CanvasPointToScreen(p, l), l);
+    EXPECT_NEAR(back.x, p.x, 1e-2f);
+    EXPECT_NEAR(back.y, p.y, 1e-2f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowSizes, LetterboxFit,
+    ::testing::Values(LetterboxCase{1920, 1080, 1.0f, {0, 0, 1920, 1080}, 0},
+                      LetterboxCase{1280, 720, 2.0f / 3, {0, 0, 1280, 720}, 0},
+                      LetterboxCase{1024, 768, 1024.0f / 1920, {0, 96, 1024, 576}, 2},
+                      LetterboxCase{2560, 1080, 1.0f, {320, 0, 1920, 1080}, 2},
+                      LetterboxCase{800, 1280, 800.0f / 1920, {0, 415, 800, 450}, 2}));
+
+// ---- RectTransform -----------------------------------------------------------
+
+struct SizeCase {
+  Vector2 anchorMin, anchorMax, sizeDelta, pivot;
+  Vector2 size;
+  Rect localRect;
+};
+
+class RectTransformSize : public UiTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(RectTransformSize, StretchesWithTheParentBetweenItsAnchors) {
+  const SizeCase& c = GetParam();
+  SceneObject& canvas = MakeCanvas("Canvas");
+  RectTransform& panel = MakeElement(canvas, "Panel", {1000, 600});
+  RectTransform& rt = MakeElement(panel.Owner(), "Child", c.sizeDelta);
+  rt.anchorMin = c.anchorMin;
+  rt.anchorMax = c.anchorMax;
+  rt.pivot = c.pivot;
+  EXPECT_EQ(rt.Size(), c.size);
+  EXPECT_EQ(rt.LocalRect(), c.localRect);
+  rt.SetSize({300, 200});
+  EXPECT_EQ(rt.Size(), (Vector2{300, 200}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, RectTransformSize,
+    ::testing::Values(
+        SizeCase{
+            {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 80}, {0.5f, 0.5f}, {120, 80}, {-60, -40, 120, 80}},
+        SizeCase{{0, 0}, {1, 1}, {0, 0}, {0.5f, 0.5f}, {1000, 600}, {-500, -300, 1000, 600}},
+        SizeCase{{0, 0}, {1, 1}, {-100, -50}, {0, 1}, {900, 550}, {0, -550, 900, 550}},
+        SizeCase{{0, 0.5f}, {1, 0.5f}, {0, 80}, {1, 0}, {1000, 80}, {-1000, 0, 1000, 80}},
+        SizeCase{{0.25f, 0}, {0.75f, 0.5f}, {10, 20}, {0, 0}, {510, 320}, {0, 0, 510, 320}}));
+
+TEST_F(UiTest, CanvasRootTakesTheReferenceSize) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  canvas.GetRectTransform()->sizeDelta = {10, 10};
+  UiLayout::Update(world);
+  EXPECT_EQ(canvas.GetRectTransform()->Size(), (Vector2{1920, 1080}));
+  EXPECT_EQ(canvas.GetRectTransform()->pivot, (Vector2{0.5f, 0.5f}));
+}
+
+TEST_F(UiTest, AnchoredPositionIsMeasuredFromTheAnchorReference) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  RectTransform& rt = MakeElement(canvas, "Corner", {100, 50});
+  rt.anchorMin = rt.anchorMax = {0, 1};  // the canvas's top left corner
+  rt.pivot = {0, 1};
+  rt.SetAnchoredPosition({20, -30});
+  EXPECT_EQ(rt.LocalPosition(), (Vector3{-960 + 20, 540 - 30, 0}));
+  EXPECT_EQ(rt.AnchoredPosition(), (Vector2{20, -30}));
+  // Stretched horizontally, the reference moves with the pivot between the anchors.
+  rt.anchorMin = {0, 0.5f};
+  rt.anchorMax = {1, 0.5f};
+  rt.pivot = {0.5f, 0.5f};
+  rt.SetLocalPosition({5, 7, 0});
+  EXPECT_EQ(rt.AnchoredPosition(), (Vector2{5, 7}));
+}
+
+TEST_F(UiTest, CornersInCanvasSpaceFollowScaleAndRotation) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  RectTransform& panel = MakeElement(canvas, "Panel", {400, 400}, {100, 0});
+  panel.SetLocalScale({2, 2, 1});
+  RectTransform& rt = MakeElement(panel.Owner(), "Child", {100, 50}, {10, 0});
+  rt.SetLocalEulerAngles({0, 0, 90});
+  Vector2 corners[4];
+  rt.CornersIn(canvas.GetTransform(), corners);
+  // Turned a quarter anticlockwise, the bottom left corner (-50, -25) goes to
+  // (25, -50); then doubled and moved with the panel.
+  const Vector2 expected[4] = {{170, -100}, {70, -100}, {70, 100}, {170, 100}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(corners[i].x, expected[i].x, 1e-3f) << i;
+    EXPECT_NEAR(corners[i].y, expected[i].y, 1e-3f) << i;
+  }
+}
+
+// ---- Image fills ---------------------------------------------------------------
+
+struct FillCase {
+  FillMethod method;
+  int origin;
+  float amount;
+  bool empty;
+  Extents extents;  // of a 200 x 100 image centred on its pivot
+};
+
+class ImageFill : public UiTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(ImageFill, CutsTheQuadAtTheFillAmount) {
+  const FillCase& c = GetParam();
+  Image& image = MakeImage(MakeCanvas("Canvas"), "Bar", {200, 100}, {}, Color::White());
+  image.sprite = Sprite::FromTexture(Texture::Solid(4, 4, 0xFF0000FFu));
+  image.type = ImageType::Filled;
+  image.fillMethod = c.method;
+  image.fillOrigin = c.origin;
+  image.fillAmount = c.amount;
+  UiMesh mesh;
+  image.BuildMesh(mesh);
+  if (c.empty) {
+    EXPECT_TRUE(mesh.Empty());
+    return;
+  }
+  ASSERT_EQ(mesh.indices.size(), 6u);
+  const Extents e = ExtentsOf(mesh.vertices);
+  EXPECT_FLOAT_EQ(e.x0, c.extents.x0);
+  EXPECT_FLOAT_EQ(e.x1, c.extents.x1);
+  EXPECT_FLOAT_EQ(e.y0, c.extents.y0);
+  EXPECT_FLOAT_EQ(e.y1, c.extents.y1);
+  // The texture is cut with the quad, not squeezed into it.
+  for (const UiVertex& v : mesh.vertices) {
+    EXPECT_FLOAT_EQ(v.uv.x, (v.position.x + 100) / 200);
+    EXPECT_FLOAT_EQ(v.uv.y, 1 - (v.position.y + 50) / 100);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, ImageFill,
+    ::testing::Values(FillCase{FillMethod::Horizontal, 0, 0, true, {}},
+                      FillCase{FillMethod::Horizontal, 0, 0.25f, false, {-100, -50, -50, 50}},
+                      FillCase{FillMethod::Horizontal, 0, 1, false, {-100, -50, 100, 50}},
+                      FillCase{FillMethod::Horizontal, 1, 0.25f, false, {50, -50, 100, 50}},
+                      FillCase{FillMethod::Horizontal, 0, 1.5f, false, {-100, -50, 100, 50}},
+                      FillCase{FillMethod::Horizontal, 0, -1, true, {}},
+                      FillCase{FillMethod::Vertical, 0, 0, true, {}},
+                      FillCase{FillMethod::Vertical, 0, 0.25f, false, {-100, -50, 100, -25}},
+                      FillCase{FillMethod::Vertical, 0, 1, false, {-100, -50, 100, 50}},
+                      FillCase{FillMethod::Vertical, 1, 0.25f, false, {-100, 25, 100, 50}}));
+
+struct RadialCase {
+  float amount;
+  bool clockwise;
+  std::size_t triangles;
+  Vector2 lastRim;  // where the sweep ends on a 100 x 100 image
+};
+
+class RadialFill : public UiTest, public ::testing::WithParamInterface<RadialCase> {};
+
+TEST_P(RadialFill, FansFromTheBottomOverTheAmountsAngle) {
+  const RadialCase& c = GetParam();
+  Image& image = MakeImage(MakeCanvas("Canvas"), "Timer", {100, 100}, {}, Color::White());
+  image.type = ImageType::Filled;
+  image.fillMethod = FillMethod::Radial360;
+  image.fillOrigin = static_cast<int>(Origin360::Bottom);
+  image.fillClockwise = c.clockwise;
+  image.fillAmount = c.amount;
+  UiMesh mesh;
+  image.BuildMesh(mesh);
+  ASSERT_EQ(mesh.indices.size(), c.triangles * 3);
+  // Every triangle starts at the centre; their angles there add up to the sweep.
+  float covered = 0;
+  for (std::size_t t = 0; t < c.triangles; ++t) {
+    const Vector2 o = mesh.vertices[mesh.indices[t * 3]].position;
+    const Vector2 a = mesh.vertices[mesh.indices[t * 3 + 1]].position - o;
+    const Vector2 b = mesh.vertices[mesh.indices[t * 3 + 2]].position - o;
+    EXPECT_EQ(o, (Vector2{0, 0}));
+    const float turn = std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
+    EXPECT_EQ(turn < 0, c.clockwise) << "triangle " << t << " turns the wrong way";
+    covered += std::abs(turn);
+  }
+  EXPECT_NEAR(covered, c.amount * 2 * std::numbers::pi_v<float>, 1e-3f);
+  const Vector2 first = mesh.vertices[mesh.indices[1]].position;
+  EXPECT_NEAR(first.x, 0, 1e-3f);
+  EXPECT_NEAR(first.y, -50, 1e-3f);
+  const Vector2 last = mesh.vertices[mesh.indices.back()].position;
+  EXPECT_NEAR(last.x, c.lastRim.x, 1e-3f);
+  EXPECT_NEAR(last.y, c.lastRim.y, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, RadialFill,
+                         ::testing::Values(RadialCase{0.25f, true, 2, {-50, 0}},
+                                           RadialCase{0.5f, true, 3, {0, 50}},
+                                           RadialCase{1, true, 5, {0, -50}},
+                                           RadialCase{0.25f, false, 2, {50, 0}},
+                                           RadialCase{0.5f, false, 3, {0, 50}}));
+
+// ---- Materials and drawing -------------------------------------------------------
+
+TEST_F(UiTest, GreyscaleMaterialDrawsTheGreyTextureAndNoneTheOriginal) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  const auto texture = Texture::Solid(2, 2, 0xC03020FFu, "card");
+  Image& image = MakeImage(canvas, "Card", {100, 100}, {}, Color::White());
+  image.sprite = Sprite::FromTexture(texture);
+  MakeImage(canvas, "Plain", {100, 100}, {300, 0}, Color{0, 1, 0, 1});
+
+  const Letterbox lb = Letterbox::Fit(1920, 1080);
+  for (ImageMaterial material : {ImageMaterial::Greyscale, ImageMaterial::None}) {
+    image.material = material;
+    DrawList list;
+    CanvasDrawer::Build(world, lb, list);
+    ASSERT_EQ(list.Commands().size(), 2u);
+    const auto expected = material == ImageMaterial::Greyscale
+                              ? std::shared_ptr<const Texture>(texture->Greyscale())
+                              : std::shared_ptr<const Texture>(texture);
+    EXPECT_EQ(list.Commands()[0].texture, expected);
+    EXPECT_EQ(list.Commands()[1].texture, nullptr) << "an image without a sprite is a plain colour";
+  }
+  const std::uint8_t* grey = texture->Greyscale()->Pixels().data();
+  EXPECT_EQ(grey[0], grey[1]);
+  EXPECT_EQ(grey[1], grey[2]);
+}
+
+TEST_F(UiTest, AnimationClipsReachImagesAndTextsThroughTintAndSprite) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  Image& image = MakeImage(canvas, "Star", {10, 10}, {}, Color::White());
+  Text& text = MakeElement(canvas, "Label", {10, 10}).Owner().AddComponent<Text>();
+  const auto sprite = Sprite::FromTexture(Texture::Solid(1, 1, 0xFFFFFFFFu));
+  ASSERT_TRUE(image.Owner().GetComponent<SpriteHolder>());
+  image.Owner().GetComponent<SpriteHolder>()->SetHeldSprite(sprite);
+  EXPECT_EQ(image.sprite, sprite);
+  for (Graphic* g : std::vector<Graphic*>{&image, &text}) {
+    Tintable* tint = g->Owner().GetComponent<Tintable>();
+    ASSERT_TRUE(tint);
+    tint->SetTint({1, 0, 0, 0.5f});
+    EXPECT_EQ(g->color, (Color{1, 0, 0, 0.5f}));
+  }
+}
+
+TEST_F(UiTest, DrawsCanvasesBySortOrderAndTreesInHierarchyOrderSkippingHiddenParts) {
+  // Each visible image has its own red value, so the draw order can be read back.
+  SceneObject& front = MakeCanvas("Front", 5);
+  SceneObject& back = MakeCanvas("Back", -1);
+  auto paint = [&](SceneObject& parent, const std::string& name, float red) -> Image& {
+    return MakeImage(parent, name, {10, 10}, {}, Color{red, 0, 0, 1});
+  };
+  Image& a = paint(front, "A", 0.1f);
+  paint(a.Owner(), "A1", 0.2f);
+  paint(front, "B", 0.3f);
+  paint(front, "Inactive", 0.9f).Owner().SetActive(false);
+  paint(front, "Disabled", 0.9f).SetEnabled(false);
+  paint(front, "Transparent", 0.9f).color.a = 0;
+  Image& faded = paint(front, "Faded", 0.4f);
+  faded.Owner().AddComponent<CanvasGroup>().alpha = 0.5f;
+  faded.color.a = 0.8f;
+  Image& gone = paint(front, "Gone", 0.9f);
+  gone.Owner().AddComponent<CanvasGroup>().alpha = 0;
+  paint(gone.Owner(), "UnderGone", 0.9f);
+  paint(back, "Behind", 0.05f);
+
+  DrawList list;
+  CanvasDrawer::Build(world, Letterbox::Fit(1920, 1080), list);
+  std::vector<float> reds, alphas;
+  for (std::size_t v = 0; v < list.Vertices().size(); v += 4) {
+    reds.push_back(list.Vertices()[v].color.r);
+    alphas.push_back(list.Vertices()[v].color.a);
+  }
+  EXPECT_EQ(reds, (std::vector<float>{0.05f, 0.1f, 0.2f, 0.3f, 0.4f}));
+  EXPECT_NEAR(alphas.back(), 0.4f, 1e-6f) << "group alpha times colour alpha";
+}
+
+TEST_F(UiTest, CanvasesOfEqualSortOrderDrawInTheOrderTheyJoined) {
+  SceneObject& first = MakeCanvas("First", 2);
+  SceneObject& second = MakeCanvas("Second", 2);
+  MakeImage(second, "S", {10, 10}, {}, Color{0.2f, 0, 0, 1});
+  MakeImage(first, "F", {10, 10}, {}, Color{0.1f, 0, 0, 1});
+  DrawList list;
+  CanvasDrawer::Build(world, Letterbox::Fit(1920, 1080), list);
+  ASSERT_EQ(list.Vertices().size(), 8u);
+  EXPECT_FLOAT_EQ(list.Vertices()[0].color.r, 0.1f);
+  EXPECT_FLOAT_EQ(list.Vertices()[4].color.r, 0.2f);
+}
+
+TEST_F(UiTest, ScrollViewportClipsItsChildrenButNotItself) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  Image& view = MakeImage(canvas, "View", {400, 200}, {0, 0}, Color::White());
+  RectTransform& content = MakeElement(view.Owner(), "Content", {400, 1000});
+  MakeImage(content.Owner(), "Item", {380, 100}, {0, 0}, Color{0, 0, 1, 1});
+  ScrollRect& scroll = view.Owner().AddComponent<ScrollRect>();
+  scroll.content = &content;
+
+  DrawList list;
+  CanvasDrawer::Build(world, Letterbox::Fit(1280, 720), list);
+  ASSERT_EQ(list.Commands().size(), 2u);
+  EXPECT_FALSE(list.Commands()[0].clip.has_value());
+  ASSERT_TRUE(list.Commands()[1].clip.has_value());
+  const RectF clip = *list.Commands()[1].clip;
+  EXPECT_NEAR(clip.x, 640 - 200 * 2.0f / 3, 1e-3f);
+  EXPECT_NEAR(clip.y, 360 - 100 * 2.0f / 3, 1e-3f);
+  EXPECT_NEAR(clip.width, 400 * 2.0f / 3, 1e-3f);
+  EXPECT_NEAR(clip.height, 200 * 2.0f / 3, 1e-3f);
+}
+
+// ---- Layout ------------------------------------------------------------------------
+
+// Where each child's rectangle ends up: bottom left corner and size, in the group's space.
+std::vector<Rect> PlacedRects(const SceneObject& group) {
+  std::vector<Rect> out;
+  for (const auto& child : group.Children()) {
+    const RectTransform& rt = *child->GetRectTransform();
+    const Rect r = rt.LocalRect();
+    const Vector3 p = rt.LocalPosition();
+    out.push_back({p.x + r.x, p.y + r.y, r.width, r.height});
+  }
+  return out;
+}
+
+struct LinearCase {
+  const char* name;
+  bool horizontal;
+  Alignment alignment;
+  bool expandWidth, expandHeight;
+  std::vector<Rect> expected;  // children of 100x40, 60x80 and 80x20 in a 400x200 group
+};
+
+class LinearLayout : public UiTest, public ::testing::WithParamInterface<LinearCase> {};
+
+TEST_P(LinearLayout, PlacesChildrenWithPaddingSpacingAndAlignment) {
+  const LinearCase& c = GetParam();
+  SceneObject& canvas = MakeCanvas("Canvas");
+  RectTransform& group = MakeElement(canvas, "Group", {400, 200});
+  LinearLayoutGroup* layout = nullptr;
+  if (c.horizontal)
+    layout = &group.Owner().AddComponent<HorizontalLayoutGroup>();
+  else
+    layout = &group.Owner().AddComponent<VerticalLayoutGroup>();
+  layout->paddingLeft = 10;
+  layout->paddingRight = 20;
+  layout->paddingTop = 5;
+  layout->paddingBottom = 15;
+  layout->spacing = 8;
+  layout->childAlignment = c.alignment;
+  layout->childForceExpandWidth = c.expandWidth;
+  layout->childForceExpandHeight = c.expandHeight;
+  MakeElement(group.Owner(), "A", {100, 40}, {999, 999});
+  MakeElement(group.Owner(), "B", {60, 80}, {999, 999}).pivot = {0, 1};
+  MakeElement(group.Owner(), "C", {80, 20}, {999, 999});
+  UiLayout::Update(world);
+  const std::vector<Rect> placed = PlacedRects(group.Owner());
+  ASSERT_EQ(placed.size(), c.expected.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_FLOAT_EQ(placed[i].x, c.expected[i].x) << c.name << " child " << i;
+    EXPECT_FLOAT_EQ(placed[i].y, c.expected[i].y) << c.name << " child " << i;
+    EXPECT_FLOAT_EQ(placed[i].width, c.expected[i].width) << c.name << " child " << i;
+    EXPECT_FLOAT_EQ(placed[i].height, c.expected[i].height) << c.name << " child " << i;
+  }
+}
+
+// The group spans x -200..200, y -100..100; inside the padding x -190..180, y -85..95.
+INSTANTIATE_TEST_SUITE_P(
+    Groups, LinearLayout,
+    ::testing::Values(
+        LinearCase{"row upper left",
+                   true,
+                   Alignment::UpperLeft,
+                   false,
+                   false,
+                   {{-190, 55, 100, 40}, {-82, 15, 60, 80}, {-14, 75, 80, 20}}},
+        LinearCase{"row middle centre",
+                   true,
+                   Alignment::MiddleCenter,
+                   false,
+                   false,
+                   // 256 wide in 370: starts 57 in; each centred on y = 5
+                   {{-133, -15, 100, 40}, {-25, -35, 60, 80}, {43, -5, 80, 20}}},
+        LinearCase{"row lower right",
+                   true,
+                   Alignment::LowerRight,
+                   false,
+                   false,
+                   {{-76, -85, 100, 40}, {32, -85, 60, 80}, {100, -85, 80, 20}}},
+        LinearCase{"row expanded",
+                   true,
+                   Alignment::UpperLeft,
+                   true,
+                   true,
+                   // (370 - 16) / 3 = 118 each, full inner height 180
+                   {{-190, -85, 118, 180}, {-64, -85, 118, 180}, {62, -85, 118, 180}}},
+        LinearCase{"column upper left",
+                   false,
+                   Alignment::UpperLeft,
+                   false,
+                   false,
+                   {{-190, 55, 100, 40}, {-190, -33, 60, 80}, {-190, -61, 80, 20}}},
+        LinearCase{"column lower centre",
+                   false,
+                   Alignment::LowerCenter,
+                   false,
+                   false,
+                   // 156 tall in 180: starts 24 down; each centred on x = -5
+                   {{-55, 31, 100, 40}, {-35, -57, 60, 80}, {-45, -85, 80, 20}}},
+        LinearCase{"column expanded width",
+                   false,
+                   Alignment::UpperLeft,
+                   true,
+                   false,
+                   {{-190, 55, 370, 40}, {-190, -33, 370, 80}, {-190, -61, 370, 20}}}));
+
+TEST_F(UiTest, LayoutSkipsIgnoredAndInactiveChildrenAndHonoursPreferredSize) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  RectTransform& group = MakeElement(canvas, "Row", {400, 100});
+  group.Owner().AddComponent<HorizontalLayoutGroup>().spacing = 10;
+  MakeElement(group.Owner(), "A", {50, 50});
+  RectTransform& ignored = MakeElement(group.Owner(), "Ignored", {50, 50}, {123, 45});
+  ignored.Owner().AddComponent<LayoutElement>().ignoreLayout = true;
+  RectTransform& inactive = MakeElement(group.Owner(), "Inactive", {50, 50}, {-7, 8});
+  inactive.Owner().SetActive(false);
+  RectTransform& wide = MakeElement(group.Owner(), "Wide", {50, 50});
+  wide.Owner().AddComponent<LayoutElement>().preferredWidth = 120;
+  UiLayout::Update(world);
+  const std::vector<Rect> placed = PlacedRects(group.Owner());
+  EXPECT_EQ(placed[0], (Rect{-200, 0, 50, 50}));
+  EXPECT_EQ(ignored.LocalPosition(), (Vector3{123, 45, 0})) << "ignored child moved";
+  EXPECT_EQ(inactive.LocalPosition(), (Vector3{-7, 8, 0})) << "inactive child moved";
+  EXPECT_EQ(placed[3], (Rect{-140, 0, 120, 50})) << "follows A directly, at its preferred width";
+}
+
+struct GridCase {
+  GridConstraint constraint;
+  int columns;
+  std::vector<Vector2> bottomLefts;  // five 100 x 50 cells, spacing 10 x 20, in a 350 wide group
+};
+
+class GridLayout : public UiTest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridLayout, FillsRowsFromTheUpperLeft) {
+  const GridCase& c = GetParam();
+  SceneObject& canvas = MakeCanvas("Canvas");
+  RectTransform& group = MakeElement(canvas, "Grid", {350, 400});
+  auto& grid = group.Owner().AddComponent<GridLayoutGroup>();
+  grid.cellSize = {100, 50};
+  grid.spacing = {10, 20};
+  grid.paddingLeft = 5;
+  grid.paddingTop = 5;
+  grid.constraint = c.constraint;
+  grid.constraintCount = c.columns;
+  for (int i = 0; i < 5; ++i) MakeElement(group.Owner(), "Cell" + std::to_string(i), {30, 30});
+  UiLayout::Update(world);
+  const std::vector<Rect> placed = PlacedRects(group.Owner());
+  ASSERT_EQ(placed.size(), c.bottomLefts.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_EQ((Vector2{placed[i].x, placed[i].y}), c.bottomLefts[i]) << "cell " << i;
+    EXPECT_EQ((Vector2{placed[i].width, placed[i].height}), (Vector2{100, 50})) << "cell " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Constraints, GridLayout,
+                         ::testing::Values(
+                             // 345 of room fits three 100-wide columns with 10 between them.
+                             GridCase{GridConstraint::Flexible,
+                                      0,
+                                      {{-170, 145}, {-60, 145}, {50, 145}, {-170, 75}, {-60, 75}}},
+                             GridCase{
+                                 GridConstraint::FixedColumnCount,
+                                 2,
+                                 {{-170, 145}, {-60, 145}, {-170, 75}, {-60, 75}, {-170, 5}}}));
+
+TEST_F(UiTest, FittingGroupGrowsToItsContentBeforePlacing) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  RectTransform& list = MakeElement(canvas, "List", {300, 10});
+  list.pivot = {0.5f, 1};
+  auto& column = list.Owner().AddComponent<VerticalLayoutGroup>();
+  column.fitHeight = true;
+  column.spacing = 10;
+  column.paddingTop = 4;
+  column.paddingBottom = 6;
+  for (int i = 0; i < 4; ++i) MakeElement(list.Owner(), "Row" + std::to_string(i), {300, 50});
+  UiLayout::Update(world);
+  EXPECT_FLOAT_EQ(list.Size().y, 4 + 4 * 50 + 3 * 10 + 6);
+  const std::vector<Rect> placed = PlacedRects(list.Owner());
+  EXPECT_FLOAT_EQ(placed.front().Top(), -4);
+  EXPECT_FLOAT_EQ(placed.back().y, -list.Size().y + 6);
+}
+
+// ---- Text ----------------------------------------------------------------------------
+
+struct WrapCase {
+  const char* text;
+  float width;
+  std::vector<std::u32string> lines;
+};
+
+class TextWrap : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(TextWrap, BreaksAtNewlinesAndBetweenWords) {
+  const WrapCase& c = GetParam();
+  // Every letter is 10 wide, so the cases can be checked by counting.
+  auto measure = [](std::u32string_view s) { return 10.0f * static_cast<float>(s.size()); };
+  EXPECT_EQ(TextLayout::BreakLines(Font::DecodeUtf8(c.text), c.width, measure), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextWrap,
+    ::testing::Values(WrapCase{"the cat sat on the mat", 70, {U"the cat", U"sat on", U"the mat"}},
+                      WrapCase{"the cat sat", 1000, {U"the cat sat"}},
+                      WrapCase{"one\ntwo three", 1000, {U"one", U"two three"}},
+                      WrapCase{"one\n\ntwo", 1000, {U"one", U"", U"two"}},
+                      WrapCase{"abcdefghij", 40, {U"abcd", U"efgh", U"ij"}},
+                      WrapCase{"a  b", 40, {U"a  b"}},
+                      WrapCase{"the cat sat on the mat", 0, {U"the cat sat on the mat"}},
+                      WrapCase{"", 100, {U""}}));
+
+struct Utf8Case {
+  std::string bytes;
+  std::u32string code;
+};
+
+class Utf8Decode : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Decode, DecodesOrReplaces) {
+  EXPECT_EQ(Font::DecodeUtf8(GetParam().bytes), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, Utf8Decode,
+                         ::testing::Values(Utf8Case{"cat", U"cat"},
+                                           Utf8Case{"caf\xC3\xA9", U"caf\u00E9"},
+                                           Utf8Case{"\xE2\x82\xAC", U"\u20AC"},
+                                           Utf8Case{"\xF0\x9F\x98\x80", U"\U0001F600"},
+                                           Utf8Case{"a\xFF"
+                                                    "b",
+                                                    U"a\uFFFD"
+                                                    "b"},
+                                           Utf8Case{"\xC3", U"\uFFFD"},
+                                           Utf8Case{"\xC0\xAF", U"\uFFFD\uFFFD"},
+                                           Utf8Case{"\xE2\x82"
+                                                    "a",
+                                                    U"\uFFFD"
+                                                    "a"}));
+
+TEST_F(UiTest, TextWrapsWithTheRealFontAndAtlasGrowsWithNewGlyphs) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  Text& text = MakeElement(canvas, "Label", {600, 100}).Owner().AddComponent<Text>();
+  text.fontSize = 60;
+  text.text = "apple banana cherry";
+  const std::shared_ptr<Font> font = fonts.Get("Andika", 60);
+  ASSERT_TRUE(font);
+  const float apple = font->MeasureLine(U"apple banana");
+  ASSERT_GT(apple, 0);
+  // Wide enough for two words, not three.
+  text.GetRectTransform()->sizeDelta.x = font->MeasureLine(U"apple banana") + 1;
+  EXPECT_EQ(text.Lines(fonts), (std::vector<std::u32string>{U"apple banana", U"cherry"}));
+  text.wrap = false;
+  EXPECT_EQ(text.Lines(fonts).size(), 1u);
+
+  const auto before = font->Atlas();
+  ASSERT_TRUE(before);
+  EXPECT_EQ(font->Atlas(), before) << "no new glyphs, no new atlas";
+  font->GetGlyph(U'Z');
+  const auto after = font->Atlas();
+  EXPECT_NE(after->Id(), before->Id());
+  const Font::Glyph& z = font->GetGlyph(U'Z');
+  EXPECT_GT(z.width, 0);
+  EXPECT_GT(z.advance, 0);
+  EXPECT_LT(z.offsetY, 0) << "a capital stands above the baseline";
+}
+
+TEST_F(UiTest, MissingFontLogsOnceAndDrawsNothing) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  Text& text = MakeElement(canvas, "Label", {600, 100}).Owner().AddComponent<Text>();
+  text.font = "NoSuchFont";
+  text.text = "hello";
+  DrawList list;
+  for (int frame = 0; frame < 3; ++frame)
+    CanvasDrawer::Build(world, Letterbox::Fit(1280, 720), list);
+  EXPECT_TRUE(list.Vertices().empty());
+  EXPECT_EQ(sink->Messages(LogLevel::Error).size(), 1u);
+  EXPECT_NE(sink->Messages(LogLevel::Error).front().find("NoSuchFont"), std::string::npos);
+}
+
+// ---- A real render ----------------------------------------------------------------------
+
+// The SDL software renderer on an off-screen surface; SDL and the font
+// library are shut down afterwards so leak checks see only our own memory.
+class UiRenderTest : public UiTest {
+ protected:
+  static constexpr int kWidth = 640, kHeight = 480;  // 4:3, so bars above and below
+
+  void SetUp() override {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(surface);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer) << SDL_GetError();
+  }
+  void TearDown() override {
+    fonts.Clear();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    SDL_Quit();
+  }
+
+  std::vector<std::uint8_t> Render() {
+    UiLayout::Update(world);
+    DrawList list;
+    CanvasDrawer::Build(world, Letterbox::Fit(kWidth, kHeight), list);
+    SdlRenderDevice device(renderer);
+    device.Clear(Color::Black());
+    device.Draw(list);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device.ReadPixels(rgba, w, h));
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    return rgba;
+  }
+
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+struct Pixel {
+  int r, g, b;
+  friend bool operator==(const Pixel&, const Pixel&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const Pixel& p) {
+  return os << "(" << p.r << ", " << p.g << ", " << p.b << ")";
+}
+Pixel At(const std::vector<std::uint8_t>& rgba, int x, int y) {
+  const std::size_t i = (static_cast<std::size_t>(y) * 640 + x) * 4;
+  return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+TEST_F(UiRenderTest, DrawsImageBarAndTextIntoTheLetterboxedPicture) {
+  // 640 x 480 shows the picture at a third of its size in 640 x 360, from y = 60.
+  SceneObject& canvas = MakeCanvas("Canvas");
+  MakeImage(canvas, "Background", {1920, 1080}, {}, Color{0, 0, 0.25f, 1});
+  Image& photo = MakeImage(canvas, "Photo", {300, 300}, {-600, 200}, Color::White());
+  photo.sprite = Sprite::FromTexture(Texture::Solid(8, 8, 0x20C040FFu, "green"));
+  MakeImage(canvas, "BarBack", {900, 120}, {300, 200}, Color{0.5f, 0.5f, 0.5f, 1});
+  Image& bar = MakeImage(canvas, "BarFill", {900, 120}, {300, 200}, Color{1, 0.5f, 0, 1});
+  bar.type = ImageType::Filled;
+  bar.fillAmount = 0.5f;
+  Text& text = MakeElement(canvas, "Word", {1800, 300}, {0, -250}).Owner().AddComponent<Text>();
+  text.text = "WordWorks";
+  text.fontSize = 200;
+  text.alignment = Alignment::MiddleCenter;
+
+  const std::vector<std::uint8_t> first = Render();
+  std::string error;
+  ASSERT_TRUE(ImageCodec::SavePng("/tmp/ui_render.png", first, kWidth, kHeight, error)) << error;
+
+  EXPECT_EQ(At(first, 120, 173), (Pixel{0x20, 0xC0, 0x40})) << "inside the photo";
+  EXPECT_EQ(At(first, 300, 173), (Pixel{255, 128, 0})) << "filled part of the bar";
+  EXPECT_EQ(At(first, 540, 173), (Pixel{128, 128, 128})) << "unfilled part of the bar";
+  EXPECT_EQ(At(first, 320, 100), (Pixel{0, 0, 64})) << "background inside the picture";
+  EXPECT_EQ(At(first, 320, 30), (Pixel{0, 0, 0})) << "bar above the picture";
+  EXPECT_EQ(At(first, 320, 450), (Pixel{0, 0, 0})) << "bar below the picture";
+  // Some letter pixels are white inside the text box and none outside it.
+  int white = 0;
+  for (int y = 290; y < 370; ++y)
+    for (int x = 40; x < 600; ++x)
+      if (At(first, x, y) == (Pixel{255, 255, 255})) ++white;
+  EXPECT_GT(white, 200);
+  for (int x = 0; x < 640; ++x) EXPECT_EQ(At(first, x, 250), (Pixel{0, 0, 64})) << x;
+
+  EXPECT_EQ(Render(), first) << "two renders of the same canvas differ";
+}
+
+}  // namespace
+}  // namespace engine

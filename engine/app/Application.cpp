@@ -39,6 +39,8 @@ Application::Application(ApplicationOptions options)
   services.Provide(mixer_);
   services.Provide(fonts_);
   services.Provide(eventSystem_);
+  services.Provide(animators_);
+  services.Provide(behaviours_);
   services.Provide(*this);
 }
 
@@ -108,6 +110,7 @@ void Application::RunFrame(double dt) {
   tweens_.Tick();
   RunHooks(FramePhase::Tweens);
 
+  animators_.Tick(clock_);
   RunHooks(FramePhase::Animators);
 
   world_.FlushDestroyed();

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/app/FramePhase.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Mixer.h"
@@ -64,6 +66,9 @@ class Application {
   AudioDevice& GetAudioDevice() { return *audio_; }
   FontLibrary& GetFonts() { return fonts_; }
   EventSystem& GetEventSystem() { return eventSystem_; }
+  AnimatorSystem& GetAnimators() { return animators_; }
+  // Where the game registers its state behaviour types, before scenes load.
+  StateBehaviourRegistry& GetStateBehaviours() { return behaviours_; }
 
   // The window or the off-screen surface; none for pure logic tests, which
   // then never draw. The platform must outlive the application's use of it.
@@ -111,6 +116,8 @@ class Application {
   NotificationCenter notifications_;
   Input input_;
   FontLibrary fonts_;
+  StateBehaviourRegistry behaviours_;
+  AnimatorSystem animators_;
   Mixer mixer_;
   std::unique_ptr<AudioDevice> audio_;
   World world_;

@@ -8,10 +8,11 @@
 #include "engine/base/Color.h"
 #include "engine/object/Component.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Tintable.h"
 
 namespace engine {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Component, public Tintable, public SpriteHolder {
   ENGINE_COMPONENT(SpriteRenderer)
 
   template <class R>
@@ -22,6 +23,12 @@ class SpriteRenderer : public Component {
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY);
   }
+
+  // Animation clips tint and swap the sprite through these.
+  Color GetTint() const override { return color; }
+  void SetTint(Color c) override { color = c; }
+  std::shared_ptr<const Sprite> GetHeldSprite() const override { return sprite; }
+  void SetHeldSprite(std::shared_ptr<const Sprite> s) override { sprite = std::move(s); }
 
   std::shared_ptr<const Sprite> sprite;
   Color color = Color::White();

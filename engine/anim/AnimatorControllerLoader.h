@@ -1,0 +1,66 @@
+// AnimatorControllerLoader: reads a controller file. Layout (format 1):
+//   { "format": 1, "name": "Card",
+//     "parameters": [ {"name": "flipon", "type": "trigger"},
+//                     {"name": "isSoundEnabled", "type": "bool", "default": true} ],
+//     "defaultState": "idle",
+//     "states": [ {"name": "idle", "clip": "CardIdle", "speed": 1,
+//                  "behaviours": [ {"type": "DispatchAnimEnd", "settings": {}} ]},
+//                 {"name": "flipon", "clip": "CardFlip"} ],
+//     "transitions": [ {"from": "idle", "to": "flipon",
+//                       "conditions": [ {"trigger": "flipon"},
+//                                       {"bool": "isSoundEnabled", "equals": true} ]},
+//                      {"from": "flipon", "to": "idle", "hasExitTime": true, "exitTime": 1} ] }
+// Defaults: "default" false, "defaultState" the first state, "clip" none (a
+// state of length 0), "speed" 1, "settings" {}, "equals" true, "hasExitTime"
+// false, "exitTime" 1, "canTransitionToSelf" false. "from": "any" leaves any
+// state; "any" is no state's name. "duration" is accepted and ignored
+// (transitions are instant). Clips are found by name through the clip
+// lookup; behaviour types through the registry, which also checks settings.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "engine/anim/AnimatorController.h"
+
+namespace engine {
+
+class JsonFieldReader;
+class StateBehaviourRegistry;
+
+class AnimatorControllerLoader {
+ public:
+  static constexpr int kFormat = 1;
+  // None for an unknown clip.
+  using ClipLookup = std::function<std::shared_ptr<const AnimationClip>(const std::string& name)>;
+
+  // The registry is borrowed for the loader's life.
+  AnimatorControllerLoader(ClipLookup clips, const StateBehaviourRegistry& behaviours)
+      : clips_(std::move(clips)), behaviours_(behaviours) {}
+
+  // The built controller in `text`; none with the reason in `error`, which
+  // names `fileName`, the state or transition, and the field.
+  std::shared_ptr<const AnimatorController> Load(std::string_view text, const std::string& fileName,
+                                                 std::string& error) const;
+  std::shared_ptr<const AnimatorController> LoadFile(const std::filesystem::path& path,
+                                                     std::string& error) const;
+
+ private:
+  std::shared_ptr<const AnimatorController> Read(std::string_view text,
+                                                 const JsonFieldReader& file) const;
+  void ReadParameters(const nlohmann::json& root, const JsonFieldReader& at,
+                      AnimatorController& controller) const;
+  void ReadStates(const nlohmann::json& root, const JsonFieldReader& at,
+                  AnimatorController& controller) const;
+  void ReadTransitions(const nlohmann::json& root, const JsonFieldReader& at,
+                       AnimatorController& controller) const;
+
+  ClipLookup clips_;
+  const StateBehaviourRegistry& behaviours_;
+};
+
+}  // namespace engine

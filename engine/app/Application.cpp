@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "engine/app/Platform.h"
 #include "engine/render/Camera.h"
@@ -23,6 +22,9 @@ Application::Application(ApplicationOptions options)
       fonts_(log_),
       mixer_(log_),
       audio_(AudioDevice::Open(mixer_, log_, options.headlessAudio)),
+      assets_(std::make_unique<AssetLoader>(log_, mixer_.Rate(), WorkerPool::kDefaultThreads,
+                                            Bundle::kMaxEntryBytes,
+                                            [] { ImageCodec::ReleaseThreadState(); })),
       world_(log_),
       eventSystem_(world_) {
   SetFrameRate(options.frameRate);
@@ -41,6 +43,7 @@ Application::Application(ApplicationOptions options)
   services.Provide(eventSystem_);
   services.Provide(animators_);
   services.Provide(behaviours_);
+  services.Provide(*assets_);
   services.Provide(*this);
 }
 
@@ -79,6 +82,8 @@ void Application::UpdateLetterbox() {
 void Application::RunFrame(double dt) {
   virtualRealTime_ += dt;
   const int fixedSteps = clock_.BeginFrame(dt);
+  // Loads that finished on the workers before this frame began complete now.
+  assets_->Tick();
 
   if (platform_) {
     bool quit = false;
@@ -119,12 +124,33 @@ void Application::RunFrame(double dt) {
   audio_->Advance(clock_.DeltaTime());
   RunHooks(FramePhase::Audio);
 
-  if (platform_ && renderEveryFrame_) Render();
+  if (platform_ && renderEveryFrame_) Render(false);
   RunHooks(FramePhase::Render);
   input_.EndFrame();
 }
 
-void Application::Render() {
+namespace {
+
+// FNV-1a over what a frame draws: equal hashes mean an identical picture.
+std::uint64_t HashOf(const DrawList& list) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  mix(list.Vertices().data(), list.Vertices().size() * sizeof(DrawVertex));
+  mix(list.Indices().data(), list.Indices().size() * sizeof(std::uint32_t));
+  for (const DrawCommand& c : list.Commands()) {
+    const std::uint64_t id = c.texture ? c.texture->Id() : 0;
+    mix(&id, sizeof id);
+    if (c.clip) mix(&*c.clip, sizeof(RectF));
+  }
+  return h;
+}
+
+}  // namespace
+
+void Application::Render(bool force) {
   RenderDevice& device = platform_->Device();
   UpdateLetterbox();
   drawList_.Clear();
@@ -137,6 +163,19 @@ void Application::Render() {
   CanvasDrawer::Build(world_, letterbox_, drawList_);
   // Bars last, so nothing drawn outside the picture shows.
   for (const RectF& bar : letterbox_.Bars()) drawList_.AddRect(bar, Color::Black());
+  // An idle window (nothing moved) is not drawn again, which saves the
+  // battery; it is still refreshed twice a second in case it was uncovered.
+  int w = 0, h = 0;
+  device.OutputSize(w, h);
+  const std::uint64_t hash = HashOf(drawList_);
+  const double now = clock_.RealTimeSinceStartup();
+  if (!force && hash == shownHash_ && w == shownWidth_ && h == shownHeight_ &&
+      now - shownAt_ < 0.5)
+    return;
+  shownHash_ = hash;
+  shownWidth_ = w;
+  shownHeight_ = h;
+  shownAt_ = now;
   if (clears) device.Clear(Color::Black());
   device.Draw(drawList_);
   device.Present();
@@ -163,10 +202,10 @@ void Application::Run(std::optional<double> runFor) {
     RunFrame(dt);
     if (runFor && clock_.Time() - start >= *runFor) break;
     // Without vsync (some drivers ignore it) keep to the frame rate rather
-    // than spin a core.
+    // than spin a core; an event ends the wait early.
     const double spent = std::chrono::duration<double>(Wall::now() - now).count();
     const double budget = 1.0 / frameRate_;
-    if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+    if (platform_ && spent < budget) platform_->WaitForEvents(budget - spent);
   }
 }
 
@@ -175,7 +214,7 @@ bool Application::Screenshot(const std::string& path, std::string& error) {
     error = "nothing to draw on: no window or off-screen surface";
     return false;
   }
-  Render();
+  Render(true);
   std::vector<std::uint8_t> pixels;
   int w = 0, h = 0;
   if (!platform_->Device().ReadPixels(pixels, w, h)) {

@@ -17,6 +17,7 @@
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/app/FramePhase.h"
+#include "engine/assets/AssetLoader.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Mixer.h"
 #include "engine/base/Log.h"
@@ -65,6 +66,7 @@ class Application {
   Mixer& GetMixer() { return mixer_; }
   AudioDevice& GetAudioDevice() { return *audio_; }
   FontLibrary& GetFonts() { return fonts_; }
+  AssetLoader& GetAssets() { return *assets_; }
   EventSystem& GetEventSystem() { return eventSystem_; }
   AnimatorSystem& GetAnimators() { return animators_; }
   // Where the game registers its state behaviour types, before scenes load.
@@ -104,7 +106,8 @@ class Application {
  private:
   void RunHooks(FramePhase phase);
   void UpdateLetterbox();
-  void Render();
+  // Draws the frame; `force` draws even when it would look the same as the last.
+  void Render(bool force);
 
   // Declared before the world: the world's teardown still uses them.
   Log log_;
@@ -120,6 +123,7 @@ class Application {
   AnimatorSystem animators_;
   Mixer mixer_;
   std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<AssetLoader> assets_;
   World world_;
   EventSystem eventSystem_;
 
@@ -127,6 +131,11 @@ class Application {
   bool renderEveryFrame_ = false;
   Letterbox letterbox_ = Letterbox::Fit(1920, 1080);
   DrawList drawList_;
+  // What was last shown, so an unchanged window frame is not drawn again.
+  std::uint64_t shownHash_ = 0;
+  int shownWidth_ = 0;
+  int shownHeight_ = 0;
+  double shownAt_ = -1;
   double frameRate_ = 60;
   double virtualRealTime_ = 0;
   bool quitRequested_ = false;

@@ -1,6 +1,7 @@
 // The frame, in order. Every frame of every run — window, headless, test,
 // benchmark — goes through these phases in this order:
-//   Input        events from the platform (pointer, keys, window)
+//   Input        finished asset loads complete; events from the platform
+//                (pointer, keys, window); UI layout; pointer events delivered
 //   FixedSteps   0.02 s steps accumulated from frame time: Start, FixedUpdate
 //   Update       Start of new components, then Update of every live one
 //   TimedCalls   calls scheduled by name that are due, then routines

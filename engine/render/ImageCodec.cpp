@@ -69,6 +69,8 @@ std::shared_ptr<Texture> ImageCodec::Decode(const std::vector<std::uint8_t>& byt
   return Texture::FromPixels(width, height, std::move(px), name);
 }
 
+void ImageCodec::ReleaseThreadState() { SDL_TLSCleanup(); }
+
 bool ImageCodec::SavePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width,
                          int height, std::string& error) {
   if (width <= 0 || height <= 0 ||

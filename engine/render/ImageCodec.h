@@ -22,6 +22,9 @@ class ImageCodec {
                                          const std::string& name, std::string& error);
   static bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width,
                       int height, std::string& error);
+  // Frees what decoding left in the calling thread's storage (the image
+  // library's error text); worker threads call it before they end.
+  static void ReleaseThreadState();
 };
 
 }  // namespace engine

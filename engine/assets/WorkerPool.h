@@ -1,0 +1,71 @@
+// WorkerPool: a few worker threads for bundle reads and decoding. A task runs
+// on a worker and returns its completion, which runs on the main thread in
+// Drain() of a later frame. The engine's only user of <thread>.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class Log;
+
+class WorkerPool {
+ public:
+  static constexpr int kDefaultThreads = 2;
+
+  // What a task gives back: the action to run on the main thread (may be empty).
+  using Completion = std::function<void()>;
+  using Task = std::function<Completion()>;
+
+  // `onThreadExit` runs on each worker as it stops: decoders that keep
+  // per-thread state (the image library's error text) release it there.
+  explicit WorkerPool(Log& log, int threads = kDefaultThreads,
+                      std::function<void()> onThreadExit = {});
+  // Tasks not started are dropped, running ones finish before this returns,
+  // and completions not yet drained are dropped without running.
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Any thread. A task or completion that throws is caught and logged.
+  void Submit(Task task);
+
+  // Main thread, once per frame, at the start of the frame: begins the next
+  // frame and runs, in the order they finished, the completions whose tasks
+  // finished in an earlier frame. Ones that arrive while it runs wait for the
+  // next frame, so a result never reaches the frame that asked for it.
+  void Drain();
+
+  // Frames begun by Drain so far.
+  std::int64_t Frame() const;
+  // Tasks waiting or running plus completions not yet drained.
+  std::size_t Outstanding() const;
+  int ThreadCount() const { return static_cast<int>(threads_.size()); }
+
+ private:
+  struct Finished {
+    std::int64_t frame;  // the frame during which the task finished
+    Completion completion;
+  };
+
+  void Work();
+
+  Log& log_;
+  std::function<void()> onThreadExit_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task> tasks_;
+  std::deque<Finished> finished_;
+  std::size_t running_ = 0;
+  std::int64_t frame_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;  // last, so the threads start after the rest exists
+};
+
+}  // namespace engine

@@ -24,7 +24,8 @@ class Animator : public Component {
 
   template <class R>
   static void RegisterFields(R& r) {
-    r.Field("speed", &Animator::speed);
+    r.Field("speed", &Animator::speed)
+        .Field("controller", &Animator::controller_, &Animator::Reset);
   }
 
   Animator() = default;

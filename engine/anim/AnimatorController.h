@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/object/FieldTraits.h"
 
 namespace engine {
 
@@ -107,5 +108,9 @@ class AnimatorController {
   std::vector<std::vector<int>> outgoing_;
   bool built_ = false;
 };
+
+// Fields holding a an animator controller are set from data files by asset reference.
+template <>
+struct FieldTraits<std::shared_ptr<const AnimatorController>> : AssetFieldTraits<AnimatorController> {};
 
 }  // namespace engine

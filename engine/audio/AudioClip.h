@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/FieldTraits.h"
+
 namespace engine {
 
 class AudioClip {
@@ -40,5 +42,9 @@ class AudioClip {
   std::int64_t frames_ = 0;
   std::vector<float> samples_;
 };
+
+// Fields holding a an audio clip are set from data files by asset reference.
+template <>
+struct FieldTraits<std::shared_ptr<const AudioClip>> : AssetFieldTraits<AudioClip> {};
 
 }  // namespace engine

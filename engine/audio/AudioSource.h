@@ -19,7 +19,8 @@ class AudioSource : public Component {
 
   template <class R>
   static void RegisterFields(R& r) {
-    r.Field("loop", &AudioSource::loop)
+    r.Field("clip", &AudioSource::clip_)
+        .Field("loop", &AudioSource::loop)
         .Field("volume", &AudioSource::volume)
         .Field("playOnAwake", &AudioSource::playOnAwake);
   }

@@ -51,6 +51,7 @@ class ComponentType {
   void RemapReferences(Component& c, const CloneMap& map) const;
 
   void AddField(FieldInfo field) { fields_.push_back(std::move(field)); }
+  FieldInfo& LastField() { return fields_.back(); }
   void AddOperation(OperationInfo op) { operations_.push_back(std::move(op)); }
 
  private:
@@ -84,6 +85,23 @@ class FieldRegistrar {
       return Traits::Assign(static_cast<C&>(c).*member, v, ctx, error);
     };
     type_.AddField(std::move(f));
+    return *this;
+  }
+
+  // A field whose component must react once a data file has set it: after
+  // the value is assigned, `afterAssign` runs on the component.
+  template <class B, class M, class D>
+    requires(std::is_base_of_v<B, C> && std::is_base_of_v<D, C>)
+  FieldRegistrar& Field(std::string name, M B::*member, void (D::*afterAssign)()) {
+    Field(name, member);
+    FieldInfo& f = type_.LastField();
+    auto assign = std::move(f.assign);
+    f.assign = [assign, afterAssign](Component& c, const FieldValue& v, const AssignContext& ctx,
+                                     std::string& error) {
+      if (!assign(c, v, ctx, error)) return false;
+      (static_cast<C&>(c).*afterAssign)();
+      return true;
+    };
     return *this;
   }
 

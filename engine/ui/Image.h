@@ -27,7 +27,8 @@ class Image : public Graphic, public SpriteHolder {
   template <class R>
   static void RegisterFields(R& r) {
     Graphic::RegisterFields(r);
-    r.Field("type", &Image::type)
+    r.Field("sprite", &Image::sprite)
+        .Field("type", &Image::type)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount)

@@ -949,7 +949,11 @@ TEST_F(AudioSourceTest, PlainFieldsAreRegisteredForDataFiles) {
   EXPECT_TRUE(source.loop);
   EXPECT_EQ(source.volume, 0.25f);
   EXPECT_FALSE(source.playOnAwake);
-  EXPECT_EQ(type.FindField("clip"), nullptr);
+  // The clip is set from data files by asset reference.
+  const FieldInfo* clip = type.FindField("clip");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->kind, FieldKind::AssetRef);
+  EXPECT_EQ(clip->assetType, std::type_index(typeid(AudioClip)));
 }
 
 TEST_F(AudioSourceTest, NoClipDoesNothingQuietly) {

@@ -1,9 +1,13 @@
 #include "engine/app/Application.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 
+#include "engine/anim/LogStateBehaviour.h"
 #include "engine/app/Platform.h"
+#include "engine/app/PlatformPaths.h"
+#include "engine/scene/EngineComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderDevice.h"
@@ -22,12 +26,24 @@ Application::Application(ApplicationOptions options)
       fonts_(log_),
       mixer_(log_),
       audio_(AudioDevice::Open(mixer_, log_, options.headlessAudio)),
-      assets_(std::make_unique<AssetLoader>(log_, mixer_.Rate(), WorkerPool::kDefaultThreads,
+      // On the virtual clock loads run on the main thread, a frame per step,
+      // so a headless run takes the same frames every time.
+      assets_(std::make_unique<AssetLoader>(log_, mixer_.Rate(),
+                                            options.virtualClock ? 0 : WorkerPool::kDefaultThreads,
                                             Bundle::kMaxEntryBytes,
                                             [] { ImageCodec::ReleaseThreadState(); })),
       world_(log_),
       eventSystem_(world_) {
   SetFrameRate(options.frameRate);
+  const std::string beside = PlatformPaths::ExecutableFolder();
+  streamingAssets_ = options.streamingAssets.empty() ? beside + "StreamingAssets" : options.streamingAssets;
+  resources_ = options.resources.empty() ? beside + "resources" : options.resources;
+  fonts_.SetSearchFolder(resources_ + "/fonts");
+  RegisterEngineComponents(components_);
+  resolver_ = std::make_unique<AssetResolver>(*assets_, streamingAssets_, resources_, components_,
+                                              behaviours_, log_);
+  scenes_ = std::make_unique<SceneManager>(world_, *assets_, *resolver_, components_, log_,
+                                           streamingAssets_, resources_);
   if (options.virtualClock) clock_.SetRealTimeSource([this] { return virtualRealTime_; });
   auto& services = world_.Services();
   services.Provide(log_);
@@ -43,7 +59,13 @@ Application::Application(ApplicationOptions options)
   services.Provide(eventSystem_);
   services.Provide(animators_);
   services.Provide(behaviours_);
+  RegisterEngineStateBehaviours(behaviours_);
   services.Provide(*assets_);
+  services.Provide(components_);
+  services.Provide(*scenes_);
+  auto& facility = world_.PersistentScene().CreateObject("Screen Transition");
+  transition_ = &facility.AddComponent<ScreenTransition>();
+  services.Provide(*transition_);
   services.Provide(*this);
 }
 
@@ -124,6 +146,8 @@ void Application::RunFrame(double dt) {
   audio_->Advance(clock_.DeltaTime());
   RunHooks(FramePhase::Audio);
 
+  // A transition handed over this frame covers the picture as it is now.
+  transition_->CoverPending([this] { return CapturePicture(); });
   if (platform_ && renderEveryFrame_) Render(false);
   RunHooks(FramePhase::Render);
   input_.EndFrame();
@@ -161,6 +185,13 @@ void Application::Render(bool force) {
   UiLayout::Update(world_);
   SpriteDrawer::Build(world_, letterbox_, drawList_);
   CanvasDrawer::Build(world_, letterbox_, drawList_);
+  if (const auto& overlay = transition_->Overlay()) {
+    const RectF& c = letterbox_.Content();
+    const Vector2 corners[4] = {
+        {c.x, c.y}, {c.x + c.width, c.y}, {c.x + c.width, c.y + c.height}, {c.x, c.y + c.height}};
+    const Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    drawList_.AddQuad(overlay, corners, uvs, transition_->OverlayColor());
+  }
   // Bars last, so nothing drawn outside the picture shows.
   for (const RectF& bar : letterbox_.Bars()) drawList_.AddRect(bar, Color::Black());
   // An idle window (nothing moved) is not drawn again, which saves the
@@ -207,6 +238,24 @@ void Application::Run(std::optional<double> runFor) {
     const double budget = 1.0 / frameRate_;
     if (platform_ && spent < budget) platform_->WaitForEvents(budget - spent);
   }
+}
+
+std::shared_ptr<const Texture> Application::CapturePicture() {
+  if (!platform_) return nullptr;
+  Render(true);
+  std::vector<std::uint8_t> pixels;
+  int w = 0, h = 0;
+  if (!platform_->Device().ReadPixels(pixels, w, h)) return nullptr;
+  // Only the picture, not the bars: the overlay is drawn over the picture.
+  const RectF& c = letterbox_.Content();
+  const int x0 = static_cast<int>(c.x), y0 = static_cast<int>(c.y);
+  const int cw = static_cast<int>(c.width), ch = static_cast<int>(c.height);
+  if (cw <= 0 || ch <= 0 || x0 + cw > w || y0 + ch > h) return nullptr;
+  std::vector<std::uint8_t> picture(static_cast<std::size_t>(cw) * ch * 4);
+  for (int y = 0; y < ch; ++y)
+    std::copy_n(pixels.begin() + (static_cast<std::ptrdiff_t>(y0 + y) * w + x0) * 4, cw * 4,
+                picture.begin() + static_cast<std::ptrdiff_t>(y) * cw * 4);
+  return Texture::FromPixels(cw, ch, std::move(picture), "screenshot");
 }
 
 bool Application::Screenshot(const std::string& path, std::string& error) {

@@ -17,6 +17,7 @@
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/app/FramePhase.h"
+#include "engine/app/ScreenTransition.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Mixer.h"
@@ -27,6 +28,9 @@
 #include "engine/object/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/scene/AssetResolver.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/render/Letterbox.h"
 #include "engine/time/Clock.h"
 #include "engine/time/RoutineRunner.h"
@@ -45,6 +49,10 @@ struct ApplicationOptions {
   bool virtualClock = true;
   // No sound card: the null audio device mixes on the virtual clock.
   bool headlessAudio = true;
+  // Where the bundles and the built-in resources are; empty: beside the
+  // executable ("StreamingAssets" and "resources").
+  std::string streamingAssets;
+  std::string resources;
 };
 
 class Application {
@@ -67,6 +75,13 @@ class Application {
   AudioDevice& GetAudioDevice() { return *audio_; }
   FontLibrary& GetFonts() { return fonts_; }
   AssetLoader& GetAssets() { return *assets_; }
+  // The component types scene files may name; the game adds its own.
+  ComponentRegistry& GetComponents() { return components_; }
+  SceneManager& GetScenes() { return *scenes_; }
+  // The screen-transition facility (on a persistent object).
+  ScreenTransition& GetTransition() { return *transition_; }
+  const std::string& StreamingAssetsFolder() const { return streamingAssets_; }
+  const std::string& ResourcesFolder() const { return resources_; }
   EventSystem& GetEventSystem() { return eventSystem_; }
   AnimatorSystem& GetAnimators() { return animators_; }
   // Where the game registers its state behaviour types, before scenes load.
@@ -108,6 +123,8 @@ class Application {
   void UpdateLetterbox();
   // Draws the frame; `force` draws even when it would look the same as the last.
   void Render(bool force);
+  // The current picture as a texture, for a transition's overlay.
+  std::shared_ptr<const Texture> CapturePicture();
 
   // Declared before the world: the world's teardown still uses them.
   Log log_;
@@ -124,8 +141,14 @@ class Application {
   Mixer mixer_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<AssetLoader> assets_;
+  std::string streamingAssets_;
+  std::string resources_;
+  ComponentRegistry components_;
+  std::unique_ptr<AssetResolver> resolver_;
   World world_;
   EventSystem eventSystem_;
+  std::unique_ptr<SceneManager> scenes_;
+  ScreenTransition* transition_ = nullptr;
 
   Platform* platform_ = nullptr;
   bool renderEveryFrame_ = false;

@@ -82,7 +82,9 @@ std::shared_ptr<Asset> AssetDecoder::Decode(AssetKind kind, const std::string& n
   switch (kind) {
     case AssetKind::TextAsset: return TextAsset::FromBytes(name, path, std::move(bytes));
     case AssetKind::Template:
-    case AssetKind::Scene: return DecodeJson(kind, name, path, bytes, where, log);
+    case AssetKind::Scene:
+    case AssetKind::Controller:
+    case AssetKind::Clip: return DecodeJson(kind, name, path, bytes, where, log);
     case AssetKind::Sprite: {
       auto sprite = DecodeSprite(name, bytes, where, log);
       return sprite ? std::make_shared<SpriteAsset>(name, path, std::move(sprite)) : nullptr;

@@ -9,8 +9,10 @@ namespace engine {
 namespace {
 
 // Longest suffixes first, so ".scene.json" wins over a plain ".json".
-constexpr std::array<std::pair<std::string_view, AssetKind>, 10> kSuffixes{{
+constexpr std::array<std::pair<std::string_view, AssetKind>, 12> kSuffixes{{
+    {".controller.json", AssetKind::Controller},
     {".template.json", AssetKind::Template},
+    {".clip.json", AssetKind::Clip},
     {".scene.json", AssetKind::Scene},
     {".plist", AssetKind::TextAsset},
     {".png", AssetKind::Sprite},
@@ -52,6 +54,8 @@ std::string_view AssetKindName(AssetKind kind) {
     case AssetKind::TextAsset: return "TextAsset";
     case AssetKind::Template: return "Template";
     case AssetKind::Scene: return "Scene";
+    case AssetKind::Controller: return "Controller";
+    case AssetKind::Clip: return "Clip";
     case AssetKind::Other: return "Other";
   }
   return "Other";

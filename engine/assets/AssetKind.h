@@ -7,12 +7,13 @@
 
 namespace engine {
 
-enum class AssetKind { Sprite, AudioClip, TextAsset, Template, Scene, Other };
+enum class AssetKind { Sprite, AudioClip, TextAsset, Template, Scene, Controller, Clip, Other };
 
 std::string_view AssetKindName(AssetKind kind);
 
 // .png/.jpg sprite, .wav/.ogg audio clip, .txt/.plist/.xml text,
-// .template.json template, .scene.json scene; anything else is Other.
+// .template.json template, .scene.json scene, .controller.json animator
+// controller, .clip.json animation clip; anything else is Other.
 // Extensions match without regard to case.
 AssetKind AssetKindOfPath(std::string_view path);
 

@@ -162,7 +162,8 @@ void AssetLoader::LoadAudioClip(std::shared_ptr<Bundle> bundle, std::string name
 void AssetLoader::LoadJson(std::shared_ptr<Bundle> bundle, std::string name, AssetKind kind,
                            std::function<void(std::shared_ptr<JsonAsset>)> done) {
   // Any other kind is refused by the load, with the error logged there.
-  const bool json = kind == AssetKind::Template || kind == AssetKind::Scene;
+  const bool json = kind == AssetKind::Template || kind == AssetKind::Scene ||
+                    kind == AssetKind::Controller || kind == AssetKind::Clip;
   LoadAsset(std::move(bundle), std::move(name), json ? kind : AssetKind::Other,
             [done = std::move(done)](std::shared_ptr<Asset> asset) {
               if (done) done(std::dynamic_pointer_cast<JsonAsset>(asset));

@@ -11,7 +11,7 @@ namespace engine {
 
 WorkerPool::WorkerPool(Log& log, int threads, std::function<void()> onThreadExit)
     : log_(log), onThreadExit_(std::move(onThreadExit)) {
-  const int count = std::max(1, threads);
+  const int count = std::max(0, threads);
   threads_.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
 }
@@ -66,9 +66,27 @@ void WorkerPool::Work() {
 
 void WorkerPool::Drain() {
   std::vector<Completion> ready;
+  if (threads_.empty()) {
+    // Inline: the tasks asked for before this frame run now, in order.
+    std::deque<Task> due;
+    {
+      std::lock_guard lock(mutex_);
+      ++frame_;
+      due.swap(tasks_);
+    }
+    for (auto& task : due) {
+      try {
+        if (Completion c = task()) ready.push_back(std::move(c));
+      } catch (const std::exception& e) {
+        log_.Error(std::string("Worker task failed: ") + e.what());
+      } catch (...) {
+        log_.Error("Worker task failed with an unknown exception");
+      }
+    }
+  }
   {
     std::lock_guard lock(mutex_);
-    ++frame_;
+    if (!threads_.empty()) ++frame_;
     while (!finished_.empty() && finished_.front().frame < frame_) {
       ready.push_back(std::move(finished_.front().completion));
       finished_.pop_front();

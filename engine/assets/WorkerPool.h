@@ -1,6 +1,8 @@
 // WorkerPool: a few worker threads for bundle reads and decoding. A task runs
 // on a worker and returns its completion, which runs on the main thread in
-// Drain() of a later frame. The engine's only user of <thread>.
+// Drain() of a later frame. The engine's only user of <thread>. With no
+// threads (headless runs on the virtual clock) a task runs on the main
+// thread in the next Drain instead, so every run takes the same frames.
 #pragma once
 
 #include <condition_variable>

@@ -2,6 +2,7 @@
 
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
+#include "engine/scene/Template.h"
 
 namespace engine {
 
@@ -39,58 +40,123 @@ class TreeContext : public AssignContext {
   const AssetLookup& assets_;
 };
 
-void MakeObject(const ObjectDescription& d, SceneObject& object, const std::string& path,
-                const std::string& file, const ComponentRegistry& registry,
-                std::vector<Pending>& pending, std::vector<std::string>& errors) {
-  object.SetActive(d.active);
-  Transform& t = object.GetTransform();
-  t.SetLocalPosition(d.position);
-  t.SetLocalEulerAngles(d.rotation);
-  t.SetLocalScale(d.scale);
-  if (d.rect) {
-    RectTransform& rt = object.EnsureRectTransform();
-    rt.anchorMin = d.rect->anchorMin;
-    rt.anchorMax = d.rect->anchorMax;
-    rt.pivot = d.rect->pivot;
-    rt.sizeDelta = d.rect->size;
-    // The parent's rectangle is complete, since parents are made first.
-    rt.SetAnchoredPosition(d.rect->position);
+class Maker {
+ public:
+  Maker(const std::string& file, const ComponentRegistry& registry, const AssetLookup& assets,
+        std::vector<Pending>& pending, std::vector<std::string>& errors)
+      : file_(file), registry_(registry), assets_(assets), pending_(pending), errors_(errors) {}
+
+  // A new object for the description: a copy of its template, or a plain one.
+  std::unique_ptr<SceneObject> Create(const ObjectDescription& d, const std::string& path) {
+    if (d.templateRef) {
+      std::string error;
+      auto asset = std::static_pointer_cast<const Template>(
+          assets_.Find(*d.templateRef, typeid(Template), error));
+      if (asset) {
+        auto copy = asset->Instantiate();
+        copy->SetName(d.name);
+        return copy;
+      }
+      errors_.push_back(file_ + ": object \"" + path + "\": template: " + error);
+    }
+    return std::make_unique<SceneObject>(d.name, d.rect.has_value());
   }
-  for (const auto& c : d.components) {
-    const std::string where = file + ": object \"" + path + "\": component " + c.type;
-    const ComponentType* type = registry.Find(c.type);
+
+  // Sets up an object already placed under its parent (whose rectangle is
+  // then complete), then makes its children.
+  void Fill(const ObjectDescription& d, SceneObject& object, const std::string& path) {
+    if (d.active) object.SetActive(*d.active);
+    Transform& t = object.GetTransform();
+    if (d.hasTransform || !d.templateRef) {
+      t.SetLocalPosition(d.position);
+      t.SetLocalEulerAngles(d.rotation);
+      t.SetLocalScale(d.scale);
+    }
+    if (d.rect) {
+      RectTransform& rt = object.EnsureRectTransform();
+      rt.anchorMin = d.rect->anchorMin;
+      rt.anchorMax = d.rect->anchorMax;
+      rt.pivot = d.rect->pivot;
+      rt.sizeDelta = d.rect->size;
+      rt.SetAnchoredPosition(d.rect->position);
+    }
+    for (const auto& c : d.components) AddComponent(c, object, path);
+    for (const auto& child : d.children) {
+      const std::string childPath = path + "/" + child.name;
+      SceneObject& made = object.AddChild(Create(child, childPath));
+      Fill(child, made, childPath);
+    }
+  }
+
+ private:
+  void AddComponent(const ComponentDescription& c, SceneObject& object, const std::string& path) {
+    const std::string where = file_ + ": object \"" + path + "\": component " + c.type;
+    const ComponentType* type = registry_.Find(c.type);
     if (!type) {
-      errors.push_back(where + ": no component type of that name");
-      continue;
+      errors_.push_back(where + ": no component type of that name");
+      return;
     }
     if (type->Name() == "Transform" || type->Name() == "RectTransform") {
-      errors.push_back(where + ": an object's transform is given by \"transform\" and \"rect\"");
-      continue;
+      errors_.push_back(where + ": an object's transform is given by \"transform\" and \"rect\"");
+      return;
     }
     auto component = type->Create();
     if (!component) {
-      errors.push_back(where + ": this type cannot be made from a file");
-      continue;
+      errors_.push_back(where + ": this type cannot be made from a file");
+      return;
     }
     component->SetEnabled(c.enabled);
     Component& ref = object.AddComponent(std::move(component));
-    pending.push_back({&c, &ref, where});
+    pending_.push_back({&c, &ref, where});
   }
-  for (const auto& child : d.children) {
-    SceneObject& made = object.CreateChild(child.name, child.rect.has_value());
-    MakeObject(child, made, path + "/" + child.name, file, registry, pending, errors);
+
+  const std::string& file_;
+  const ComponentRegistry& registry_;
+  const AssetLookup& assets_;
+  std::vector<Pending>& pending_;
+  std::vector<std::string>& errors_;
+};
+
+void CollectNeeds(const ObjectDescription& d, const ComponentRegistry& registry,
+                  std::vector<AssetNeed>& out) {
+  auto add = [&out](const AssetRef& ref, std::type_index type) {
+    for (const auto& n : out)
+      if (n.ref == ref && n.type == type) return;
+    out.push_back({ref, type});
+  };
+  if (d.templateRef) add(*d.templateRef, typeid(Template));
+  for (const auto& c : d.components) {
+    const ComponentType* type = registry.Find(c.type);
+    if (!type) continue;
+    for (const auto& [name, value] : c.fields) {
+      const FieldInfo* field = type->FindField(name);
+      if (!field || field->assetType == std::type_index(typeid(void))) continue;
+      if (auto* ref = std::get_if<AssetRef>(&value.value)) add(*ref, field->assetType);
+      if (auto* list = std::get_if<FieldValue::List>(&value.value))
+        for (const auto& item : *list)
+          if (auto* r = std::get_if<AssetRef>(&item.value)) add(*r, field->assetType);
+    }
   }
+  for (const auto& child : d.children) CollectNeeds(child, registry, out);
 }
 
 }  // namespace
+
+std::vector<AssetNeed> SceneBuilder::AssetsNeeded(const SceneDescription& description,
+                                                  const ComponentRegistry& registry) {
+  std::vector<AssetNeed> out;
+  for (const auto& root : description.roots) CollectNeeds(root, registry, out);
+  return out;
+}
 
 std::vector<std::unique_ptr<SceneObject>> SceneBuilder::Build(const SceneDescription& description,
                                                               std::vector<std::string>& errors) const {
   std::vector<std::unique_ptr<SceneObject>> roots;
   std::vector<Pending> pending;
+  Maker maker(description.file, registry_, assets_, pending, errors);
   for (const auto& d : description.roots) {
-    roots.push_back(std::make_unique<SceneObject>(d.name, d.rect.has_value()));
-    MakeObject(d, *roots.back(), d.name, description.file, registry_, pending, errors);
+    roots.push_back(maker.Create(d, d.name));
+    maker.Fill(d, *roots.back(), d.name);
   }
 
   const TreeContext context(roots, assets_);

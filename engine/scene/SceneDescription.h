@@ -12,10 +12,14 @@
 //       "components": [ { "type": "Image", "enabled": true,
 //                         "fields": { "color": [1, 1, 1, 1], "sprite": { "bundle": "b", "name": "gear" },
 //                                     "target": { "object": "Canvas/Gear" } } } ],
-//       "children": [ ... ] } ] }
+//       "children": [ ... ] },
+//     { "name": "Spinner", "template": { "bundle": "animassets.hd", "name": "Spinner" },
+//       "transform": { "position": [300, 0] } } ] }
 // Object references are paths from a root of the same file ("Root/Child"); an
 // asset with an empty or missing bundle is a built-in resource. A template has
-// exactly one root object.
+// exactly one root object. An object with "template" is a copy of that
+// template's root under the object's own name; its "transform", "rect",
+// "active", components and children, where given, apply on top of the copy.
 #pragma once
 
 #include <optional>
@@ -44,7 +48,9 @@ struct RectDescription {
 
 struct ObjectDescription {
   std::string name;
-  bool active = true;
+  std::optional<AssetRef> templateRef;
+  std::optional<bool> active;  // none: as made (true, or the template's)
+  bool hasTransform = false;
   Vector3 position{};
   Vector3 rotation{};
   Vector3 scale = Vector3::One();

@@ -121,15 +121,23 @@ struct Reader {
 
     for (const auto& [key, value] : j.items())
       if (key != "name" && key != "active" && key != "transform" && key != "rect" &&
-          key != "components" && key != "children")
+          key != "components" && key != "children" && key != "template")
         return Fail(where, "unknown key \"" + key + "\"");
 
     if (auto it = j.find("active"); it != j.end()) {
       if (!it->is_boolean()) return Fail(where, "\"active\" must be true or false");
       out.active = it->get<bool>();
     }
+    if (auto it = j.find("template"); it != j.end()) {
+      FieldValue v;
+      if (!it->is_object() || !Reference(*it, where + ": template", v) ||
+          !std::holds_alternative<AssetRef>(v.value))
+        return error.empty() ? Fail(where, "\"template\" must name a template asset") : false;
+      out.templateRef = std::get<AssetRef>(v.value);
+    }
     if (auto it = j.find("transform"); it != j.end()) {
       if (!it->is_object()) return Fail(where, "\"transform\" must be an object");
+      out.hasTransform = true;
       if (!Vec3(*it, "position", where + ": transform", out.position) ||
           !Vec3(*it, "rotation", where + ": transform", out.rotation) ||
           !Vec3(*it, "scale", where + ": transform", out.scale))
@@ -187,13 +195,19 @@ struct Reader {
 
 bool SceneFileReader::Read(const std::string& text, const std::string& file, SceneDescription& out,
                            std::string& error) {
-  out = SceneDescription{};
-  out.file = file;
   Json doc = Json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
+    out = SceneDescription{};
     error = file + ": not a readable JSON document";
     return false;
   }
+  return ReadDocument(doc, file, out, error);
+}
+
+bool SceneFileReader::ReadDocument(const nlohmann::json& doc, const std::string& file,
+                           SceneDescription& out, std::string& error) {
+  out = SceneDescription{};
+  out.file = file;
   if (!doc.is_object()) {
     error = file + ": the document must be a JSON object";
     return false;

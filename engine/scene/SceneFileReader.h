@@ -3,6 +3,7 @@
 // and version; field names and types are checked when objects are built.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/scene/SceneDescription.h"
@@ -13,6 +14,9 @@ class SceneFileReader {
  public:
   // False with the reason in `error`, which names `file` and where in it.
   static bool Read(const std::string& text, const std::string& file, SceneDescription& out,
+                   std::string& error);
+  // The same from a document already parsed (as bundles deliver them).
+  static bool ReadDocument(const nlohmann::json& document, const std::string& file, SceneDescription& out,
                    std::string& error);
 };
 

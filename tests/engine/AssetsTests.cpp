@@ -610,5 +610,30 @@ TEST_F(ResourcesTest, SoundsBytesAndFontsAreFoundByPathWithoutExtension) {
   EXPECT_FALSE(resources.FindFont("Missing").has_value());
 }
 
+// Headless runs load on the main thread: each step of a load takes exactly
+// one frame, so the same run takes the same frames every time.
+TEST(WorkerPoolInline, WithoutThreadsATaskRunsInTheNextDrainAndItsCompletionWithIt) {
+  Log log;
+  WorkerPool pool(log, 0);
+  EXPECT_EQ(pool.ThreadCount(), 0);
+  std::vector<std::string> journal;
+  pool.Submit([&] {
+    journal.push_back("task");
+    return WorkerPool::Completion([&] {
+      journal.push_back("done");
+      pool.Submit([&] {
+        journal.push_back("second task");
+        return WorkerPool::Completion([&] { journal.push_back("second done"); });
+      });
+    });
+  });
+  EXPECT_TRUE(journal.empty());  // never inside the call that asked
+  pool.Drain();
+  EXPECT_EQ(journal, (std::vector<std::string>{"task", "done"}));
+  pool.Drain();  // what the completion asked for waits for this frame
+  EXPECT_EQ(journal, (std::vector<std::string>{"task", "done", "second task", "second done"}));
+  EXPECT_EQ(pool.Outstanding(), 0u);
+}
+
 }  // namespace
 }  // namespace engine::test

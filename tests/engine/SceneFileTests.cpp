@@ -14,6 +14,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFileReader.h"
+#include "engine/scene/Template.h"
 
 namespace probe {
 enum class Mood { Calm, Happy, Grumpy };
@@ -218,6 +219,64 @@ TEST_F(SceneFileFixture, EveryErrorOfAFileIsReportedAtOnce) {
   Load(R"({"format":1,"kind":"scene","objects":[
       {"name":"A","components":[{"type":"Nope"},{"type":"Probe","fields":{"count":"x","speed":"y"}}]}]})");
   EXPECT_EQ(errors.size(), 3u);
+}
+
+TEST_F(SceneFileFixture, TemplateInstancesAreCopiesWithTheirOwnReferences) {
+  engine::SceneDescription td;
+  std::string error;
+  ASSERT_TRUE(engine::SceneFileReader::Read(R"({"format":1,"kind":"template","objects":[
+      {"name":"Holder","transform":{"position":[5,5]},
+       "components":[{"type":"Probe","fields":{"target":{"object":"Holder/Card"},"count":7}}],
+       "children":[{"name":"Card"}]}]})",
+                                            "Holder.template.json", td, error))
+      << error;
+  std::vector<std::string> templateErrors;
+  auto holder = engine::Template::Build(td, registry, assets, templateErrors);
+  ASSERT_TRUE(holder) << templateErrors.front();
+  assets.Add<engine::Template>({"animassets.hd", "Holder"}, holder);
+
+  auto roots = Load(R"({"format":1,"kind":"scene","objects":[
+      {"name":"Left","template":{"bundle":"animassets.hd","name":"Holder"}},
+      {"name":"Right","template":{"bundle":"animassets.hd","name":"Holder"},
+       "transform":{"position":[300,0]},
+       "children":[{"name":"Badge","components":[{"type":"Probe","fields":{"peer":{"object":"Left"}}}]}]}]})");
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(roots.size(), 2u);
+  // Each copy points at its own card; the template's tree is untouched.
+  auto* left = roots[0]->GetComponent<Probe>();
+  auto* right = roots[1]->GetComponent<Probe>();
+  EXPECT_EQ(left->target.Get(), roots[0]->Find("Card"));
+  EXPECT_EQ(right->target.Get(), roots[1]->Find("Card"));
+  EXPECT_EQ(holder->Root().GetComponent<Probe>()->target.Get(), holder->Root().Find("Card"));
+  EXPECT_EQ(right->count, 7);
+  // The template's placement stays unless the instance gives its own.
+  EXPECT_EQ(roots[0]->GetTransform().LocalPosition(), (engine::Vector3{5, 5, 0}));
+  EXPECT_EQ(roots[1]->GetTransform().LocalPosition(), (engine::Vector3{300, 0, 0}));
+  EXPECT_EQ(roots[1]->Find("Badge")->GetComponent<Probe>()->peer.Get(), left);
+
+  // What must be loaded before building, with the type each is loaded as.
+  const auto needs = engine::SceneBuilder::AssetsNeeded(description, registry);
+  ASSERT_EQ(needs.size(), 1u);
+  EXPECT_EQ(needs[0].ref.name, "Holder");
+  EXPECT_EQ(needs[0].type, std::type_index(typeid(engine::Template)));
+}
+
+TEST_F(SceneFileFixture, AMissingTemplateIsAnErrorNamingTheObject) {
+  Load(R"({"format":1,"kind":"scene","objects":[
+      {"name":"Ghost","template":{"bundle":"animassets.hd","name":"Nobody"}}]})");
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.front().find("object \"Ghost\": template"), std::string::npos) << errors.front();
+  EXPECT_NE(errors.front().find("\"Nobody\""), std::string::npos) << errors.front();
+}
+
+TEST_F(SceneFileFixture, AssetsNeededCarryTheTypeOfTheirField) {
+  engine::SceneDescription d;
+  std::string error;
+  ASSERT_TRUE(engine::SceneFileReader::Read(kGoodScene, "Test.scene.json", d, error)) << error;
+  const auto needs = engine::SceneBuilder::AssetsNeeded(d, registry);
+  ASSERT_EQ(needs.size(), 1u);
+  EXPECT_EQ(needs[0].ref, (engine::AssetRef{"commonsprites.hd", "gear"}));
+  EXPECT_EQ(needs[0].type, std::type_index(typeid(engine::Sprite)));
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// LogStateBehaviour ("LogState" in controller files): logs when its state is
+// entered and left, and with "updates": true every update — a window into
+// an animator for content authors and tests. Settings: "label" (text put
+// before each line; the animated object's path when empty), "updates".
+#pragma once
+
+#include <string>
+
+#include "engine/anim/StateBehaviour.h"
+
+namespace engine {
+
+class StateBehaviourRegistry;
+
+class LogStateBehaviour : public StateBehaviour {
+ public:
+  static constexpr const char* kTypeName = "LogState";
+
+  bool Configure(const nlohmann::json& settings, std::string& error) override;
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& state, int layer) override;
+  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& state, int layer) override;
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& state, int layer) override;
+
+ private:
+  void Write(Animator& animator, const std::string& what, const AnimatorStateInfo& state) const;
+
+  std::string label_;
+  bool updates_ = false;
+};
+
+// The state behaviour types the engine itself offers.
+void RegisterEngineStateBehaviours(StateBehaviourRegistry& registry);
+
+}  // namespace engine

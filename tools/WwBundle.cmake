@@ -1,0 +1,63 @@
+# Content wiring: every bundle source folder (one with a bundle.json) becomes
+# a bundle file through wwbundle, rebuilt only when a file it was made or
+# checked from changes; the built-in resources are copied beside the game.
+
+# ww_add_bundle(<source folder> <output folder> <content root> <out var>):
+# a build rule for one bundle; <out var> gets the bundle file's path.
+function(ww_add_bundle source outputDir contentRoot outVar)
+  set(manifestFile ${source}/bundle.json)
+  # The bundle's name is its output's name, so a changed manifest reconfigures.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifestFile})
+  file(READ ${manifestFile} manifest)
+  string(JSON bundleName ERROR_VARIABLE jsonError GET "${manifest}" bundle)
+  if(jsonError)
+    message(FATAL_ERROR "${manifestFile}: no \"bundle\" name (${jsonError})")
+  endif()
+  file(GLOB_RECURSE sourceFiles CONFIGURE_DEPENDS LIST_DIRECTORIES false ${source}/*)
+  set(output ${outputDir}/${bundleName})
+  # Files of other bundles that this one refers to come in through the depfile.
+  set(depfile ${CMAKE_CURRENT_BINARY_DIR}/bundles/${bundleName}.d)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND wwbundle build ${source} ${output} --assets-root ${contentRoot} --depfile ${depfile}
+    DEPENDS wwbundle ${sourceFiles}
+    DEPFILE ${depfile}
+    COMMENT "Building bundle ${bundleName}"
+    VERBATIM)
+  set(${outVar} ${output} PARENT_SCOPE)
+endfunction()
+
+# ww_add_content(<content root> <game folder>): every bundle under the root
+# into <game folder>/StreamingAssets (target ww_bundles) and the root's
+# resources/ into <game folder>/resources (target ww_content_resources).
+function(ww_add_content contentRoot gameDir)
+  file(GLOB_RECURSE manifests CONFIGURE_DEPENDS ${contentRoot}/*/bundle.json)
+  list(SORT manifests)
+  set(bundleFiles)
+  foreach(manifest IN LISTS manifests)
+    get_filename_component(folder ${manifest} DIRECTORY)
+    ww_add_bundle(${folder} ${gameDir}/StreamingAssets ${contentRoot} bundleFile)
+    list(APPEND bundleFiles ${bundleFile})
+  endforeach()
+  add_custom_target(ww_bundles ALL DEPENDS ${bundleFiles})
+
+  # Dot files (.gitkeep) keep folders in the repository and are not resources.
+  file(GLOB_RECURSE resourceFiles CONFIGURE_DEPENDS LIST_DIRECTORIES false
+       RELATIVE ${contentRoot}/resources ${contentRoot}/resources/*)
+  set(copies)
+  foreach(relative IN LISTS resourceFiles)
+    get_filename_component(leaf ${relative} NAME)
+    if(leaf MATCHES "^\\.")
+      continue()
+    endif()
+    set(copy ${gameDir}/resources/${relative})
+    add_custom_command(
+      OUTPUT ${copy}
+      COMMAND ${CMAKE_COMMAND} -E copy ${contentRoot}/resources/${relative} ${copy}
+      DEPENDS ${contentRoot}/resources/${relative}
+      COMMENT "Copying resource ${relative}"
+      VERBATIM)
+    list(APPEND copies ${copy})
+  endforeach()
+  add_custom_target(ww_content_resources ALL DEPENDS ${copies})
+endfunction()

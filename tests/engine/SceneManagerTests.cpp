@@ -184,5 +184,24 @@ TEST_F(SceneManagerTest, ABrokenOrMissingSceneIsLoggedAndTheCurrentSceneStays) {
   }
 }
 
+TEST(SceneManagerBoot, TheBootSceneIsIndexZeroInTheBuiltInResources) {
+  TempFolder resources;
+  WriteFile(resources.Path() / "Scenes" / "Boot.scene.json",
+            ToBytes(R"({"format":1,"kind":"scene","name":"Boot","objects":[{"name":"Gear"}]})"));
+  ApplicationOptions options;
+  options.streamingAssets = (resources.Path() / "nowhere").string();
+  options.resources = resources.Path().string();
+  Application app(options);
+  app.GetScenes().SetBootScene("Scenes/Boot");
+  app.GetScenes().LoadScene(0);
+  app.Step(3);
+  EXPECT_EQ(app.GetScenes().ActiveSceneName(), "Boot");
+  EXPECT_NE(app.GetWorld().ActiveScene()->Find("Gear"), nullptr);
+  // By name too, with no scene bundle needed.
+  app.GetScenes().LoadScene("Boot");
+  app.Step(3);
+  EXPECT_EQ(app.GetWorld().Scenes().size(), 1u);
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -21,12 +22,41 @@ bool ParseSeed(const std::string& text, std::uint64_t& out) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// Smaller than this and the letterboxed picture is too small to tap; larger
+// than this and no renderer can make the window's backing texture.
+constexpr int kMinWindowSide = 100;
+constexpr int kMaxWindowSide = 16384;
+
+bool ParseSide(std::string_view text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// "WIDTHxHEIGHT" in pixels, e.g. 1280x720; false with the reason in `error`.
+bool ParseWindowSize(const std::string& text, WindowSize& out, std::string& error) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || !ParseSide(std::string_view(text).substr(0, x), out.width) ||
+      !ParseSide(std::string_view(text).substr(x + 1), out.height)) {
+    error = "--window needs a size in pixels like 1280x720, not \"" + text + "\"";
+    return false;
+  }
+  if (out.width < kMinWindowSide || out.height < kMinWindowSide || out.width > kMaxWindowSide ||
+      out.height > kMaxWindowSide) {
+    error = "--window " + text + " is out of range: each side must be from " +
+            std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) + " pixels";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string CommandLine::Usage() {
   return "Usage: wordworks [options]\n"
          "  --headless         run without a window, on a virtual clock, as fast as it can\n"
          "  --fullscreen       start in fullscreen (F11 switches in the window)\n"
+         "  --window WxH       the window's size in pixels (default 1280x720)\n"
          "  --run-for SECONDS  quit after that much game time\n"
          "  --seed N           seed of the random numbers (default 1)\n"
          "  --log FILE         also write the log to FILE\n"
@@ -72,6 +102,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         error = "--seed needs a whole number, not \"" + *v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--window") {
+      const std::string* v = value("a size in pixels like 1280x720");
+      if (!v) return std::nullopt;
+      WindowSize size;
+      if (!ParseWindowSize(*v, size, error)) return std::nullopt;
+      cl.window = size;
     } else if (a == "--log") {
       const std::string* v = value("a file name");
       if (!v) return std::nullopt;
@@ -80,6 +116,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  // A headless run has no window; a size given for one would be silently lost.
+  if (cl.headless && cl.window) {
+    error = "--window sets the size of a window; a --headless run has none";
+    return std::nullopt;
   }
   return cl;
 }

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+
 struct CommandLine {
   bool headless = false;
   bool fullscreen = false;
@@ -15,6 +20,7 @@ struct CommandLine {
   std::uint64_t seed = 1;
   std::string logFile;
   std::string screenshot;  // a PNG written when the run ends
+  std::optional<WindowSize> window;  // none: the window's own default size
 
   // Parses argv[1..]; on failure returns none and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

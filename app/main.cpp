@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
   } else {
     engine::WindowOptions window;
     window.fullscreen = cl->fullscreen;
+    if (cl->window) {
+      window.width = cl->window->width;
+      window.height = cl->window->height;
+    }
     auto sdl = std::make_unique<engine::SdlWindowPlatform>(window, error);
     if (!sdl->IsReady()) {
       std::fprintf(stderr, "wordworks: %s\n(run with --headless where there is no screen)\n",
@@ -63,6 +67,10 @@ int main(int argc, char** argv) {
   }
   app->AttachPlatform(platform.get());
   EngineDemo::Build(*app, engine::PlatformPaths::ExecutableFolder() + "resources");
+  // The device's back key (Escape on a desktop) leaves the demo.
+  app->AddFrameHook(engine::FramePhase::Input, [&a = *app] {
+    if (a.GetInput().KeyReleasedThisFrame(engine::Key::Escape)) a.RequestQuit();
+  });
 
   if (cl->headless)
     app->Advance(cl->runFor.value_or(3.0));

@@ -1,6 +1,7 @@
 // The cost of the engine's frame loop with a busy scene: many updating
 // components, running tweens, waiting routines and timed calls.
-// Run: build/release/bench/engine_bench
+// Run: build/release/bench/engine_bench (the window cases of ScreenBench.cpp
+// need a display; see there)
 #include <benchmark/benchmark.h>
 
 #include "engine/app/Application.h"

@@ -28,11 +28,23 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options, std::string& 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // Touches arrive as touches; we do not want a second, synthetic mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // A child's first tap on a window that is just getting focus must count.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return;
   }
   videoStarted_ = true;
+  // Without a display SDL falls back to drivers that show nothing; a player
+  // would see no window at all, so say so unless that driver was asked for.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(asked && SDL_strcmp(asked, driver) == 0)) {
+    error = std::string("there is no display to open the window on (only the \"") + driver +
+            "\" video driver)";
+    return;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -144,6 +144,10 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
       {{"--run-for", "-1"}, false, "\"-1\""},
       {{"--seed", "4x"}, false, "\"4x\""},
       {{"--fly"}, false, "unknown option \"--fly\""},
+      {{"--window", "1000x750"}, true, ""},
+      {{"--window", "640x"}, false, "\"640x\""},
+      {{"--window", "50x600"}, false, "out of range"},
+      {{"--headless", "--window", "800x600"}, false, "--headless"},
   };
   for (const auto& c : cases) {
     std::string error;

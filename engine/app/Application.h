@@ -78,6 +78,8 @@ class Application {
   // The component types scene files may name; the game adds its own.
   ComponentRegistry& GetComponents() { return components_; }
   SceneManager& GetScenes() { return *scenes_; }
+  // Loads what scene and template files need (pictures, sounds, templates...).
+  AssetResolver& GetAssetResolver() { return *resolver_; }
   // The screen-transition facility (on a persistent object).
   ScreenTransition& GetTransition() { return *transition_; }
   const std::string& StreamingAssetsFolder() const { return streamingAssets_; }

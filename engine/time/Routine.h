@@ -33,6 +33,10 @@ struct WaitRealSeconds {
 struct WaitFrames {
   int frames = 1;
 };
+// A condition whose lambda owns captures (a shared_ptr, a string) must be a
+// named local — `WaitUntil until{[flag] { return *flag; }}; co_await until;` —
+// because GCC 12 destroys temporaries of a co_await expression twice.
+// Captures by reference or pointer are fine written inline.
 struct WaitUntil {
   std::function<bool()> condition;
 };
@@ -82,21 +86,21 @@ class PromiseBase {
     void await_resume() const noexcept {}
   };
 
-  Suspend await_transform(WaitSeconds w) {
+  Suspend await_transform(const WaitSeconds& w) {
     wait = {WaitCondition::Kind::GameTime, GameTimeOf(*runner) + w.seconds, 0, {}, {}};
     return {};
   }
-  Suspend await_transform(WaitRealSeconds w) {
+  Suspend await_transform(const WaitRealSeconds& w) {
     wait = {WaitCondition::Kind::RealTime, RealTimeOf(*runner) + w.seconds, 0, {}, {}};
     return {};
   }
-  Suspend await_transform(WaitFrames w) {
+  Suspend await_transform(const WaitFrames& w) {
     wait = {WaitCondition::Kind::Frame, 0, FrameOf(*runner) + (w.frames < 1 ? 1 : w.frames), {},
             {}};
     return {};
   }
-  Suspend await_transform(WaitUntil w) {
-    wait = {WaitCondition::Kind::Predicate, 0, 0, std::move(w.condition), {}};
+  Suspend await_transform(const WaitUntil& w) {
+    wait = {WaitCondition::Kind::Predicate, 0, 0, w.condition, {}};
     return {};
   }
 

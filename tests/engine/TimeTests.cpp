@@ -130,6 +130,16 @@ Routine WaitForFlag(const Clock* clock, const bool* flag, Frames64* marks) {
   marks->push_back(clock->FrameCount());
 }
 
+// A condition owning what it reads, made as a named local as it must be.
+Routine WaitForSharedFlag(std::shared_ptr<bool> flag, int* resumed) {
+  WaitUntil first{[flag] { return *flag; }};
+  co_await first;
+  ++*resumed;
+  WaitUntil second{[flag, copy = flag] { return *copy && *flag; }};
+  co_await second;
+  ++*resumed;
+}
+
 Routine WaitRealTime(double seconds, bool* done) {
   co_await WaitRealSeconds{seconds};
   *done = true;
@@ -607,6 +617,18 @@ TEST_F(RoutineTest, WaitUntilResumesInTheFrameTheConditionHolds) {
   ready = true;
   Frames(3);
   EXPECT_EQ(marks, Frames64{5});
+}
+
+TEST_F(RoutineTest, AConditionThatOwnsItsCapturesIsFreedOnce) {
+  Recorder& r = AddRecorder(scene.CreateObject("R"), "r");
+  auto flag = std::make_shared<bool>(false);
+  int resumed = 0;
+  routines.Start(r, WaitForSharedFlag(flag, &resumed));
+  Frames(2);
+  *flag = true;
+  Frames(3);
+  EXPECT_EQ(resumed, 2);
+  EXPECT_EQ(flag.use_count(), 1);  // nothing of the routine holds it any more
 }
 
 // The waiter asks for the other routine's end; whichever of the two was

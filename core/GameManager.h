@@ -1,0 +1,72 @@
+// GameManager: the game state that lives for the whole run — the parsed
+// settings, level list, achievements and special words, the five character
+// templates, and the player's current selection — plus the level-list lookups.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>  // std::less<> of the settings table
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Achievement.h"
+#include "core/SettingValue.h"
+#include "core/Singleton.h"
+#include "core/SpecialWord.h"
+#include "engine/object/Handle.h"
+#include "engine/object/SceneObject.h"
+#include "engine/scene/Template.h"
+
+class GameManager : public Singleton<GameManager> {
+  ENGINE_COMPONENT(GameManager)
+
+ public:
+  // Keys of the settings file (the "tire" spelling is the file's).
+  static constexpr std::string_view REVIEW_SCORE_TIER1 = "review_score_tire1";
+  static constexpr std::string_view REVIEW_SCORE_TIER2 = "review_score_tire2";
+  static constexpr std::string_view REVIEW_SCORE_TIER3 = "review_score_tire3";
+  static constexpr std::string_view REVIEW_SCORE_TIER4 = "review_score_tire4";
+  static constexpr std::string_view STAGEB_TIME = "stage_b_time_duration";
+  static constexpr std::string_view STAGEC_TIME = "stage_c_time_duration";
+  static constexpr std::string_view BOOKID = "Book";
+
+  static constexpr std::size_t kCharacterCount = 5;
+
+  // The content fields are empty until the boot parses their files.
+  bool isPaused = false;
+  std::map<std::string, SettingValue, std::less<>> settings;
+  std::vector<std::string> levelData;  // one entry per line; line 0 is the header
+  std::vector<Achievement> achievements;
+  std::vector<SpecialWord> specialWords;
+  std::array<std::shared_ptr<const engine::Template>, kCharacterCount> AllCharacters;
+  engine::Handle<engine::SceneObject> introAnimObj;
+  std::string artQuality;
+  std::int32_t selectedUnit = 1;
+  std::int32_t currentUnitType = 1;
+  std::int32_t selectedDifficulty = 1;
+  bool isReloading = false;
+
+  // Field 4 (nextUnit) of the line at selectedUnit + diff; -1 past the last line.
+  std::int32_t FindNextUnit(std::int32_t diff) const;
+  // Field 3 (unitType) of the line after thisUnit; -1 when thisUnit is the last.
+  std::int32_t FindNextUnitType(std::int32_t thisUnit) const;
+  // Field 1 (unitName) of the line at thisUnit; none past the last line.
+  std::optional<std::string> FindReviewName(std::int32_t thisUnit) const;
+  // The override of card key `word` for the current player's book, or none;
+  // logs a warning when one is found. Asked after boot: with no player record
+  // (or one without a book) there is no book to compare and it finds none.
+  std::optional<SpecialWord> FindSpecialWord(const std::string& word) const;
+  // The same for a given book id.
+  std::optional<SpecialWord> FindSpecialWord(const std::string& word,
+                                             std::string_view bookId) const;
+
+  // A line or field that is missing, or a field that is not a decimal int32,
+  // throws std::out_of_range or std::invalid_argument naming the line.
+
+ private:
+  std::vector<std::string> LineFields(std::int32_t unitId) const;
+};

@@ -1,0 +1,67 @@
+// UserDataManager: holds the one current player record and loads, creates,
+// saves and deletes its save file ("pk_" + book id + "userdata.dat") in the
+// data folder. Saves replace the file atomically and keep the last good one
+// as ".bak"; an unreadable file is moved aside, never deleted. Main thread only.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/Singleton.h"
+#include "progress/UserData.h"
+
+namespace engine {
+class Storage;
+}
+
+class UserDataManager : public Singleton<UserDataManager> {
+  ENGINE_COMPONENT(UserDataManager)
+
+ public:
+  static constexpr const char* kBackupSuffix = ".bak";
+  // An unreadable save file is kept as name + this + 1, 2, ... (the first free number).
+  static constexpr const char* kCorruptSuffix = ".corrupt-";
+
+  // Full path of the save file; set by LoadUserData.
+  static inline std::string saveFilePath;
+  // The current player record; none while loading or after deletion.
+  std::optional<UserData> currentUser = UserData();
+
+  // Where save files live; empty picks the per-user folder of the platform.
+  // Set before LoadUserData (the executable's --data-dir, tests).
+  static void SetDataFolder(std::string folder);
+  // The folder in use, without a trailing separator; empty when there is none.
+  static std::string DataFolder();
+  // "pk_" + bookId + "userdata.dat", the book id exactly as given.
+  static std::string SaveFileName(const std::string& bookId);
+
+  // Loads the book's save file and calls loadComplete, or calls handleFirstUse
+  // when there is none. An unreadable file is moved aside and the last good copy
+  // restored (loadComplete), or else handleFirstUse is called as on first use.
+  static void LoadUserData(const std::string& bookId, const std::function<void()>& loadComplete,
+                           const std::function<void()>& handleFirstUse);
+  // A new initialised record becomes current; nothing is written until a save.
+  static void CreateNewUserData(const std::string& bookId, int numUnits, int numAchievements);
+  // Writes currentUser; false (with LastSaveError) when nothing was written.
+  // Callers may ignore the result: the failure is in the log.
+  static bool SaveUserData();
+  static void ClearUserData();
+  // Clears the record and removes the save file and its backup.
+  static void DeleteUserData();
+  // True when a save file exists at saveFilePath.
+  static bool SaveAvailable();
+  // Why the last save wrote nothing; empty after a good save.
+  static const std::string& LastSaveError() { return lastSaveError; }
+
+ private:
+  static void RecoverFromCorruptFile(engine::Storage& storage,
+                                     const std::function<void()>& loadComplete,
+                                     const std::function<void()>& handleFirstUse);
+  static void RefreshBackup(engine::Storage& storage);
+  static bool RefusedName(std::string& why);
+
+  static inline std::string dataFolder;
+  static inline std::string saveFileName;
+  static inline std::string lastSaveError;
+};

@@ -1,28 +1,13 @@
 #include "tools/wwbundle/ContentKind.h"
 
-#include <array>
 #include <cctype>
 #include <utility>
+
+#include "engine/assets/AssetKind.h"
 
 namespace wwbundle {
 
 namespace {
-
-// Longest suffixes first, so ".scene.json" wins over a plain ".json".
-constexpr std::array<std::pair<std::string_view, ContentKind>, 12> kSuffixes{{
-    {".controller.json", ContentKind::AnimatorController},
-    {".template.json", ContentKind::Template},
-    {".scene.json", ContentKind::Scene},
-    {".clip.json", ContentKind::AnimationClip},
-    {".plist", ContentKind::TextAsset},
-    {".json", ContentKind::Json},
-    {".svg", ContentKind::SvgPicture},
-    {".png", ContentKind::Sprite},
-    {".wav", ContentKind::AudioClip},
-    {".ogg", ContentKind::AudioClip},
-    {".txt", ContentKind::TextAsset},
-    {".xml", ContentKind::TextAsset},
-}};
 
 std::string_view FileName(std::string_view path) {
   const auto slash = path.find_last_of('/');
@@ -30,19 +15,32 @@ std::string_view FileName(std::string_view path) {
 }
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
+  if (text.size() <= suffix.size()) return false;  // a bare ".svg" is no asset
   const std::string_view tail = text.substr(text.size() - suffix.size());
   for (std::size_t i = 0; i < suffix.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(tail[i])) != suffix[i]) return false;
   return true;
 }
 
-// A bare ".png" (nothing before the dot) is not an asset.
-const std::pair<std::string_view, ContentKind>* Match(std::string_view fileName) {
-  for (const auto& entry : kSuffixes)
-    if (fileName.size() > entry.first.size() && EndsWithNoCase(fileName, entry.first))
-      return &entry;
-  return nullptr;
+// The game's own kinds come from the engine, so the tool and the loader can
+// never disagree; the tool adds its sources (SVG art, plain JSON) and takes
+// only PNG pictures, which is what it stores.
+ContentKind FromEngine(std::string_view path) {
+  switch (engine::AssetKindOfPath(path)) {
+    case engine::AssetKind::Sprite:
+      return EndsWithNoCase(FileName(path), ".png") ? ContentKind::Sprite : ContentKind::Unknown;
+    case engine::AssetKind::AudioClip: return ContentKind::AudioClip;
+    case engine::AssetKind::TextAsset: return ContentKind::TextAsset;
+    case engine::AssetKind::Template: return ContentKind::Template;
+    case engine::AssetKind::Scene: return ContentKind::Scene;
+    case engine::AssetKind::Controller: return ContentKind::AnimatorController;
+    case engine::AssetKind::Clip: return ContentKind::AnimationClip;
+    case engine::AssetKind::Other: break;
+  }
+  const std::string_view file = FileName(path);
+  if (EndsWithNoCase(file, ".svg")) return ContentKind::SvgPicture;
+  if (EndsWithNoCase(file, ".json")) return ContentKind::Json;
+  return ContentKind::Unknown;
 }
 
 }  // namespace
@@ -63,15 +61,16 @@ std::string_view ContentKindName(ContentKind kind) {
   return "Unknown";
 }
 
-ContentKind ContentKindOfPath(std::string_view path) {
-  const auto* match = Match(FileName(path));
-  return match ? match->second : ContentKind::Unknown;
-}
+ContentKind ContentKindOfPath(std::string_view path) { return FromEngine(path); }
 
 std::string ContentNameOfPath(std::string_view path) {
   const std::string_view file = FileName(path);
-  const auto* match = Match(file);
-  return std::string(match ? file.substr(0, file.size() - match->first.size()) : file);
+  switch (FromEngine(path)) {
+    case ContentKind::SvgPicture: return std::string(file.substr(0, file.size() - 4));
+    case ContentKind::Json: return std::string(file.substr(0, file.size() - 5));
+    case ContentKind::Unknown: return std::string(file);
+    default: return engine::AssetNameOfPath(path);
+  }
 }
 
 bool IsStoredKind(ContentKind kind) {

@@ -1,0 +1,31 @@
+// CustomFadeTransition: the scene change the screen-transition facility
+// runs. Once the screen is covered it shows the loading screen, starts the
+// load of the next scene and hides the loading screen when that scene is
+// the active one. The facility's own default shader and full-screen quad
+// serve it, and the screenshot covers the screen (no picture of its own).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/app/ScreenTransition.h"
+#include "engine/app/Transition.h"
+#include "engine/base/Color.h"
+#include "engine/object/Handle.h"
+#include "engine/time/Routine.h"
+#include "engine/ui/Canvas.h"
+
+class CustomFadeTransition : public engine::Transition {
+ public:
+  engine::Handle<engine::Canvas> loaderCanvas;
+  // Empty: no scene is loaded.
+  std::string nextSceneName;
+  engine::Color fadeToColor = engine::Color::Black();
+  float duration = 0.1f;        // not used by this transition
+  float fadedDelay = 0;         // seconds to wait after the load has started
+  std::int32_t nextScene = -1;  // not used by this transition
+
+  engine::Routine OnScreenObscured(engine::ScreenTransition& facility) override;
+  // Ends in the first frame in which the active scene is nextSceneName.
+  engine::Routine WaitForLevelToLoadByName();
+};

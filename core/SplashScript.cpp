@@ -1,0 +1,116 @@
+#include "core/SplashScript.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "assets/AssetLoadingManager.h"
+#include "core/GameManager.h"
+#include "core/GameRuntime.h"
+#include "engine/app/Application.h"
+#include "engine/assets/Resources.h"
+#include "engine/input/Input.h"
+#include "progress/UserDataManager.h"
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+}  // namespace
+
+void SplashScript::Start() {
+  // These first accesses make the three managers, in this order.
+  WindowManager::Instance()->gearLoader = gearLoader;
+  GameManager::Instance()->artQuality = artQuality;
+  AssetLoadingManager::Instance()->InitManager(Lower(bookId), artQuality,
+                                               [this] { LoadSettings(); });
+  if (engine::Text* label = buildText.Get())
+    label->text = bookId + " build v" + build + " " + Upper(artQuality);
+}
+
+void SplashScript::Update() {
+  // The device's back key leaves the game from the boot screen.
+  if (GetWorld()->Services().Get<engine::Input>().KeyReleasedThisFrame(engine::Key::Escape))
+    GameRuntime::Application()->RequestQuit();
+}
+
+void SplashScript::LoadSettings() {
+  GetLog().Info("Assetbundle Inited");
+  AssetLoadingManager::Instance()->LoadTextAsset(
+      "settings", [this](std::shared_ptr<engine::TextAsset> tA) { SettingsLoaded(tA); });
+}
+
+void SplashScript::SettingsLoaded(std::shared_ptr<engine::TextAsset> tA) {
+  GetLog().Info("Settings Loaded");
+  dt.ParseSettings(tA.get());
+  AssetLoadingManager::Instance()->LoadTextAsset(
+      "zbLevel", [this](std::shared_ptr<engine::TextAsset> t) { LevelDataLoaded(t); });
+}
+
+void SplashScript::LevelDataLoaded(std::shared_ptr<engine::TextAsset> tA) {
+  GetLog().Info("Leveldata Loaded");
+  dt.ParseLevelData(tA.get());
+  AssetLoadingManager::Instance()->LoadTextAsset(
+      "achievements", [this](std::shared_ptr<engine::TextAsset> t) { AchievementsLoaded(t); });
+}
+
+void SplashScript::AchievementsLoaded(std::shared_ptr<engine::TextAsset> tA) {
+  GetLog().Info("Achievements Loaded");
+  dt.ParseAchievements(tA.get());
+  LoadSpecialWords();
+}
+
+void SplashScript::LoadSpecialWords() {
+  engine::Resources resources(GameRuntime::Application()->ResourcesFolder(), GetLog());
+  const auto text = resources.LoadText("Data/specialword");
+  GetLog().Info("Special words Loaded");
+  dt.ParseSpecialWords(text.get());
+  OnIntroLoad();
+}
+
+void SplashScript::OnIntroLoad() {
+  GameManager::Instance()->AllCharacters = {};
+  charNum = 0;
+  for (std::size_t i = 0; i < 5; ++i) {
+    const std::string name = i < characterNames.size() ? characterNames[i] : std::string();
+    AssetLoadingManager::Instance()->LoadPrefabVariantAsset(
+        name + "Holder",
+        [this](std::shared_ptr<const engine::Template> t) { OnCharacterLoad(std::move(t)); });
+  }
+}
+
+void SplashScript::OnCharacterLoad(std::shared_ptr<const engine::Template> character) {
+  GameManager* game = GameManager::Instance();
+  // The slots fill in the order the loads complete; a missing template counts too.
+  if (charNum >= 0 && charNum < static_cast<std::int32_t>(game->AllCharacters.size()))
+    game->AllCharacters[static_cast<std::size_t>(charNum)] = std::move(character);
+  ++charNum;
+  if (charNum != 5) return;
+  GetLog().Info("All characters loaded!");
+  if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
+    if (auto book = it->second.AsText()) bookId = std::string(*book);
+  UserDataManager::LoadUserData(bookId, [this] { LoadUserBackendData(); },
+                                [this] { NewUserDetected(); });
+}
+
+void SplashScript::NewUserDetected() {
+  GetLog().Info("New user");
+  GameManager* game = GameManager::Instance();
+  UserDataManager::CreateNewUserData(bookId, static_cast<int>(game->levelData.size()) - 1,
+                                     static_cast<int>(game->achievements.size()));
+  Invoke("LoadUserBackendData", 0.5);
+}
+
+void SplashScript::LoadUserBackendData() {
+  GetLog().Info("User loaded");
+  WindowManager::ChangeScene(sceneToLoad);
+}

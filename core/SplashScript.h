@@ -1,0 +1,60 @@
+// SplashScript: the boot scene's controller. It opens the book's bundles,
+// reads the settings, the level list, the achievements and the special
+// words into the game state one after another, loads the five character
+// templates, loads or creates the player record and opens the first scene.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/DataParser.h"
+#include "core/WindowManager.h"
+#include "engine/behaviour/Behaviour.h"
+#include "engine/object/Handle.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Text.h"
+
+class SplashScript : public engine::Behaviour {
+  ENGINE_COMPONENT(SplashScript)
+
+ public:
+  template <class R>
+  static void RegisterFields(R& r) {
+    r.Field("gearLoader", &SplashScript::gearLoader)
+        .Field("build", &SplashScript::build)
+        .Field("buildText", &SplashScript::buildText)
+        .Field("logText", &SplashScript::logText)
+        .Field("bookId", &SplashScript::bookId)
+        .Field("sceneToLoad", &SplashScript::sceneToLoad)
+        .Field("artQuality", &SplashScript::artQuality)
+        .Field("characterNames", &SplashScript::characterNames)
+        .Operation("LoadUserBackendData", &SplashScript::LoadUserBackendData);
+  }
+
+  engine::Handle<engine::SceneObject> gearLoader;
+  std::string build;
+  engine::Handle<engine::Text> buildText;
+  engine::Handle<engine::Text> logText;
+  std::string bookId;
+  WindowManager::GameScenes sceneToLoad = WindowManager::GameScenes::intro;
+  DataParser dt;
+  std::string artQuality = "hd";
+  std::vector<std::string> characterNames;
+  std::int32_t charNum = 0;
+
+  // The steps of the boot chain, each started by the one before.
+  void LoadSettings();
+  void SettingsLoaded(std::shared_ptr<engine::TextAsset> tA);
+  void LevelDataLoaded(std::shared_ptr<engine::TextAsset> tA);
+  void AchievementsLoaded(std::shared_ptr<engine::TextAsset> tA);
+  void LoadSpecialWords();
+  void OnIntroLoad();
+  void OnCharacterLoad(std::shared_ptr<const engine::Template> character);
+  void NewUserDetected();
+  void LoadUserBackendData();
+
+ protected:
+  void Start() override;
+  void Update() override;
+};

@@ -1,0 +1,65 @@
+// WindowManager: the scene switcher every scene change goes through, and the
+// owner of the three interaction flags that decide whether taps on the game
+// area, on the game's own buttons and on an open popup are accepted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/Singleton.h"
+#include "engine/base/Vector3.h"
+#include "engine/object/Handle.h"
+#include "engine/object/SceneObject.h"
+
+class WindowManager : public Singleton<WindowManager> {
+  ENGINE_COMPONENT(WindowManager)
+
+ public:
+  enum class GameScenes : std::int32_t {
+    splash = 0,
+    intro = 1,
+    levelselection = 2,
+    trophy = 3,
+    practice = 4,
+    game1 = 5,
+    game2 = 6,
+    game3 = 7,
+    game4 = 8,
+  };
+
+  template <class R>
+  static void RegisterFields(R& r) {
+    r.Field("gameInteractionEnabled", &WindowManager::gameInteractionEnabled)
+        .Field("gameUIInteractionEnabled", &WindowManager::gameUIInteractionEnabled)
+        .Field("gamePopupInteractionEnabled", &WindowManager::gamePopupInteractionEnabled)
+        .Field("gearLoader", &WindowManager::gearLoader)
+        .Field("stateFlags", &WindowManager::stateFlags)
+        .Field("shownPopup", &WindowManager::shownPopup)
+        .Field("sceneToChange", &WindowManager::sceneToChange);
+  }
+
+  bool gameInteractionEnabled = true;
+  bool gameUIInteractionEnabled = true;
+  bool gamePopupInteractionEnabled = false;
+  // The loading screen (a canvas with the gear); shown during every change.
+  engine::Handle<engine::SceneObject> gearLoader;
+  // Saved flags: x the game flag, y the popup flag, z the UI flag; 1 on, 0 off.
+  engine::Vector3 stateFlags{0, 0, 0};
+  std::string shownPopup;
+  GameScenes sceneToChange = GameScenes::splash;
+
+  // The scene that ChangeScene loads for a number; "Splash" for any unknown one.
+  static std::string SceneName(std::int32_t nextScene);
+
+  static void ChangeScene(std::int32_t nextScene);
+  static void ChangeScene(GameScenes nextScene) {
+    ChangeScene(static_cast<std::int32_t>(nextScene));
+  }
+
+  void ShowPopup();
+  void DefaultInteractionState();
+  void DisableInteractionState();
+  void SaveInteractionState();
+  void RevertInteractionState();
+  static void ToggleStateFlags(engine::Vector3 newFlags);
+};

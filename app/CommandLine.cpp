@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -61,6 +62,10 @@ std::string CommandLine::Usage() {
          "  --seed N           seed of the random numbers (default 1)\n"
          "  --log FILE         also write the log to FILE\n"
          "  --screenshot FILE  write the last frame as a PNG when the run ends\n"
+         "  --book ID          play this book instead of the one the game is set up for\n"
+         "  --data-dir DIR     keep the player's progress in DIR\n"
+         "  --content DIR      read the asset bundles from DIR instead of StreamingAssets\n"
+         "  --demo             run the engine demo instead of the game\n"
          "  --help             show this help\n";
 }
 
@@ -80,6 +85,30 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.help = true;
     } else if (a == "--headless") {
       cl.headless = true;
+    } else if (a == "--demo") {
+      cl.demo = true;
+    } else if (a == "--book") {
+      const std::string* v = value("a book id");
+      if (!v) return std::nullopt;
+      // The id names the save file: nothing that could leave the data folder.
+      const bool bad = v->empty() || v->find_first_of("/\\:") != std::string::npos ||
+                       v->find("..") != std::string::npos ||
+                       std::any_of(v->begin(), v->end(), [](char c) {
+                         return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+                       });
+      if (bad) {
+        error = "--book needs a plain book id (letters, digits, no path), not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      cl.book = *v;
+    } else if (a == "--data-dir") {
+      const std::string* v = value("a folder");
+      if (!v) return std::nullopt;
+      cl.dataDir = *v;
+    } else if (a == "--content") {
+      const std::string* v = value("a folder");
+      if (!v) return std::nullopt;
+      cl.content = *v;
     } else if (a == "--fullscreen") {
       cl.fullscreen = true;
     } else if (a == "--screenshot") {

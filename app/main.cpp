@@ -8,6 +8,10 @@
 
 #include "app/CommandLine.h"
 #include "app/EngineDemo.h"
+#include "core/GameComponents.h"
+#include "core/GameRuntime.h"
+#include "core/SplashScript.h"
+#include "progress/UserDataManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/app/PlatformPaths.h"
@@ -29,6 +33,7 @@ int main(int argc, char** argv) {
 
   engine::ApplicationOptions options;
   options.seed = cl->seed;
+  options.streamingAssets = cl->content;
   options.virtualClock = cl->headless;
   options.headlessAudio = cl->headless;
   auto app = std::make_unique<engine::Application>(options);
@@ -66,11 +71,21 @@ int main(int argc, char** argv) {
     platform = std::move(sdl);
   }
   app->AttachPlatform(platform.get());
-  EngineDemo::Build(*app, engine::PlatformPaths::ExecutableFolder() + "resources");
-  // The device's back key (Escape on a desktop) leaves the demo.
-  app->AddFrameHook(engine::FramePhase::Input, [&a = *app] {
-    if (a.GetInput().KeyReleasedThisFrame(engine::Key::Escape)) a.RequestQuit();
-  });
+  GameRuntime::Attach(app.get());
+  if (cl->demo) {
+    EngineDemo::Build(*app, engine::PlatformPaths::ExecutableFolder() + "resources");
+    // The device's back key (Escape on a desktop) leaves the demo.
+    app->AddFrameHook(engine::FramePhase::Input, [&a = *app] {
+      if (a.GetInput().KeyReleasedThisFrame(engine::Key::Escape)) a.RequestQuit();
+    });
+  } else {
+    // The game: its components, where progress is kept, and the boot scene.
+    RegisterGameComponents(app->GetComponents());
+    if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
+    SplashScript::bookIdOverride = cl->book;
+    app->GetScenes().SetBootScene("Scenes/Splash");
+    app->GetScenes().LoadScene(0);
+  }
 
   if (cl->headless)
     app->Advance(cl->runFor.value_or(3.0));
@@ -88,5 +103,6 @@ int main(int argc, char** argv) {
   }
   app->GetLog().Info("Quit after " + std::to_string(app->GetClock().FrameCount()) + " frames");
   app.reset();  // the world goes before the platform it draws on
+  GameRuntime::Attach(nullptr);
   return status;
 }

@@ -3,6 +3,7 @@
 #include "core/AudioManager.h"
 #include "core/CameraFitScreen.h"
 #include "core/DontDeleteOnLoad.h"
+#include "core/FirstScenePlaceholder.h"
 #include "core/GearLoader.h"
 #include "core/SplashScript.h"
 #include "core/TouchDispatcher.h"
@@ -17,4 +18,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<GearLoader>();
   registry.Register<DontDeleteOnLoad>();
   registry.Register<CameraFitScreen>();
+  registry.Register<FirstScenePlaceholder>();
 }

@@ -28,6 +28,7 @@ std::string Upper(std::string s) {
 }  // namespace
 
 void SplashScript::Start() {
+  if (!bookIdOverride.empty()) bookId = bookIdOverride;
   // These first accesses make the three managers, in this order.
   WindowManager::Instance()->gearLoader = gearLoader;
   GameManager::Instance()->artQuality = artQuality;

@@ -42,6 +42,8 @@ class SplashScript : public engine::Behaviour {
   std::string artQuality = "hd";
   std::vector<std::string> characterNames;
   std::int32_t charNum = 0;
+  // The command line's --book, which wins over the scene's book id.
+  static inline std::string bookIdOverride;
 
   // The steps of the boot chain, each started by the one before.
   void LoadSettings();

@@ -53,7 +53,7 @@ log=$out/window_demo.log
 shot=$out/window_demo.png
 rm -f "$log" "$shot"
 
-"$game" --window "${width}x${height}" --run-for "$run_for" --log "$log" --screenshot "$shot" \
+"$game" --demo --window "${width}x${height}" --run-for "$run_for" --log "$log" --screenshot "$shot" \
   >"$out/window_demo.out" 2>&1 &
 pid=$!
 # Never leave the game behind, whatever ends the script.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/anim/LogStateBehaviour.h"
+#include "core/GameComponents.h"
 #include "engine/scene/EngineComponents.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/ContentLookup.h"
@@ -22,6 +23,7 @@ class ShippedContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::RegisterEngineComponents(components_);
+    RegisterGameComponents(components_);
     engine::RegisterEngineStateBehaviours(behaviours_);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(WW_STREAMING_ASSETS_DIR))

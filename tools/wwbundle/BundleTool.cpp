@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/anim/LogStateBehaviour.h"
+#include "core/GameComponents.h"
 #include "engine/scene/EngineComponents.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/BundleManifest.h"
@@ -81,6 +82,7 @@ std::string Canonical(const fs::path& path) {
 BundleTool::BundleTool(std::ostream& out, std::ostream& err, std::string rasteriser)
     : out_(out), err_(err), rasteriser_(std::move(rasteriser)) {
   engine::RegisterEngineComponents(components_);
+  RegisterGameComponents(components_);
   engine::RegisterEngineStateBehaviours(behaviours_);
 }
 

@@ -1,0 +1,13 @@
+#include "core/FirstScenePlaceholder.h"
+
+#include "core/GameRuntime.h"
+#include "engine/app/Application.h"
+#include "engine/input/Input.h"
+#include "progress/UserDataManager.h"
+
+void FirstScenePlaceholder::Start() { UserDataManager::SaveUserData(); }
+
+void FirstScenePlaceholder::Update() {
+  if (GetWorld()->Services().Get<engine::Input>().KeyReleasedThisFrame(engine::Key::Escape))
+    GameRuntime::Application()->RequestQuit();
+}

@@ -61,7 +61,11 @@ engine::Routine AssetLoadingManager::Initialize(std::function<void()> initComple
   };
   for (const auto& [name, field] : order) {
     const std::optional<Bundle> opened = co_await LoadNamedBundleToLocal(*name);
-    if (!opened || !*opened) co_return;  // the rest stay unopened; initComplete never runs
+    if (!opened || !*opened) {
+      // The rest stay unopened and initComplete never runs.
+      if (initFailed_) initFailed_(*name);
+      co_return;
+    }
     *field = *opened;
   }
   initialised = true;

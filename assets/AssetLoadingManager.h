@@ -40,6 +40,12 @@ class AssetLoadingManager : public Singleton<AssetLoadingManager> {
                               std::function<void(std::shared_ptr<const engine::Template>)> axn);
   void LoadLevel(std::string levelName);
 
+  // Told which bundle could not be opened when the opening at boot stops
+  // there (initComplete then never comes), so the boot can say so on screen.
+  void SetInitFailed(std::function<void(const std::string& bundle)> action) {
+    initFailed_ = std::move(action);
+  }
+
   static const std::string& ArtQuality() { return artQuality; }
   bool IsInitialised() const { return initialised; }
 
@@ -75,4 +81,5 @@ class AssetLoadingManager : public Singleton<AssetLoadingManager> {
   Bundle locallyLoadedSpriteBundle;
   Bundle locallyLoadedCommonSpriteBundle;
   Bundle locallyLoadedAnimBundle;
+  std::function<void(const std::string&)> initFailed_;
 };

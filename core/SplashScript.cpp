@@ -32,8 +32,11 @@ void SplashScript::Start() {
   // These first accesses make the three managers, in this order.
   WindowManager::Instance()->gearLoader = gearLoader;
   GameManager::Instance()->artQuality = artQuality;
-  AssetLoadingManager::Instance()->InitManager(Lower(bookId), artQuality,
-                                               [this] { LoadSettings(); });
+  AssetLoadingManager* assets = AssetLoadingManager::Instance();
+  assets->SetInitFailed([this](const std::string& bundle) {
+    ShowContentError("the bundle \"" + bundle + "\" is missing or damaged");
+  });
+  assets->InitManager(Lower(bookId), artQuality, [this] { LoadSettings(); });
   if (engine::Text* label = buildText.Get())
     label->text = bookId + " build v" + build + " " + Upper(artQuality);
 }
@@ -52,7 +55,11 @@ void SplashScript::LoadSettings() {
 
 void SplashScript::SettingsLoaded(std::shared_ptr<engine::TextAsset> tA) {
   GetLog().Info("Settings Loaded");
-  dt.ParseSettings(tA.get());
+  try {
+    dt.ParseSettings(tA.get());
+  } catch (const std::exception& e) {
+    return ShowContentError(std::string("the settings file cannot be read (") + e.what() + ")");
+  }
   AssetLoadingManager::Instance()->LoadTextAsset(
       "zbLevel", [this](std::shared_ptr<engine::TextAsset> t) { LevelDataLoaded(t); });
 }
@@ -66,7 +73,12 @@ void SplashScript::LevelDataLoaded(std::shared_ptr<engine::TextAsset> tA) {
 
 void SplashScript::AchievementsLoaded(std::shared_ptr<engine::TextAsset> tA) {
   GetLog().Info("Achievements Loaded");
-  dt.ParseAchievements(tA.get());
+  try {
+    dt.ParseAchievements(tA.get());
+  } catch (const std::exception& e) {
+    return ShowContentError(std::string("the achievements file cannot be read (") + e.what() +
+                            ")");
+  }
   LoadSpecialWords();
 }
 
@@ -74,7 +86,12 @@ void SplashScript::LoadSpecialWords() {
   engine::Resources resources(GameRuntime::Application()->ResourcesFolder(), GetLog());
   const auto text = resources.LoadText("Data/specialword");
   GetLog().Info("Special words Loaded");
-  dt.ParseSpecialWords(text.get());
+  try {
+    dt.ParseSpecialWords(text.get());
+  } catch (const std::exception& e) {
+    return ShowContentError(std::string("the special words file cannot be read (") + e.what() +
+                            ")");
+  }
   OnIntroLoad();
 }
 
@@ -109,6 +126,16 @@ void SplashScript::NewUserDetected() {
   UserDataManager::CreateNewUserData(bookId, static_cast<int>(game->levelData.size()) - 1,
                                      static_cast<int>(game->achievements.size()));
   Invoke("LoadUserBackendData", 0.5);
+}
+
+void SplashScript::ShowContentError(const std::string& what) {
+  const std::string message = "The game cannot start: " + what +
+                              ". Please reinstall the game to repair its content.";
+  GetLog().Error(message);
+  if (engine::Text* label = logText.Get()) {
+    label->text = message;
+    label->Owner().SetActive(true);
+  }
 }
 
 void SplashScript::LoadUserBackendData() {

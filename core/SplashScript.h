@@ -55,6 +55,8 @@ class SplashScript : public engine::Behaviour {
   void OnCharacterLoad(std::shared_ptr<const engine::Template> character);
   void NewUserDetected();
   void LoadUserBackendData();
+  // The boot cannot go on: says why on screen (logText) and in the log.
+  void ShowContentError(const std::string& what);
 
  protected:
   void Start() override;

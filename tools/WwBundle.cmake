@@ -50,13 +50,27 @@ function(ww_add_content contentRoot gameDir)
     if(leaf MATCHES "^\\.")
       continue()
     endif()
-    set(copy ${gameDir}/resources/${relative})
-    add_custom_command(
-      OUTPUT ${copy}
-      COMMAND ${CMAKE_COMMAND} -E copy ${contentRoot}/resources/${relative} ${copy}
-      DEPENDS ${contentRoot}/resources/${relative}
-      COMMENT "Copying resource ${relative}"
-      VERBATIM)
+    if(leaf MATCHES "\\.svg$")
+      # SVG art becomes a PNG at its own size, as in the bundles.
+      string(REGEX REPLACE "\\.svg$" ".png" png ${relative})
+      set(copy ${gameDir}/resources/${png})
+      get_filename_component(copyDir ${copy} DIRECTORY)
+      add_custom_command(
+        OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${copyDir}
+        COMMAND rsvg-convert --format png --output ${copy} ${contentRoot}/resources/${relative}
+        DEPENDS ${contentRoot}/resources/${relative}
+        COMMENT "Rasterising resource ${relative}"
+        VERBATIM)
+    else()
+      set(copy ${gameDir}/resources/${relative})
+      add_custom_command(
+        OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -E copy ${contentRoot}/resources/${relative} ${copy}
+        DEPENDS ${contentRoot}/resources/${relative}
+        COMMENT "Copying resource ${relative}"
+        VERBATIM)
+    endif()
     list(APPEND copies ${copy})
   endforeach()
   add_custom_target(ww_content_resources ALL DEPENDS ${copies})

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "core/GameComponents.h"
 #include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/ui/Text.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 
@@ -46,6 +48,62 @@ TEST(ShippedBoot, BootsTheFixtureBookToTheFirstSceneAndSaves) {
   ASSERT_NE(loading, nullptr);
   EXPECT_FALSE(loading->ActiveSelf());
   GameRuntime::Attach(nullptr);
+}
+
+// Broken content stops the boot with a message on screen and in the log
+// that says which bundle or file, and to reinstall; never a crash or a hang.
+TEST(ShippedBoot, BrokenContentIsSaidPlainlyOnScreenAndInTheLog) {
+  struct Case {
+    std::string name;
+    std::function<void(const std::filesystem::path&)> breakIt;
+    std::string part;
+  };
+  const std::vector<Case> cases = {
+      {"missing bundle", [](const auto& dir) { std::filesystem::remove(dir / "animassets.hd"); },
+       "the bundle \"animassets.hd\" is missing or damaged"},
+      {"broken settings",
+       [](const auto& dir) {
+         engine::test::BuildWithLibzip(
+             dir / "fixture",
+             {{"settings.plist",
+               engine::test::ToBytes(R"(<?xml version="1.0"?><plist version="1.0"><dict>)"
+                                     R"(<key>Book</key><integer>7</integer></dict></plist>)"),
+               false}});
+       },
+       "the settings file cannot be read"},
+  };
+  for (const auto& c : cases) {
+    engine::test::TempFolder streaming, data;
+    for (const auto& entry : std::filesystem::directory_iterator(WW_STREAMING_ASSETS_DIR))
+      std::filesystem::copy(entry.path(), streaming.Path() / entry.path().filename());
+    c.breakIt(streaming.Path());
+    engine::ApplicationOptions options;
+    options.streamingAssets = streaming.Path().string();
+    options.resources = WW_RESOURCES_DIR;
+    engine::Application app(options);
+    auto log = std::make_shared<engine::CaptureLogSink>();
+    app.GetLog().AddSink(log);
+    GameRuntime::Attach(&app);
+    RegisterGameComponents(app.GetComponents());
+    UserDataManager::SetDataFolder(data.Path().string());
+    app.GetScenes().SetBootScene("Scenes/Splash");
+    app.GetScenes().LoadScene(0);
+    app.Advance(2);
+
+    EXPECT_EQ(app.GetScenes().ActiveSceneName(), "Splash") << c.name;
+    const std::string expected = "The game cannot start: ";
+    const auto errors = log->Messages(engine::LogLevel::Error);
+    const bool logged = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+      return e.rfind(expected, 0) == 0 && e.find(c.part) != std::string::npos &&
+             e.find("reinstall") != std::string::npos;
+    });
+    EXPECT_TRUE(logged) << c.name;
+    auto* message = app.GetWorld().ActiveScene()->Find("BootCanvas/Message")->GetComponent<engine::Text>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->text.find(c.part), std::string::npos) << c.name << ": " << message->text;
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "pk_fixtureuserdata.dat")) << c.name;
+    GameRuntime::Attach(nullptr);
+  }
 }
 
 }  // namespace

@@ -36,25 +36,14 @@ std::string_view ChannelLetters(TrackProperty property) {
 std::shared_ptr<const AnimationClip> AnimationClipLoader::Load(std::string_view text,
                                                                const std::string& fileName,
                                                                std::string& error) const {
-  try {
-    return Read(text, JsonFieldReader(fileName));
-  } catch (const LoadFailure& e) {
-    error = e.what();
-  } catch (const std::exception& e) {
-    error = fileName + ": " + e.what();
-  }
-  return nullptr;
+  return JsonFieldReader::Guarded<AnimationClip>(
+      fileName, error, [&] { return Read(text, JsonFieldReader(fileName)); });
 }
 
 std::shared_ptr<const AnimationClip> AnimationClipLoader::LoadFile(
     const std::filesystem::path& path, std::string& error) const {
   std::string text;
-  try {
-    text = JsonFieldReader::ReadFile(path);
-  } catch (const LoadFailure& e) {
-    error = e.what();
-    return nullptr;
-  }
+  if (!JsonFieldReader::ReadFileText(path, text, error)) return nullptr;
   return Load(text, path.string(), error);
 }
 

@@ -9,25 +9,14 @@ namespace engine {
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::Load(
     std::string_view text, const std::string& fileName, std::string& error) const {
-  try {
-    return Read(text, JsonFieldReader(fileName));
-  } catch (const LoadFailure& e) {
-    error = e.what();
-  } catch (const std::exception& e) {
-    error = fileName + ": " + e.what();
-  }
-  return nullptr;
+  return JsonFieldReader::Guarded<AnimatorController>(
+      fileName, error, [&] { return Read(text, JsonFieldReader(fileName)); });
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::LoadFile(
     const std::filesystem::path& path, std::string& error) const {
   std::string text;
-  try {
-    text = JsonFieldReader::ReadFile(path);
-  } catch (const LoadFailure& e) {
-    error = e.what();
-    return nullptr;
-  }
+  if (!JsonFieldReader::ReadFileText(path, text, error)) return nullptr;
   return Load(text, path.string(), error);
 }
 

@@ -4,6 +4,8 @@
 // names the file, the place in it and the field.
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -25,6 +27,32 @@ class JsonFieldReader {
   // so a hostile file cannot exhaust the stack later.
   static constexpr int kMaxDepth = 64;
   static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+
+  // What both loaders do around their reading: any failure becomes `error`
+  // (already naming the file) and the result none.
+  template <class T, class Read>
+  static std::shared_ptr<const T> Guarded(const std::string& fileName, std::string& error,
+                                          Read read) {
+    try {
+      return read();
+    } catch (const LoadFailure& e) {
+      error = e.what();
+    } catch (const std::exception& e) {
+      error = fileName + ": " + e.what();
+    }
+    return nullptr;
+  }
+  // A whole file's text; false with the reason in `error`.
+  static bool ReadFileText(const std::filesystem::path& path, std::string& text,
+                           std::string& error) {
+    try {
+      text = ReadFile(path);
+      return true;
+    } catch (const LoadFailure& e) {
+      error = e.what();
+      return false;
+    }
+  }
 
   JsonFieldReader(std::string file, std::string where = {})
       : file_(std::move(file)), where_(std::move(where)) {}

@@ -17,20 +17,37 @@
 
 namespace {
 
+// The game as the executable starts it: its components, the data folder and
+// the boot scene, run for `seconds` of game time.
+struct BootRun {
+  BootRun(const std::string& streaming, const std::string& dataFolder, double seconds)
+      : app(Options(streaming)) {
+    app.GetLog().AddSink(log);
+    GameRuntime::Attach(&app);
+    RegisterGameComponents(app.GetComponents());
+    UserDataManager::SetDataFolder(dataFolder);
+    app.GetScenes().SetBootScene("Scenes/Splash");
+    app.GetScenes().LoadScene(0);
+    app.Advance(seconds);
+  }
+  ~BootRun() { GameRuntime::Attach(nullptr); }
+
+  static engine::ApplicationOptions Options(const std::string& streaming) {
+    engine::ApplicationOptions options;
+    options.streamingAssets = streaming;
+    options.resources = WW_RESOURCES_DIR;
+    return options;
+  }
+
+  std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
+  engine::Application app;
+};
+
 TEST(ShippedBoot, BootsTheFixtureBookToTheFirstSceneAndSaves) {
   engine::test::TempFolder data;
-  engine::ApplicationOptions options;
-  options.streamingAssets = WW_STREAMING_ASSETS_DIR;
-  options.resources = WW_RESOURCES_DIR;
-  engine::Application app(options);
-  auto log = std::make_shared<engine::CaptureLogSink>();
-  app.GetLog().AddSink(log);
-  GameRuntime::Attach(&app);
-  RegisterGameComponents(app.GetComponents());
-  UserDataManager::SetDataFolder(data.Path().string());
-  app.GetScenes().SetBootScene("Scenes/Splash");
-  app.GetScenes().LoadScene(0);
-  app.Advance(3);
+  BootRun run(WW_STREAMING_ASSETS_DIR, data.Path().string(), 3);
+  engine::Application& app = run.app;
+  const auto& log = run.log;
 
   EXPECT_EQ(app.GetScenes().ActiveSceneName(), "Intro");
   for (const auto& e : log->Messages(engine::LogLevel::Error)) ADD_FAILURE() << e;
@@ -47,7 +64,6 @@ TEST(ShippedBoot, BootsTheFixtureBookToTheFirstSceneAndSaves) {
   engine::SceneObject* loading = app.GetWorld().PersistentScene().Find("LoadingScreen");
   ASSERT_NE(loading, nullptr);
   EXPECT_FALSE(loading->ActiveSelf());
-  GameRuntime::Attach(nullptr);
 }
 
 // Broken content stops the boot with a message on screen and in the log
@@ -77,18 +93,9 @@ TEST(ShippedBoot, BrokenContentIsSaidPlainlyOnScreenAndInTheLog) {
     for (const auto& entry : std::filesystem::directory_iterator(WW_STREAMING_ASSETS_DIR))
       std::filesystem::copy(entry.path(), streaming.Path() / entry.path().filename());
     c.breakIt(streaming.Path());
-    engine::ApplicationOptions options;
-    options.streamingAssets = streaming.Path().string();
-    options.resources = WW_RESOURCES_DIR;
-    engine::Application app(options);
-    auto log = std::make_shared<engine::CaptureLogSink>();
-    app.GetLog().AddSink(log);
-    GameRuntime::Attach(&app);
-    RegisterGameComponents(app.GetComponents());
-    UserDataManager::SetDataFolder(data.Path().string());
-    app.GetScenes().SetBootScene("Scenes/Splash");
-    app.GetScenes().LoadScene(0);
-    app.Advance(2);
+    BootRun run(streaming.Path().string(), data.Path().string(), 2);
+    engine::Application& app = run.app;
+    const auto& log = run.log;
 
     EXPECT_EQ(app.GetScenes().ActiveSceneName(), "Splash") << c.name;
     const std::string expected = "The game cannot start: ";
@@ -102,7 +109,6 @@ TEST(ShippedBoot, BrokenContentIsSaidPlainlyOnScreenAndInTheLog) {
     ASSERT_NE(message, nullptr);
     EXPECT_NE(message->text.find(c.part), std::string::npos) << c.name << ": " << message->text;
     EXPECT_FALSE(std::filesystem::exists(data.Path() / "pk_fixtureuserdata.dat")) << c.name;
-    GameRuntime::Attach(nullptr);
   }
 }
 

@@ -19,12 +19,11 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
-#include "engine/render/SpriteDrawer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasDrawer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/WorldDrawer.h"
 
 namespace {
 
@@ -70,8 +69,8 @@ bool BuildScreen(engine::Application& app, std::string& error) {
 
   auto& canvasObject = scene.CreateObject("Canvas", nullptr, true);
   canvasObject.AddComponent<engine::Canvas>();
-  const char* words[] = {"apple", "ball", "cat", "dog", "egg", "fish", "goat", "hat",
-                         "ink", "jam", "kite", "lion", "moon", "nest", "owl", "pig"};
+  const char* words[] = {"apple", "ball", "cat",  "dog",  "egg",  "fish", "goat", "hat",
+                         "ink",   "jam",  "kite", "lion", "moon", "nest", "owl",  "pig"};
   constexpr int kLabelColumns = 10;
   for (int i = 0; i < kLabels; ++i) {
     auto& o = canvasObject.CreateChild("Label" + std::to_string(i), true);
@@ -89,15 +88,14 @@ bool BuildScreen(engine::Application& app, std::string& error) {
   return true;
 }
 
-// What Application::Render puts in a frame: the background, the sprites, the
-// canvases and the bars.
+// What Application::Render puts in a frame: the background, the sprites and
+// the canvases in their one draw order, and the bars.
 void BuildDrawList(engine::Application& app, const engine::Letterbox& letterbox,
                    engine::DrawList& list) {
   list.Clear();
   list.AddRect(letterbox.Content(), engine::Camera::Main(app.GetWorld())->backgroundColor);
   engine::UiLayout::Update(app.GetWorld());
-  engine::SpriteDrawer::Build(app.GetWorld(), letterbox, list);
-  engine::CanvasDrawer::Build(app.GetWorld(), letterbox, list);
+  engine::WorldDrawer::Build(app.GetWorld(), letterbox, list);
   for (const engine::RectF& bar : letterbox.Bars()) list.AddRect(bar, engine::Color::Black());
 }
 

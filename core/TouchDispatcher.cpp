@@ -1,23 +1,16 @@
 #include "core/TouchDispatcher.h"
 
-#include <cmath>
-
 #include "core/GameHooks.h"
-#include "engine/input/Input.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/time/Clock.h"
 
-void TouchDispatcher::OnPointerDown(const engine::PointerEventData& data) {
-  held_ = true;
-  dragging_ = false;
-  pressPosition_ = data.position;
+void TouchDispatcher::OnPointerDown(const engine::PointerEventData&) {
   if (!trackTapDown) return;
   Notifications().Post(Owner(), touchDownEventToDispatch);
 }
 
 void TouchDispatcher::OnPointerUp(const engine::PointerEventData&) {
-  held_ = dragging_ = false;
   if (!trackTapUp) return;
   if (affectedByPause && IsGamePaused()) return;
   if (dataParam.empty()) {
@@ -28,21 +21,13 @@ void TouchDispatcher::OnPointerUp(const engine::PointerEventData&) {
                        engine::NotificationData{{"name", dataParam}});
 }
 
-void TouchDispatcher::Update() {
-  if (!held_) return;
+void TouchDispatcher::OnDrag(const engine::PointerEventData&) {
+  if (!trackTapDrag) return;
+  // A window may report several moves in one frame; observers hear one a frame.
   const engine::World* world = GetWorld();
-  const engine::Input* input = world ? world->Services().Find<engine::Input>() : nullptr;
-  if (!input || !input->PointerHeld()) {
-    held_ = dragging_ = false;  // the release went elsewhere (another press took over)
-    return;
+  if (const auto* clock = world ? world->Services().Find<engine::Clock>() : nullptr) {
+    if (clock->FrameCount() == lastDragFrame_) return;
+    lastDragFrame_ = clock->FrameCount();
   }
-  if (!trackTapDrag || !input->PointerMovedThisFrame()) return;
-  const engine::Vector2 at = input->PointerPosition();
-  if (!dragging_ && std::hypot(at.x - pressPosition_.x, at.y - pressPosition_.y) <=
-                        engine::EventSystem::kDragThreshold)
-    return;
-  dragging_ = true;
   Notifications().Post(Owner(), touchDragEventToDispatch);
 }
-
-void TouchDispatcher::OnDisable() { held_ = dragging_ = false; }

@@ -4,17 +4,19 @@
 // (a BoxHitArea or a UI graphic that takes the pointer).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "engine/base/Vector3.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/ui/PointerHandlers.h"
 
-// It reads drags from the held pointer rather than taking the engine's drag
-// events, so a scroll view around a tappable object still scrolls.
+// It only observes drags, so a scroll view around a tappable object still
+// scrolls while the object reports the drag.
 class TouchDispatcher : public engine::Behaviour,
                         public engine::PointerDownHandler,
-                        public engine::PointerUpHandler {
+                        public engine::PointerUpHandler,
+                        public engine::DragHandler,
+                        public engine::DragObserver {
   ENGINE_COMPONENT(TouchDispatcher)
 
  public:
@@ -44,15 +46,9 @@ class TouchDispatcher : public engine::Behaviour,
   void OnPointerDown(const engine::PointerEventData& data) override;
   // The event system sends the release to the pressed object wherever it happens.
   void OnPointerUp(const engine::PointerEventData& data) override;
-
- protected:
-  // Posts the drag once in every frame the held pointer moved, once it has
-  // gone further than the engine's drag threshold from the press.
-  void Update() override;
-  void OnDisable() override;
+  // Every move of a drag that began on the object; posted once a frame.
+  void OnDrag(const engine::PointerEventData& data) override;
 
  private:
-  bool held_ = false;
-  bool dragging_ = false;
-  engine::Vector2 pressPosition_;
+  std::int64_t lastDragFrame_ = -1;
 };

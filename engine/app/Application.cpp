@@ -11,9 +11,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderDevice.h"
-#include "engine/render/SpriteDrawer.h"
-#include "engine/ui/CanvasDrawer.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/WorldDrawer.h"
 
 namespace engine {
 
@@ -183,8 +182,7 @@ void Application::Render(bool force) {
   if (clears) drawList_.AddRect(letterbox_.Content(), camera ? camera->backgroundColor : Color::Black());
   // Tweens and scripts may have moved things since the input phase.
   UiLayout::Update(world_);
-  SpriteDrawer::Build(world_, letterbox_, drawList_);
-  CanvasDrawer::Build(world_, letterbox_, drawList_);
+  WorldDrawer::Build(world_, letterbox_, drawList_);
   if (const auto& overlay = transition_->Overlay()) {
     const RectF& c = letterbox_.Content();
     const Vector2 corners[4] = {

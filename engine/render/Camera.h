@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/base/Color.h"
+#include "engine/base/Matrix4.h"
 #include "engine/base/Vector3.h"
 #include "engine/object/Component.h"
 
@@ -33,6 +34,8 @@ class Camera : public Component {
   // World position to canvas units (origin at the picture's centre, y up).
   Vector2 WorldToCanvas(Vector3 world) const;
   Vector3 CanvasToWorld(Vector2 canvas) const;
+  // WorldToCanvas as a matrix, to put in front of an object's placement.
+  Matrix4 WorldToCanvasMatrix() const;
 
   bool isMain = true;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};

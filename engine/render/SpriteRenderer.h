@@ -1,6 +1,8 @@
-// SpriteRenderer: shows a sprite on a world object, tinted by a colour with
-// alpha, drawn through the main camera in order of sortingOrder (then in the
-// order the renderers joined the world), below every canvas.
+// SpriteRenderer: shows a sprite on an object, tinted by a colour with alpha.
+// On a world object it is drawn through the main camera and sortingOrder
+// places it among the other world sprites and the canvases (the draw order
+// is told in engine/ui/DrawOrder.h); inside a canvas it is drawn in the
+// canvas's hierarchy order and its sortingOrder is not used.
 #pragma once
 
 #include <memory>

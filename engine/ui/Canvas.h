@@ -1,7 +1,8 @@
 // Canvas: the root of a tree of UI objects. Every canvas covers the whole
-// 1920 x 1080 reference picture and is drawn letterboxed above all world
-// sprites, in ascending sortOrder, then in the order canvases joined the
-// world. A canvas inside another canvas is part of the outer one's tree.
+// 1920 x 1080 reference picture, letterboxed. Its sortingOrder places it
+// among the other canvases and the world sprites (engine/ui/DrawOrder.h);
+// canvases of equal order go in the order they joined the world. A canvas
+// inside another canvas is part of the outer one's tree.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,7 @@ class Canvas : public Component {
   static void RegisterFields(R& r) {
     r.Field("renderMode", &Canvas::renderMode)
         .Field("worldCamera", &Canvas::worldCamera)
-        .Field("sortOrder", &Canvas::sortOrder);
+        .Field("sortingOrder", &Canvas::sortingOrder);
   }
 
   // The live canvases that are no part of another canvas, in drawing order
@@ -37,6 +38,9 @@ class Canvas : public Component {
   static Canvas* Of(const SceneObject& object);
 
   // Sets the root RectTransform to the reference size, pivot at the centre.
+  // The UI objects below keep their anchored positions, so children placed
+  // against the root before it had its size (as a scene file builds them)
+  // end up where their anchors say.
   void ApplyReferenceSize();
   RectTransform* Root() const;
   // From world space to canvas units (the inverse of the root's placement).
@@ -45,7 +49,7 @@ class Canvas : public Component {
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Handle<Camera> worldCamera;  // kept for ScreenSpaceCamera; both modes draw the same
-  int sortOrder = 0;
+  int sortingOrder = 0;
 
  protected:
   void OnCreate() override;

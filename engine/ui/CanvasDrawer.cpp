@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/object/RectTransform.h"
-#include "engine/object/World.h"
-#include "engine/render/FontLibrary.h"
+#include "engine/render/SpriteDrawer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -30,6 +30,8 @@ struct Walk {
     if (alpha <= 0) return;  // nothing below a fully transparent group shows
     for (const Graphic* g : object.GetComponents<Graphic>())
       if (g->IsActiveAndEnabled()) g->Draw({letterbox, toCanvas, alpha, fonts, out});
+    for (const SpriteRenderer* r : object.GetComponents<SpriteRenderer>())
+      SpriteDrawer::Draw(*r, toCanvas, alpha, letterbox, out);
 
     const RectTransform* rt = object.GetRectTransform();
     const bool clips =
@@ -43,13 +45,11 @@ struct Walk {
 
 }  // namespace
 
-void CanvasDrawer::Build(const World& world, const Letterbox& letterbox, DrawList& out) {
-  Walk walk{letterbox, out, world.Services().Find<FontLibrary>(), {}};
-  for (const Canvas* canvas : Canvas::InDrawOrder(world)) {
-    walk.viewports = ScrollRect::ClippingViewports(canvas->Owner());
-    // The root's own placement is where the canvas is, not part of its picture.
-    walk.Visit(canvas->Owner(), Matrix4::Identity(), 1);
-  }
+void CanvasDrawer::Draw(const Canvas& canvas, const Letterbox& letterbox, FontLibrary* fonts,
+                        DrawList& out) {
+  Walk walk{letterbox, out, fonts, ScrollRect::ClippingViewports(canvas.Owner())};
+  // The root's own placement is where the canvas is, not part of its picture.
+  walk.Visit(canvas.Owner(), Matrix4::Identity(), 1);
 }
 
 }  // namespace engine

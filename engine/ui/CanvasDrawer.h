@@ -1,8 +1,8 @@
-// CanvasDrawer: adds every canvas of the world to a draw list, through the
-// frame's letterbox — after the sprites, so UI is always on top. Canvases
-// go in drawing order; inside one, parents before children and siblings in
-// order. Inactive objects, disabled graphics and invisible ones are skipped;
-// scroll viewports clip their children.
+// CanvasDrawer: adds one canvas's tree to a draw list, through the frame's
+// letterbox: parents before children and siblings in order, each object's
+// graphics and then its sprite renderer. Inactive objects, disabled
+// graphics and invisible ones are skipped; scroll viewports clip their
+// children. WorldDrawer decides where the canvas goes among the others.
 #pragma once
 
 #include "engine/render/DrawList.h"
@@ -10,11 +10,13 @@
 
 namespace engine {
 
-class World;
+class Canvas;
+class FontLibrary;
 
 class CanvasDrawer {
  public:
-  static void Build(const World& world, const Letterbox& letterbox, DrawList& out);
+  static void Draw(const Canvas& canvas, const Letterbox& letterbox, FontLibrary* fonts,
+                   DrawList& out);
 };
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "engine/ui/EventSystem.h"
 
 #include <cmath>
+#include <exception>
+#include <string>
 
+#include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
@@ -13,23 +16,16 @@ namespace {
 
 // The hit object or its nearest ancestor with a live component taking `H`.
 template <class H>
-H* FindHandler(SceneObject* from, SceneObject** where = nullptr) {
+H* FindHandler(SceneObject* from) {
   for (SceneObject* o = from; o; o = o->Parent())
     for (const auto& c : o->Components())
-      if (auto* h = dynamic_cast<H*>(c.get()); h && c->IsActiveAndEnabled()) {
-        if (where) *where = o;
-        return h;
-      }
+      if (auto* h = dynamic_cast<H*>(c.get()); h && c->IsActiveAndEnabled()) return h;
   return nullptr;
 }
 
-// A live component taking `H` on `object` itself.
-template <class H>
-H* FindOn(SceneObject* object) {
-  if (!object) return nullptr;
-  for (const auto& c : object->Components())
-    if (auto* h = dynamic_cast<H*>(c.get()); h && c->IsActiveAndEnabled()) return h;
-  return nullptr;
+bool TakesDragEvents(Component& c) {
+  return dynamic_cast<BeginDragHandler*>(&c) || dynamic_cast<DragHandler*>(&c) ||
+         dynamic_cast<EndDragHandler*>(&c);
 }
 
 float Distance(Vector2 a, Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -59,6 +55,51 @@ PointerEventData EventSystem::Data(Vector2 screen, Vector2 delta, SceneObject* h
   return d;
 }
 
+template <class H, class F>
+void EventSystem::Deliver(H* handler, const char* what, const F& call) {
+  if (!handler) return;
+  // A faulty script must not take the pointer, or the frame, down with it.
+  auto report = [&](const std::string& why) {
+    const auto* c = dynamic_cast<const Component*>(handler);
+    std::string where = c ? " of " + c->Type().Name() + " on " + c->Owner().Path() : "";
+    world_.GetLog().Error(std::string("Exception in ") + what + where + why);
+  };
+  try {
+    call(*handler);
+  } catch (const std::exception& e) {
+    report(std::string(": ") + e.what());
+  } catch (...) {
+    report("");
+  }
+}
+
+void EventSystem::FindDragReceivers() {
+  dragReceivers_.clear();
+  dragTaken_ = false;
+  dragObject_.Reset();
+  for (SceneObject* o = pressed_.Get(); o && !dragTaken_; o = o->Parent())
+    for (const auto& c : o->Components()) {
+      if (!c->IsActiveAndEnabled() || !TakesDragEvents(*c)) continue;
+      dragReceivers_.emplace_back(c.get());
+      if (!dynamic_cast<DragObserver*>(c.get())) {
+        dragTaken_ = true;
+        dragObject_ = o;
+      } else if (!dragObject_) {
+        dragObject_ = o;
+      }
+    }
+}
+
+template <class H, class F>
+void EventSystem::ToDragReceivers(const char* what, const F& call) {
+  const std::vector<Handle<Component>> receivers = dragReceivers_;  // a handler may end the drag
+  for (const Handle<Component>& r : receivers) {
+    Component* c = r.Get();
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    Deliver(dynamic_cast<H*>(c), what, call);
+  }
+}
+
 void EventSystem::Tick(const Input& input, const Letterbox& letterbox) {
   for (const Input::PointerEvent& e : input.PointerEvents()) {
     switch (e.kind) {
@@ -72,13 +113,13 @@ void EventSystem::Tick(const Input& input, const Letterbox& letterbox) {
 void EventSystem::Down(Vector2 screen, const Letterbox& letterbox) {
   if (down_) Abandon(letterbox);
   SceneObject* hit = HitTest(screen, letterbox);
+  Reset();
   down_ = true;
-  dragging_ = false;
   pressPosition_ = lastPosition_ = screen;
   pressed_ = hit;
-  dragObject_.Reset();
-  if (auto* h = FindHandler<PointerDownHandler>(hit))
-    h->OnPointerDown(Data(screen, {}, hit, letterbox));
+  const PointerEventData data = Data(screen, {}, hit, letterbox);
+  Deliver(FindHandler<PointerDownHandler>(hit), "OnPointerDown",
+          [&](PointerDownHandler& h) { h.OnPointerDown(data); });
 }
 
 void EventSystem::Move(Vector2 screen, const Letterbox& letterbox) {
@@ -86,24 +127,20 @@ void EventSystem::Move(Vector2 screen, const Letterbox& letterbox) {
   const Vector2 delta = screen - lastPosition_;
   if (delta.x == 0 && delta.y == 0) return;
   if (!dragging_ && Distance(screen, pressPosition_) > kDragThreshold) {
-    SceneObject* target = nullptr;
-    if (!FindHandler<DragHandler>(pressed_.Get(), &target))
-      FindHandler<BeginDragHandler>(pressed_.Get(), &target);
-    if (target) {
+    FindDragReceivers();
+    if (!dragReceivers_.empty()) {
       dragging_ = true;
-      dragObject_ = target;
-      SceneObject* hit = HitTest(screen, letterbox);
       // The movement up to the threshold counts as part of the drag.
-      if (auto* h = FindOn<BeginDragHandler>(target))
-        h->OnBeginDrag(Data(screen, screen - pressPosition_, hit, letterbox));
+      const PointerEventData begin =
+          Data(screen, screen - pressPosition_, HitTest(screen, letterbox), letterbox);
+      ToDragReceivers<BeginDragHandler>("OnBeginDrag",
+                                        [&](BeginDragHandler& h) { h.OnBeginDrag(begin); });
     }
   }
   lastPosition_ = screen;
   if (!dragging_) return;
-  SceneObject* target = dragObject_.Get();
-  if (!target) return;
-  if (auto* h = FindOn<DragHandler>(target))
-    h->OnDrag(Data(screen, delta, HitTest(screen, letterbox), letterbox));
+  const PointerEventData drag = Data(screen, delta, HitTest(screen, letterbox), letterbox);
+  ToDragReceivers<DragHandler>("OnDrag", [&](DragHandler& h) { h.OnDrag(drag); });
 }
 
 void EventSystem::Up(Vector2 screen, const Letterbox& letterbox) {
@@ -111,28 +148,34 @@ void EventSystem::Up(Vector2 screen, const Letterbox& letterbox) {
   if (screen != lastPosition_) Move(screen, letterbox);
   SceneObject* hit = HitTest(screen, letterbox);
   const PointerEventData data = Data(screen, {}, hit, letterbox);
-  SceneObject* pressed = pressed_.Get();
-  if (auto* h = FindHandler<PointerUpHandler>(pressed)) h->OnPointerUp(data);
-  if (!dragging_) {
+  Deliver(FindHandler<PointerUpHandler>(pressed_.Get()), "OnPointerUp",
+          [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+  if (!dragTaken_) {
     PointerClickHandler* pressedClick = FindHandler<PointerClickHandler>(pressed_.Get());
     if (pressedClick && FindHandler<PointerClickHandler>(hit) == pressedClick)
-      pressedClick->OnPointerClick(data);
+      Deliver(pressedClick, "OnPointerClick",
+              [&](PointerClickHandler& h) { h.OnPointerClick(data); });
   } else {
-    if (auto* h = FindHandler<DropHandler>(hit)) h->OnDrop(data);
-    if (auto* h = FindOn<EndDragHandler>(dragObject_.Get())) h->OnEndDrag(data);
+    Deliver(FindHandler<DropHandler>(hit), "OnDrop", [&](DropHandler& h) { h.OnDrop(data); });
   }
-  down_ = dragging_ = false;
-  pressed_.Reset();
-  dragObject_.Reset();
+  if (dragging_)
+    ToDragReceivers<EndDragHandler>("OnEndDrag", [&](EndDragHandler& h) { h.OnEndDrag(data); });
+  Reset();
 }
 
 void EventSystem::Abandon(const Letterbox& letterbox) {
-  if (dragging_)
-    if (auto* h = FindOn<EndDragHandler>(dragObject_.Get()))
-      h->OnEndDrag(Data(lastPosition_, {}, nullptr, letterbox));
-  down_ = dragging_ = false;
+  if (dragging_) {
+    const PointerEventData data = Data(lastPosition_, {}, nullptr, letterbox);
+    ToDragReceivers<EndDragHandler>("OnEndDrag", [&](EndDragHandler& h) { h.OnEndDrag(data); });
+  }
+  Reset();
+}
+
+void EventSystem::Reset() {
+  down_ = dragging_ = dragTaken_ = false;
   pressed_.Reset();
   dragObject_.Reset();
+  dragReceivers_.clear();
 }
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 // The pointer events a component can take: implement the interface (by
 // multiple inheritance next to Component) and the event system delivers the
 // event to the hit object or its nearest ancestor with such a component.
+// A drag goes to the nearest object, from the pressed one up, with a
+// component taking any of the three drag events; so a tap-only card inside
+// a scroll view lets the scroll view have it. A handler throwing an
+// exception is logged and the frame goes on.
 #pragma once
 
 #include "engine/base/Vector3.h"
@@ -59,6 +63,15 @@ class EndDragHandler {
  public:
   virtual ~EndDragHandler() = default;
   virtual void OnEndDrag(const PointerEventData& data) = 0;
+};
+
+// A component that implements drag events and this one hears the drags that
+// begin on its object (or below it) without taking them: they still go on
+// to the nearest ancestor that takes drags, and a release over the pressed
+// object still clicks when only such components heard the drag.
+class DragObserver {
+ public:
+  virtual ~DragObserver() = default;
 };
 
 // Goes to the object under the pointer when a drag ends there.

@@ -5,16 +5,28 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/BoxHitArea.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/DrawOrder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace engine {
 
 namespace {
+
+bool HitsGraphic(const SceneObject& object) {
+  for (const Graphic* g : object.GetComponents<Graphic>())
+    if (g->IsActiveAndEnabled() && g->raycastTarget) return true;
+  return false;
+}
+
+bool HitsArea(const SceneObject& object, Vector2 local) {
+  for (const BoxHitArea* a : object.GetComponents<BoxHitArea>())
+    if (a->IsActiveAndEnabled() && a->Contains(local)) return true;
+  return false;
+}
 
 struct UiWalk {
   Vector2 point;  // canvas units
@@ -25,19 +37,12 @@ struct UiWalk {
     if (!object.ActiveSelf() || object.IsDestroyPending()) return;
     for (const CanvasGroup* g : object.GetComponents<CanvasGroup>())
       if (g->IsActiveAndEnabled() && !g->blocksRaycasts) return;
+    // Through the inverse, so rotated and scaled elements hit where they show.
+    const Vector3 p = toCanvas.AffineInverse().TransformPoint({point.x, point.y, 0});
+    const Vector2 local{p.x, p.y};
     const RectTransform* rt = object.GetRectTransform();
-    bool inside = false;
-    if (rt) {
-      // Through the inverse, so rotated and scaled elements hit where they show.
-      const Vector3 local = toCanvas.AffineInverse().TransformPoint({point.x, point.y, 0});
-      inside = rt->LocalRect().Contains({local.x, local.y});
-    }
-    if (inside)
-      for (const Graphic* g : object.GetComponents<Graphic>())
-        if (g->IsActiveAndEnabled() && g->raycastTarget) {
-          hits.push_back(&object);
-          break;
-        }
+    const bool inside = rt && rt->LocalRect().Contains(local);
+    if ((inside && HitsGraphic(object)) || HitsArea(object, local)) hits.push_back(&object);
     if (!inside && std::find(viewports.begin(), viewports.end(), &object) != viewports.end())
       return;  // clipped away
     for (const auto& child : object.Children())
@@ -45,40 +50,27 @@ struct UiWalk {
   }
 };
 
-int SortingOrderOf(const SceneObject& object) {
-  const SpriteRenderer* r = object.GetComponent<SpriteRenderer>();
-  return r ? r->sortingOrder : 0;
-}
-
 }  // namespace
 
 std::vector<SceneObject*> PointerHitTester::RaycastAll(const World& world, Vector2 screen,
                                                        const Letterbox& letterbox) {
   std::vector<SceneObject*> out;
   const Vector2 point = letterbox.ScreenToCanvas(screen);
-  std::vector<Canvas*> canvases = Canvas::InDrawOrder(world);
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    UiWalk walk{point, ScrollRect::ClippingViewports((*it)->Owner()), {}};
-    walk.Visit((*it)->Owner(), Matrix4::Identity());
-    out.insert(out.end(), walk.hits.rbegin(), walk.hits.rend());
-  }
-
   const Camera* camera = Camera::Main(world);
-  if (!camera) return out;
-  const Vector3 worldPoint = camera->CanvasToWorld(point);
-  std::vector<SceneObject*> worldHits;
-  for (BoxHitArea* area : world.FindAll<BoxHitArea>(false)) {
-    if (!area->IsActiveAndEnabled()) continue;
-    const Vector3 local = area->GetTransform().WorldToLocal().TransformPoint(worldPoint);
-    if (area->Contains({local.x, local.y})) worldHits.push_back(&area->Owner());
+  const Vector3 worldPoint = camera ? camera->CanvasToWorld(point) : Vector3{};
+  const std::vector<DrawOrder::Entry> order = DrawOrder::ForHits(world);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (it->canvas) {
+      SceneObject& root = it->canvas->Owner();
+      UiWalk walk{point, ScrollRect::ClippingViewports(root), {}};
+      walk.Visit(root, Matrix4::Identity());
+      out.insert(out.end(), walk.hits.rbegin(), walk.hits.rend());
+    } else if (it->hitArea && camera) {
+      const BoxHitArea& area = *it->hitArea;
+      const Vector3 local = area.GetTransform().WorldToLocal().TransformPoint(worldPoint);
+      if (area.Contains({local.x, local.y})) out.push_back(&area.Owner());
+    }
   }
-  // Drawn last is on top: higher sorting order, then later in the world.
-  std::reverse(worldHits.begin(), worldHits.end());
-  std::stable_sort(worldHits.begin(), worldHits.end(),
-                   [](const SceneObject* a, const SceneObject* b) {
-                     return SortingOrderOf(*a) > SortingOrderOf(*b);
-                   });
-  out.insert(out.end(), worldHits.begin(), worldHits.end());
   return out;
 }
 

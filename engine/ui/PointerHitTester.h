@@ -1,8 +1,8 @@
-// PointerHitTester: what lies under a screen point, topmost first — UI
-// graphics with raycastTarget (canvases of higher sortOrder first, and in
-// a canvas the later in hierarchy order first; subtrees of canvas groups
-// that stop blocking are skipped, scroll viewports clip), then world
-// objects with a BoxHitArea seen through the main camera.
+// PointerHitTester: what lies under a screen point, topmost first, in the
+// draw order turned round (DrawOrder.h): inside a canvas, UI graphics with
+// raycastTarget and objects with a BoxHitArea, the later in hierarchy order
+// first (subtrees of canvas groups that stop blocking are skipped, scroll
+// viewports clip); world objects with a BoxHitArea through the main camera.
 #pragma once
 
 #include <vector>

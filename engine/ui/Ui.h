@@ -1,6 +1,6 @@
 // The UI toolkit: canvases of UI objects (RectTransform trees) with images,
 // text, buttons, canvas groups, layout groups, scroll views and pointer
-// events, drawn letterboxed above the world sprites.
+// events, drawn letterboxed among the world sprites in one draw order.
 // Depends on engine/render (draw lists, fonts) and engine/input; no SDL here.
 // Limits: one pointer; screen-space canvases only; clipping by rectangles.
 #pragma once
@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasDrawer.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/DrawOrder.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -26,3 +27,4 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSpace.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/ui/WorldDrawer.h"

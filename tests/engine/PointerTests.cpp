@@ -84,9 +84,9 @@ class PointerTest : public ::testing::Test {
  protected:
   PointerTest() { log.AddSink(sink); }
 
-  SceneObject& MakeCanvas(const std::string& name, int sortOrder = 0) {
+  SceneObject& MakeCanvas(const std::string& name, int sortingOrder = 0) {
     SceneObject& root = scene.CreateObject(name, nullptr, true);
-    root.AddComponent<Canvas>().sortOrder = sortOrder;
+    root.AddComponent<Canvas>().sortingOrder = sortingOrder;
     return root;
   }
 
@@ -280,7 +280,7 @@ TEST_F(PointerTest, HigherSortOrderCanvasIsHitFirstWhateverTheJoinOrder) {
   SceneObject& onPopup = MakeTarget(popup, "Ok", {200, 200});
   SceneObject& onGame = MakeTarget(game, "Card", {200, 200});
   EXPECT_EQ(HitAt({0, 0}), &onPopup);
-  popup.GetComponent<Canvas>()->sortOrder = -1;
+  popup.GetComponent<Canvas>()->sortingOrder = -1;
   EXPECT_EQ(HitAt({0, 0}), &onGame);
 }
 

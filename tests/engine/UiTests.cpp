@@ -39,9 +39,9 @@ class UiTest : public ::testing::Test {
     world.Services().Provide(fonts);
   }
 
-  SceneObject& MakeCanvas(const std::string& name, int sortOrder = 0) {
+  SceneObject& MakeCanvas(const std::string& name, int sortingOrder = 0) {
     SceneObject& root = scene.CreateObject(name, nullptr, true);
-    root.AddComponent<Canvas>().sortOrder = sortOrder;
+    root.AddComponent<Canvas>().sortingOrder = sortingOrder;
     return root;
   }
 
@@ -311,7 +311,7 @@ TEST_F(UiTest, GreyscaleMaterialDrawsTheGreyTextureAndNoneTheOriginal) {
   for (ImageMaterial material : {ImageMaterial::Greyscale, ImageMaterial::None}) {
     image.material = material;
     DrawList list;
-    CanvasDrawer::Build(world, lb, list);
+    WorldDrawer::Build(world, lb, list);
     ASSERT_EQ(list.Commands().size(), 2u);
     const auto expected = material == ImageMaterial::Greyscale
                               ? std::shared_ptr<const Texture>(texture->Greyscale())
@@ -362,7 +362,7 @@ TEST_F(UiTest, DrawsCanvasesBySortOrderAndTreesInHierarchyOrderSkippingHiddenPar
   paint(back, "Behind", 0.05f);
 
   DrawList list;
-  CanvasDrawer::Build(world, Letterbox::Fit(1920, 1080), list);
+  WorldDrawer::Build(world, Letterbox::Fit(1920, 1080), list);
   std::vector<float> reds, alphas;
   for (std::size_t v = 0; v < list.Vertices().size(); v += 4) {
     reds.push_back(list.Vertices()[v].color.r);
@@ -378,7 +378,7 @@ TEST_F(UiTest, CanvasesOfEqualSortOrderDrawInTheOrderTheyJoined) {
   MakeImage(second, "S", {10, 10}, {}, Color{0.2f, 0, 0, 1});
   MakeImage(first, "F", {10, 10}, {}, Color{0.1f, 0, 0, 1});
   DrawList list;
-  CanvasDrawer::Build(world, Letterbox::Fit(1920, 1080), list);
+  WorldDrawer::Build(world, Letterbox::Fit(1920, 1080), list);
   ASSERT_EQ(list.Vertices().size(), 8u);
   EXPECT_FLOAT_EQ(list.Vertices()[0].color.r, 0.1f);
   EXPECT_FLOAT_EQ(list.Vertices()[4].color.r, 0.2f);
@@ -393,7 +393,7 @@ TEST_F(UiTest, ScrollViewportClipsItsChildrenButNotItself) {
   scroll.content = &content;
 
   DrawList list;
-  CanvasDrawer::Build(world, Letterbox::Fit(1280, 720), list);
+  WorldDrawer::Build(world, Letterbox::Fit(1280, 720), list);
   ASSERT_EQ(list.Commands().size(), 2u);
   EXPECT_FALSE(list.Commands()[0].clip.has_value());
   ASSERT_TRUE(list.Commands()[1].clip.has_value());
@@ -674,7 +674,7 @@ TEST_F(UiTest, MissingFontLogsOnceAndDrawsNothing) {
   text.text = "hello";
   DrawList list;
   for (int frame = 0; frame < 3; ++frame)
-    CanvasDrawer::Build(world, Letterbox::Fit(1280, 720), list);
+    WorldDrawer::Build(world, Letterbox::Fit(1280, 720), list);
   EXPECT_TRUE(list.Vertices().empty());
   EXPECT_EQ(sink->Messages(LogLevel::Error).size(), 1u);
   EXPECT_NE(sink->Messages(LogLevel::Error).front().find("NoSuchFont"), std::string::npos);
@@ -706,7 +706,7 @@ class UiRenderTest : public UiTest {
   std::vector<std::uint8_t> Render() {
     UiLayout::Update(world);
     DrawList list;
-    CanvasDrawer::Build(world, Letterbox::Fit(kWidth, kHeight), list);
+    WorldDrawer::Build(world, Letterbox::Fit(kWidth, kHeight), list);
     SdlRenderDevice device(renderer);
     device.Clear(Color::Black());
     device.Draw(list);

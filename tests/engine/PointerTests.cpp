@@ -1,11 +1,15 @@
 // Pointer events through the event system: press, release, click, drag
-// with its threshold, drop onto what lies under a dragged object, hit order
-// (raycastTarget, sort order, hierarchy, canvas groups, rotated elements,
-// world hit areas through the camera), buttons and scroll views.
+// with its threshold, drop onto what lies under a dragged object, handlers
+// that throw, hit order (raycastTarget, sorting order shared with world
+// sprites, hierarchy, canvas groups, rotated elements, world hit areas
+// through the camera), buttons and scroll views with rows that drag.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Letterbox.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Ui.h"
 
@@ -143,6 +148,28 @@ struct TapCase {
   Strings expected;
 };
 
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
+
+// Test names from a case's name: its words joined in upper camel case.
+std::string CaseName(const std::string& words) {
+  std::string out;
+  bool up = true;
+  for (char ch : words) {
+    if (std::isalnum(static_cast<unsigned char>(ch))) {
+      out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+      up = false;
+    } else {
+      up = true;
+    }
+  }
+  return out;
+}
+
+template <class Case>
+std::string NameOf(const ::testing::TestParamInfo<Case>& info) {
+  return CaseName(info.param.name);
+}
+
 class Taps : public PointerTest, public ::testing::WithParamInterface<TapCase> {};
 
 TEST_P(Taps, ReleaseGoesToThePressedObjectAndClicksOnlyOverIt) {
@@ -167,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {300, 0},
                               {"Left.Down", "Left.BeginDrag", "Left.Drag", "Left.Up", "Right.Drop",
                                "Left.EndDrag"}},
-                      TapCase{"pressed on nothing", {0, 400}, {-300, 0}, {}}));
+                      TapCase{"pressed on nothing", {0, 400}, {-300, 0}, {}}),
+    NameOf<TapCase>);
 
 TEST_F(PointerTest, ReleaseOutsideReachesThePressedObjectWithoutAClick) {
   SceneObject& canvas = MakeCanvas("Canvas");
@@ -256,7 +284,114 @@ TEST_P(DropTest, DropGoesUnderTheDraggedCardOnlyWhenItStopsBlocking) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StopBlocking, DropTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Card, DropTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "StopsBlocking" : "KeepsBlocking");
+                         });
+
+// Does with the engine's events what a shelf card of the drag game does: on
+// begin drag it leaves its layout for the canvas and stops blocking the
+// pointer, and its centre follows the pointer.
+class ShelfCard : public Component,
+                  public BeginDragHandler,
+                  public DragHandler,
+                  public EndDragHandler {
+  ENGINE_COMPONENT(ShelfCard)
+
+  void OnBeginDrag(const PointerEventData&) override {
+    journal->push_back(Name() + ".BeginDrag");
+    Owner().GetComponent<LayoutElement>()->ignoreLayout = true;
+    RectTransform& rt = *Owner().GetRectTransform();
+    rt.anchorMin = rt.anchorMax = {0.5f, 0.5f};
+    Owner().SetParent(canvas, true);
+    Owner().GetComponent<CanvasGroup>()->blocksRaycasts = false;
+  }
+  void OnDrag(const PointerEventData& d) override {
+    const Vector2 p =
+        UiSpace::ScreenPointToLocal(*canvas->GetRectTransform(), d.position, letterbox);
+    Owner().GetTransform().SetLocalPosition({p.x, p.y, 0});
+  }
+  void OnEndDrag(const PointerEventData&) override { journal->push_back(Name() + ".EndDrag"); }
+
+  SceneObject* canvas = nullptr;
+  Letterbox letterbox;
+  Strings* journal = nullptr;
+};
+
+struct ShelfDropCase {
+  const char* name;
+  Vector2 release;  // canvas point
+  Strings expected;
+};
+
+void PrintTo(const ShelfDropCase& c, std::ostream* os) { *os << c.name; }
+
+class ShelfDrop : public PointerTest, public ::testing::WithParamInterface<ShelfDropCase> {};
+
+TEST_P(ShelfDrop, CardDraggedOutOfTheLayoutDropsOnTheTargetUnderIt) {
+  const ShelfDropCase& c = GetParam();
+  SceneObject& canvas = MakeCanvas("Canvas");
+  MakeTarget(canvas, "Slot", {300, 300}, {400, 200});
+  SceneObject& shelf = MakeTarget(canvas, "Shelf", {700, 250}, {-400, -300}, false);
+  shelf.GetComponent<Image>()->raycastTarget = false;
+  shelf.AddComponent<HorizontalLayoutGroup>().spacing = 20;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& card = MakeTarget(shelf, "Card" + std::to_string(i), {200, 200}, {}, false);
+    card.AddComponent<LayoutElement>();
+    card.AddComponent<CanvasGroup>();
+    auto& script = card.AddComponent<ShelfCard>();
+    script.canvas = &canvas;
+    script.letterbox = letterbox;
+    script.journal = &journal;
+  }
+  UiLayout::Update(world);
+  SceneObject& card = *shelf.Find("Card1");
+  const Vector3 start = UiSpace::ToCanvas(card.GetTransform()).Translation();
+  const Vector2 from{start.x, start.y};
+  ASSERT_EQ(HitAt(from), &card);
+
+  Press(from);
+  for (int step = 1; step <= 4; ++step) MoveTo(from + (c.release - from) * (step / 4.0f));
+  Release(c.release);
+  EXPECT_EQ(journal, c.expected);
+  EXPECT_EQ(card.Parent(), &canvas);
+  EXPECT_EQ(card.GetTransform().LocalPosition(), (Vector3{c.release.x, c.release.y, 0}))
+      << "the card's centre follows the pointer";
+  EXPECT_EQ(shelf.Children().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShelfDrop,
+    ::testing::Values(
+        ShelfDropCase{"on the slot", {420, 180}, {"Card1.BeginDrag", "Slot.Drop", "Card1.EndDrag"}},
+        ShelfDropCase{"beside the slot", {0, 200}, {"Card1.BeginDrag", "Card1.EndDrag"}}),
+    NameOf<ShelfDropCase>);
+
+// A handler that throws: the event is logged with the handler and its
+// object, and the pointer, the other handlers and later taps go on.
+class Thrower : public Component, public PointerDownHandler, public PointerClickHandler {
+  ENGINE_COMPONENT(Thrower)
+
+  void OnPointerDown(const PointerEventData&) override { throw std::runtime_error("no card"); }
+  void OnPointerClick(const PointerEventData&) override { throw 42; }
+};
+
+TEST_F(PointerTest, AThrowingHandlerIsLoggedAndTheEventsGoOn) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  SceneObject& card = MakeTarget(canvas, "Card", {200, 200}, {}, false);
+  card.AddComponent<Thrower>();
+  UpAndClick& upper = card.AddComponent<UpAndClick>();
+  for (int tap = 0; tap < 2; ++tap) {
+    Press({0, 0});
+    Release({0, 0});
+  }
+  EXPECT_EQ(upper.ups.size(), 2u) << "the release still reached the next handler";
+  EXPECT_FALSE(events.IsPointerDown());
+  const Strings errors = sink->Messages(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_EQ(errors[0], "Exception in OnPointerDown of Thrower on Canvas/Card: no card");
+  EXPECT_EQ(errors[1], "Exception in OnPointerClick of Thrower on Canvas/Card");
+}
 
 // ---- What is hit ------------------------------------------------------------------------------
 
@@ -274,7 +409,7 @@ TEST_F(PointerTest, HitsSkipGraphicsThatAreNoRaycastTargetAndTakeTheLaterSibling
   EXPECT_EQ(HitAt({0, 0}), nullptr);
 }
 
-TEST_F(PointerTest, HigherSortOrderCanvasIsHitFirstWhateverTheJoinOrder) {
+TEST_F(PointerTest, HigherSortingOrderCanvasIsHitFirstWhateverTheJoinOrder) {
   SceneObject& popup = MakeCanvas("Popup", 10);
   SceneObject& game = MakeCanvas("Game", 0);
   SceneObject& onPopup = MakeTarget(popup, "Ok", {200, 200});
@@ -289,6 +424,8 @@ struct TransformedCase {
   Vector3 rotation, scale;
   Vector2 inside, outside;  // canvas points
 };
+
+void PrintTo(const TransformedCase& c, std::ostream* os) { *os << c.name; }
 
 class TransformedHits : public PointerTest,
                         public ::testing::WithParamInterface<TransformedCase> {};
@@ -309,7 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TransformedCase{
                           "turned upright", {0, 0, 90}, Vector3::One(), {100, 180}, {250, 0}},
                       TransformedCase{"doubled", {}, {2, 2, 1}, {480, 40}, {520, 0}},
-                      TransformedCase{"halved", {}, {0.5f, 0.5f, 1}, {190, 0}, {210, 0}}));
+                      TransformedCase{"halved", {}, {0.5f, 0.5f, 1}, {190, 0}, {210, 0}}),
+    NameOf<TransformedCase>);
 
 TEST_F(PointerTest, ScrollViewportClipsHitsOnItsContent) {
   SceneObject& canvas = MakeCanvas("Canvas");
@@ -350,6 +488,46 @@ TEST_F(PointerTest, WorldHitAreasAreHitThroughTheMovedCameraBelowTheUi) {
   EXPECT_EQ(HitAt({220, 0}), &panel);
 }
 
+// A world object with a sprite and a hit area, and a canvas with an image
+// and, above it in its hierarchy, a card that is a sprite with a hit area:
+// hits go in the order the two are drawn.
+struct HitOrderCase {
+  const char* name;
+  int rockOrder, canvasOrder;
+  Vector2 point;
+  const char* expected;
+};
+
+void PrintTo(const HitOrderCase& c, std::ostream* os) { *os << c.name; }
+
+class HitOrder : public PointerTest, public ::testing::WithParamInterface<HitOrderCase> {};
+
+TEST_P(HitOrder, FollowsTheDrawOrderTopmostFirst) {
+  const HitOrderCase& c = GetParam();
+  scene.CreateObject("Camera").AddComponent<Camera>();
+  SceneObject& rock = scene.CreateObject("Rock");
+  rock.AddComponent<SpriteRenderer>().sortingOrder = c.rockOrder;
+  rock.AddComponent<BoxHitArea>().size = {300, 300};
+  SceneObject& canvas = MakeCanvas("Canvas", c.canvasOrder);
+  MakeTarget(canvas, "Backdrop", {1920, 1080}, {}, false);
+  SceneObject& card = scene.CreateObject("Card", &canvas);  // no UI graphic of its own
+  card.GetTransform().SetLocalPosition({400, 0, 0});
+  card.AddComponent<SpriteRenderer>();
+  card.AddComponent<BoxHitArea>().size = {100, 100};
+  SceneObject* hit = HitAt(c.point);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->Name(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HitOrder,
+    ::testing::Values(HitOrderCase{"rock below an equal canvas", 0, 0, {0, 0}, "Backdrop"},
+                      HitOrderCase{"rock above a lower canvas", 1, 0, {0, 0}, "Rock"},
+                      HitOrderCase{"rock below a higher canvas", 4, 5, {0, 0}, "Backdrop"},
+                      HitOrderCase{"card above the image behind it", 0, 0, {420, 30}, "Card"},
+                      HitOrderCase{"beside the card", 0, 0, {480, 0}, "Backdrop"}),
+    NameOf<HitOrderCase>);
+
 // ---- Buttons ------------------------------------------------------------------------------------
 
 struct ButtonCase {
@@ -357,6 +535,8 @@ struct ButtonCase {
   bool interactable, groupInteractable, enabled;
   int clicks;
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class ButtonClicks : public PointerTest, public ::testing::WithParamInterface<ButtonCase> {};
 
@@ -385,7 +565,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ButtonClicks,
                                            ButtonCase{"not interactable", false, true, true, 0},
                                            ButtonCase{"group not interactable", true, false, true,
                                                       0},
-                                           ButtonCase{"disabled", true, true, false, 0}));
+                                           ButtonCase{"disabled", true, true, false, 0}),
+                         NameOf<ButtonCase>);
 
 TEST_F(PointerTest, ButtonNamingAMissingOperationWarnsAndKeepsGoing) {
   SceneObject& canvas = MakeCanvas("Canvas");
@@ -496,6 +677,50 @@ TEST_F(ScrollTest, TapOnARowIsStillAClickButAScrollIsNot) {
   EXPECT_EQ(clicks, 1) << "the drag went to the scroll view, so no click";
   EXPECT_GT(Top(), 150);
 }
+
+// Rows that hear their drags: one takes them, one only observes them.
+struct DragCount {
+  int drags = 0;
+};
+
+class TakingRow : public Component, public DragHandler, public DragCount {
+  ENGINE_COMPONENT(TakingRow)
+
+  void OnDrag(const PointerEventData&) override { ++drags; }
+};
+
+class ObservingRow : public Component, public DragHandler, public DragObserver, public DragCount {
+  ENGINE_COMPONENT(ObservingRow)
+
+  void OnDrag(const PointerEventData&) override { ++drags; }
+};
+
+struct RowDragCase {
+  const char* name;
+  bool observer;  // else the row takes drags itself
+  bool scrolls;
+};
+
+void PrintTo(const RowDragCase& c, std::ostream* os) { *os << c.name; }
+
+class RowDrag : public ScrollTest, public ::testing::WithParamInterface<RowDragCase> {};
+
+TEST_P(RowDrag, GoesToTheScrollViewUnlessTheRowTakesIt) {
+  const RowDragCase& c = GetParam();
+  SceneObject& row = *content->Owner().Find("Row0");
+  DragCount& probe = c.observer ? static_cast<DragCount&>(row.AddComponent<ObservingRow>())
+                                : static_cast<DragCount&>(row.AddComponent<TakingRow>());
+  Press({0, 100});
+  for (float y = 120; y <= 200; y += 20) DragFrame({0, y});
+  Release({0, 200});
+  EXPECT_EQ(probe.drags, 5);
+  EXPECT_EQ(Top() > 150, c.scrolls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowDrag,
+                         ::testing::Values(RowDragCase{"observing row", true, true},
+                                           RowDragCase{"dragging row", false, false}),
+                         NameOf<RowDragCase>);
 
 }  // namespace
 }  // namespace engine

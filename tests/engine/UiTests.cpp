@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/FontLibrary.h"
@@ -22,6 +23,12 @@
 #include "engine/render/Letterbox.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/AssetLookup.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/EngineComponents.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneFileReader.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {
@@ -340,7 +347,7 @@ TEST_F(UiTest, AnimationClipsReachImagesAndTextsThroughTintAndSprite) {
   }
 }
 
-TEST_F(UiTest, DrawsCanvasesBySortOrderAndTreesInHierarchyOrderSkippingHiddenParts) {
+TEST_F(UiTest, DrawsCanvasesBySortingOrderAndTreesInHierarchyOrderSkippingHiddenParts) {
   // Each visible image has its own red value, so the draw order can be read back.
   SceneObject& front = MakeCanvas("Front", 5);
   SceneObject& back = MakeCanvas("Back", -1);
@@ -372,7 +379,103 @@ TEST_F(UiTest, DrawsCanvasesBySortOrderAndTreesInHierarchyOrderSkippingHiddenPar
   EXPECT_NEAR(alphas.back(), 0.4f, 1e-6f) << "group alpha times colour alpha";
 }
 
-TEST_F(UiTest, CanvasesOfEqualSortOrderDrawInTheOrderTheyJoined) {
+// A world sprite and a canvas holding an image, a sprite and another image:
+// where the world sprite goes depends on the two sorting orders alone, and
+// the canvas's sprite stays between its images whatever its own order.
+struct DrawOrderCase {
+  const char* name;
+  int worldSpriteOrder, canvasOrder;
+  std::vector<float> reds;  // in drawing order
+};
+
+void PrintTo(const DrawOrderCase& c, std::ostream* os) { *os << c.name; }
+
+class SpritesAmongCanvases : public UiTest, public ::testing::WithParamInterface<DrawOrderCase> {
+ protected:
+  SpriteRenderer& AddSprite(SceneObject& o, float red) {
+    auto& r = o.AddComponent<SpriteRenderer>();
+    r.sprite = Sprite::FromTexture(Texture::Solid(8, 8, 0xFFFFFFFFu));
+    r.color = {red, 0, 0, 1};
+    return r;
+  }
+};
+
+TEST_P(SpritesAmongCanvases, ShareOneDrawOrder) {
+  const DrawOrderCase& c = GetParam();
+  scene.CreateObject("Main Camera").AddComponent<Camera>();
+  SceneObject& canvas = MakeCanvas("Canvas", c.canvasOrder);
+  MakeImage(canvas, "Backdrop", {1920, 1080}, {}, Color{0.1f, 0, 0, 1});
+  AddSprite(MakeElement(canvas, "Hand", {100, 100}).Owner(), 0.2f).sortingOrder = -50;
+  MakeImage(canvas, "Frame", {300, 300}, {}, Color{0.3f, 0, 0, 1});
+  AddSprite(scene.CreateObject("Rock"), 0.5f).sortingOrder = c.worldSpriteOrder;
+
+  DrawList list;
+  WorldDrawer::Build(world, Letterbox::Fit(1920, 1080), list);
+  std::vector<float> reds;
+  for (std::size_t v = 0; v < list.Vertices().size(); v += 4)
+    reds.push_back(list.Vertices()[v].color.r);
+  EXPECT_EQ(reds, c.reds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpritesAmongCanvases,
+    ::testing::Values(DrawOrderCase{"EqualOrderPutsTheWorldBelow", 0, 0, {0.5f, 0.1f, 0.2f, 0.3f}},
+                      DrawOrderCase{"HigherSpriteOrderIsOnTop", 1, 0, {0.1f, 0.2f, 0.3f, 0.5f}},
+                      DrawOrderCase{"HigherCanvasOrderIsOnTop", 3, 5, {0.5f, 0.1f, 0.2f, 0.3f}},
+                      DrawOrderCase{"CanvasBelowTheDefault", 0, -2, {0.1f, 0.2f, 0.3f, 0.5f}}),
+    [](const ::testing::TestParamInfo<DrawOrderCase>& info) { return info.param.name; });
+
+// A canvas root written in a scene file without its size: the children
+// anchored to its edges still land on the picture's edges.
+struct CanvasRootCase {
+  const char* name;
+  const char* rootRect;  // what the file says about the root's rectangle
+};
+
+void PrintTo(const CanvasRootCase& c, std::ostream* os) { *os << c.name; }
+
+class CanvasFromFile : public UiTest, public ::testing::WithParamInterface<CanvasRootCase> {};
+
+TEST_P(CanvasFromFile, PlacesEdgeAnchoredChildrenWithoutAHandWrittenSize) {
+  const std::string text = std::string(R"({"format":1,"kind":"scene","name":"Edges","objects":[
+    {"name":"Canvas",)") + GetParam().rootRect +
+                           R"("components":[{"type":"Canvas"}],"children":[
+      {"name":"TopBar","rect":{"anchorMin":[0,1],"anchorMax":[1,1],"pivot":[0.5,1],"size":[0,120]},
+       "children":[
+         {"name":"Icon","rect":{"anchorMin":[0,0.5],"anchorMax":[0,0.5],"pivot":[0,0.5],
+                                "size":[50,50],"position":[10,0]}}]},
+      {"name":"Corner","rect":{"anchorMin":[1,0],"anchorMax":[1,0],"pivot":[1,0],
+                               "size":[200,100],"position":[-20,20]}}]}]})";
+  SceneDescription description;
+  std::string error;
+  ASSERT_TRUE(SceneFileReader::Read(text, "Edges.scene.json", description, error)) << error;
+  ComponentRegistry registry;
+  RegisterEngineComponents(registry);
+  AssetTable assets;
+  std::vector<std::string> errors;
+  scene.AdoptAll(SceneBuilder(registry, assets).Build(description, errors));
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  UiLayout::Update(world);
+
+  SceneObject& canvas = *scene.Find("Canvas");
+  auto corners = [&](const char* path) {
+    std::vector<Vector2> out(4);
+    canvas.Find(path)->GetRectTransform()->CornersIn(canvas.GetTransform(), out.data());
+    return out;  // bottom left, top left, top right, bottom right
+  };
+  EXPECT_EQ(corners("TopBar"),
+            (std::vector<Vector2>{{-960, 420}, {-960, 540}, {960, 540}, {960, 420}}));
+  EXPECT_EQ(corners("TopBar/Icon")[0], (Vector2{-950, 455}));
+  EXPECT_EQ(corners("Corner")[3], (Vector2{940, -520}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RootRects, CanvasFromFile,
+    ::testing::Values(CanvasRootCase{"EmptyRect", R"("rect":{},)"}, CanvasRootCase{"NoRect", ""},
+                      CanvasRootCase{"HandWrittenSize", R"("rect":{"size":[1920,1080]},)"}),
+    [](const ::testing::TestParamInfo<CanvasRootCase>& info) { return info.param.name; });
+
+TEST_F(UiTest, CanvasesOfEqualSortingOrderDrawInTheOrderTheyJoined) {
   SceneObject& first = MakeCanvas("First", 2);
   SceneObject& second = MakeCanvas("Second", 2);
   MakeImage(second, "S", {10, 10}, {}, Color{0.2f, 0, 0, 1});

@@ -1,5 +1,6 @@
 // World sprites drawn through the main camera into the headless surface:
-// the picture lands where the camera says, letterboxed, the same every time.
+// the picture lands where the camera says, letterboxed, the same every time;
+// sprites and canvases share one draw order, and taps follow it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,11 +8,16 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/HeadlessPlatform.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/BoxHitArea.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerHandlers.h"
 
 namespace {
 
@@ -24,6 +30,14 @@ Pixel At(const std::vector<std::uint8_t>& px, int width, int x, int y) {
   const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
   return {px[i], px[i + 1], px[i + 2]};
 }
+
+class TapCount : public engine::Component, public engine::PointerClickHandler {
+  ENGINE_COMPONENT(TapCount)
+
+ public:
+  void OnPointerClick(const engine::PointerEventData&) override { ++taps; }
+  int taps = 0;
+};
 
 struct RenderFixture : ::testing::Test {
   void Build(int width, int height) {
@@ -101,6 +115,51 @@ TEST_F(RenderFixture, TheSameSceneGivesTheSamePixelsEveryTime) {
   app.Step(5);
   const auto second = Shot(w, h);
   EXPECT_EQ(first, second);
+}
+
+// A canvas over the two world sprites: a yellow backdrop, then a magenta
+// picture that is a sprite renderer with a hit area, as a game scene puts
+// a character among its UI.
+TEST_F(RenderFixture, ASpriteInACanvasIsDrawnAndTappedAboveTheImageBehindIt) {
+  Build(1920, 1080);
+  auto& scene = *app.GetWorld().ActiveScene();
+  auto& canvas = scene.CreateObject("Canvas", nullptr, true);
+  canvas.AddComponent<engine::Canvas>();
+  auto& backdrop = scene.CreateObject("Backdrop", &canvas, true);
+  backdrop.GetRectTransform()->sizeDelta = {1920, 1080};
+  backdrop.AddComponent<engine::Image>().color = {1, 1, 0, 1};
+  auto& backdropTaps = backdrop.AddComponent<TapCount>();
+  auto& hand = scene.CreateObject("Hand", &canvas);
+  hand.GetTransform().SetLocalPosition({600, 0, 0});
+  hand.AddComponent<engine::SpriteRenderer>().sprite =
+      engine::Sprite::FromTexture(engine::Texture::Solid(200, 200, 0xFF00FFFFu));
+  hand.AddComponent<engine::BoxHitArea>().size = {200, 200};
+  auto& handTaps = hand.AddComponent<TapCount>();
+  app.Step(1);
+
+  int w = 0, h = 0;
+  auto px = Shot(w, h);
+  EXPECT_EQ(At(px, w, 960 + 600, 540), (Pixel{255, 0, 255})) << "the sprite over the backdrop";
+  EXPECT_EQ(At(px, w, 960 + 720, 540), (Pixel{255, 255, 0}));
+  EXPECT_EQ(At(px, w, 960 + 75, 540), (Pixel{255, 255, 0}))
+      << "world sprites of equal order lie below";
+  redObject->GetComponent<engine::SpriteRenderer>()->sortingOrder = 1;
+  px = Shot(w, h);
+  EXPECT_EQ(At(px, w, 960 + 75, 540), (Pixel{255, 0, 0}))
+      << "a higher order lifts it over the canvas";
+
+  auto tap = [&](engine::Vector2 screen) {
+    app.GetInput().PointerDown(screen);
+    app.Step();
+    app.GetInput().PointerUp(screen);
+    app.Step();
+  };
+  tap({960 + 650, 540 - 50});
+  EXPECT_EQ(handTaps.taps, 1);
+  EXPECT_EQ(backdropTaps.taps, 0);
+  tap({960 + 720, 540});
+  EXPECT_EQ(handTaps.taps, 1);
+  EXPECT_EQ(backdropTaps.taps, 1);
 }
 
 }  // namespace

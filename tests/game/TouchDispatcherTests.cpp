@@ -1,8 +1,9 @@
 // The touch dispatcher on a world object with a hit area, driven the way a
 // finger drives it: pointer calls fed to Input between frames of a headless
-// application, delivered by its event system.
+// application, delivered by its event system as press, drag and release.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ enum class Gesture {
   Tap,             // press and release on the object
   Drag,            // press on it, two moves of 30 px, release there
   DragThenHold,    // press on it, one move of 30 px, three frames held still, release
+  QuickDrag,       // press on it, two moves of 30 px within one frame, release there
   Nudge,           // press on it, a move of 5 px (under the drag threshold), release
   ReleaseOutside,  // press on it, move away, release away
   PressOutside,    // press away, move onto it, release on it
@@ -69,6 +71,8 @@ struct DispatchCase {
   bool paused = false;
   Strings expected;
 };
+
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
 
 class TouchDispatcherTest : public ::testing::Test {
  protected:
@@ -120,6 +124,12 @@ class TouchDispatcherTest : public ::testing::Test {
         Move({30, 0});
         app.Step(3);
         Up({30, 0});
+        break;
+      case Gesture::QuickDrag:
+        Down(on);
+        app.GetInput().PointerMove(Screen({30, 0}));
+        Move({60, 0});
+        Up({60, 0});
         break;
       case Gesture::Nudge:
         Down(on);
@@ -188,6 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Down", "Drag", "Drag", "Up"}},
         DispatchCase{"AHeldStillPointerIsNoDrag",
                      Gesture::DragThenHold,
+                     false,
+                     true,
+                     true,
+                     "",
+                     true,
+                     false,
+                     {"Drag", "Up"}},
+        DispatchCase{"TwoMovesInOneFramePostOneDrag",
+                     Gesture::QuickDrag,
                      false,
                      true,
                      true,

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,8 @@ struct LetterboxCase {
   std::size_t bars;
 };
 
+void PrintTo(const LetterboxCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
 class LetterboxFit : public ::testing::TestWithParam<LetterboxCase> {};
 
 TEST_P(LetterboxFit, ScalesCentresAndRoundTrips) {
@@ -129,7 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LetterboxCase{1280, 720, 2.0f / 3, {0, 0, 1280, 720}, 0},
                       LetterboxCase{1024, 768, 1024.0f / 1920, {0, 96, 1024, 576}, 2},
                       LetterboxCase{2560, 1080, 1.0f, {320, 0, 1920, 1080}, 2},
-                      LetterboxCase{800, 1280, 800.0f / 1920, {0, 415, 800, 450}, 2}));
+                      LetterboxCase{800, 1280, 800.0f / 1920, {0, 415, 800, 450}, 2}),
+    [](const ::testing::TestParamInfo<LetterboxCase>& info) {
+      return "Window" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 // ---- RectTransform -----------------------------------------------------------
 
@@ -138,6 +145,11 @@ struct SizeCase {
   Vector2 size;
   Rect localRect;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << "anchors (" << c.anchorMin.x << ", " << c.anchorMin.y << ")..(" << c.anchorMax.x << ", "
+      << c.anchorMax.y << "), sizeDelta (" << c.sizeDelta.x << ", " << c.sizeDelta.y << ")";
+}
 
 class RectTransformSize : public UiTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -216,6 +228,19 @@ struct FillCase {
   Extents extents;  // of a 200 x 100 image centred on its pivot
 };
 
+const char* MethodName(FillMethod m) {
+  switch (m) {
+    case FillMethod::Horizontal: return "Horizontal";
+    case FillMethod::Vertical: return "Vertical";
+    case FillMethod::Radial360: return "Radial";
+  }
+  return "Other";
+}
+
+void PrintTo(const FillCase& c, std::ostream* os) {
+  *os << MethodName(c.method) << " from origin " << c.origin << " at " << c.amount;
+}
+
 class ImageFill : public UiTest, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(ImageFill, CutsTheQuadAtTheFillAmount) {
@@ -256,7 +281,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{FillMethod::Vertical, 0, 0, true, {}},
                       FillCase{FillMethod::Vertical, 0, 0.25f, false, {-100, -50, 100, -25}},
                       FillCase{FillMethod::Vertical, 0, 1, false, {-100, -50, 100, 50}},
-                      FillCase{FillMethod::Vertical, 1, 0.25f, false, {-100, 25, 100, 50}}));
+                      FillCase{FillMethod::Vertical, 1, 0.25f, false, {-100, 25, 100, 50}}),
+    [](const ::testing::TestParamInfo<FillCase>& info) {
+      const int percent = static_cast<int>(std::lround(info.param.amount * 100));
+      return std::string(MethodName(info.param.method)) + "FromOrigin" +
+             std::to_string(info.param.origin) + "At" + (percent < 0 ? "Minus" : "") +
+             std::to_string(std::abs(percent)) + "Percent";
+    });
 
 struct RadialCase {
   float amount;
@@ -264,6 +295,10 @@ struct RadialCase {
   std::size_t triangles;
   Vector2 lastRim;  // where the sweep ends on a 100 x 100 image
 };
+
+void PrintTo(const RadialCase& c, std::ostream* os) {
+  *os << c.amount << (c.clockwise ? " clockwise" : " anticlockwise");
+}
 
 class RadialFill : public UiTest, public ::testing::WithParamInterface<RadialCase> {};
 
@@ -298,12 +333,15 @@ TEST_P(RadialFill, FansFromTheBottomOverTheAmountsAngle) {
   EXPECT_NEAR(last.y, c.lastRim.y, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, RadialFill,
-                         ::testing::Values(RadialCase{0.25f, true, 2, {-50, 0}},
-                                           RadialCase{0.5f, true, 3, {0, 50}},
-                                           RadialCase{1, true, 5, {0, -50}},
-                                           RadialCase{0.25f, false, 2, {50, 0}},
-                                           RadialCase{0.5f, false, 3, {0, 50}}));
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, RadialFill,
+    ::testing::Values(RadialCase{0.25f, true, 2, {-50, 0}}, RadialCase{0.5f, true, 3, {0, 50}},
+                      RadialCase{1, true, 5, {0, -50}}, RadialCase{0.25f, false, 2, {50, 0}},
+                      RadialCase{0.5f, false, 3, {0, 50}}),
+    [](const ::testing::TestParamInfo<RadialCase>& info) {
+      return std::string(info.param.clockwise ? "Clockwise" : "Anticlockwise") +
+             std::to_string(std::lround(info.param.amount * 100)) + "Percent";
+    });
 
 // ---- Materials and drawing -------------------------------------------------------
 
@@ -529,6 +567,8 @@ struct LinearCase {
   std::vector<Rect> expected;  // children of 100x40, 60x80 and 80x20 in a 400x200 group
 };
 
+void PrintTo(const LinearCase& c, std::ostream* os) { *os << c.name; }
+
 class LinearLayout : public UiTest, public ::testing::WithParamInterface<LinearCase> {};
 
 TEST_P(LinearLayout, PlacesChildrenWithPaddingSpacingAndAlignment) {
@@ -566,51 +606,52 @@ TEST_P(LinearLayout, PlacesChildrenWithPaddingSpacingAndAlignment) {
 INSTANTIATE_TEST_SUITE_P(
     Groups, LinearLayout,
     ::testing::Values(
-        LinearCase{"row upper left",
+        LinearCase{"RowUpperLeft",
                    true,
                    Alignment::UpperLeft,
                    false,
                    false,
                    {{-190, 55, 100, 40}, {-82, 15, 60, 80}, {-14, 75, 80, 20}}},
-        LinearCase{"row middle centre",
+        LinearCase{"RowMiddleCentre",
                    true,
                    Alignment::MiddleCenter,
                    false,
                    false,
                    // 256 wide in 370: starts 57 in; each centred on y = 5
                    {{-133, -15, 100, 40}, {-25, -35, 60, 80}, {43, -5, 80, 20}}},
-        LinearCase{"row lower right",
+        LinearCase{"RowLowerRight",
                    true,
                    Alignment::LowerRight,
                    false,
                    false,
                    {{-76, -85, 100, 40}, {32, -85, 60, 80}, {100, -85, 80, 20}}},
-        LinearCase{"row expanded",
+        LinearCase{"RowExpanded",
                    true,
                    Alignment::UpperLeft,
                    true,
                    true,
                    // (370 - 16) / 3 = 118 each, full inner height 180
                    {{-190, -85, 118, 180}, {-64, -85, 118, 180}, {62, -85, 118, 180}}},
-        LinearCase{"column upper left",
+        LinearCase{"ColumnUpperLeft",
                    false,
                    Alignment::UpperLeft,
                    false,
                    false,
                    {{-190, 55, 100, 40}, {-190, -33, 60, 80}, {-190, -61, 80, 20}}},
-        LinearCase{"column lower centre",
+        LinearCase{"ColumnLowerCentre",
                    false,
                    Alignment::LowerCenter,
                    false,
                    false,
                    // 156 tall in 180: starts 24 down; each centred on x = -5
                    {{-55, 31, 100, 40}, {-35, -57, 60, 80}, {-45, -85, 80, 20}}},
-        LinearCase{"column expanded width",
+        LinearCase{"ColumnExpandedWidth",
                    false,
                    Alignment::UpperLeft,
                    true,
                    false,
-                   {{-190, 55, 370, 40}, {-190, -33, 370, 80}, {-190, -61, 370, 20}}}));
+                   {{-190, 55, 370, 40}, {-190, -33, 370, 80}, {-190, -61, 370, 20}}}),
+    [](const ::testing::TestParamInfo<LinearCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UiTest, LayoutSkipsIgnoredAndInactiveChildrenAndHonoursPreferredSize) {
   SceneObject& canvas = MakeCanvas("Canvas");
@@ -636,6 +677,10 @@ struct GridCase {
   int columns;
   std::vector<Vector2> bottomLefts;  // five 100 x 50 cells, spacing 10 x 20, in a 350 wide group
 };
+
+void PrintTo(const GridCase& c, std::ostream* os) {
+  *os << (c.constraint == GridConstraint::Flexible ? "flexible" : "fixed columns ") << c.columns;
+}
 
 class GridLayout : public UiTest, public ::testing::WithParamInterface<GridCase> {};
 
@@ -696,6 +741,8 @@ struct WrapCase {
   std::vector<std::u32string> lines;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << '"' << c.text << "\" in " << c.width; }
+
 class TextWrap : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(TextWrap, BreaksAtNewlinesAndBetweenWords) {
@@ -720,6 +767,11 @@ struct Utf8Case {
   std::string bytes;
   std::u32string code;
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+  static const char* kHex = "0123456789ABCDEF";
+  for (unsigned char b : c.bytes) *os << "\\x" << kHex[b >> 4] << kHex[b & 15];
+}
 
 class Utf8Decode : public ::testing::TestWithParam<Utf8Case> {};
 

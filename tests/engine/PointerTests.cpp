@@ -722,5 +722,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowDrag,
                                            RowDragCase{"dragging row", false, false}),
                          NameOf<RowDragCase>);
 
+// A drag only observed is no drag taken: released over the pressed
+// object it still clicks, and no drop goes anywhere.
+TEST_F(PointerTest, AnObservedDragStillClicksAndDropsNothing) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  MakeTarget(canvas, "Slot", {300, 300}, {500, 0});
+  SceneObject& card = MakeTarget(canvas, "Card", {400, 400}, {}, false);
+  ObservingRow& observer = card.AddComponent<ObservingRow>();
+  UpAndClick& clicks = card.AddComponent<UpAndClick>();
+  Press({0, 0});
+  MoveTo({60, 0});
+  MoveTo({120, 0});
+  Release({120, 0});
+  EXPECT_EQ(observer.drags, 2);
+  EXPECT_EQ(clicks.clicks, 1);
+  Press({0, 0});
+  MoveTo({500, 0});
+  Release({500, 0});
+  EXPECT_EQ(clicks.clicks, 1) << "released elsewhere";
+  EXPECT_EQ(journal, Strings{}) << "the slot hears no drop";
+}
+
 }  // namespace
 }  // namespace engine

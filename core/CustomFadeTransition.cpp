@@ -1,12 +1,12 @@
 #include "core/CustomFadeTransition.h"
 
 #include "assets/AssetLoadingManager.h"
-#include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
+#include "runtime/GameRuntime.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/GameHooks.h"
 #include "engine/input/Input.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
 #include "engine/ui/EventSystem.h"
+#include "runtime/GameRuntime.h"
 
 void TouchDispatcher::OnPointerDown(const engine::PointerEventData& data) {
   held_ = true;
@@ -19,7 +19,7 @@ void TouchDispatcher::OnPointerDown(const engine::PointerEventData& data) {
 void TouchDispatcher::OnPointerUp(const engine::PointerEventData&) {
   held_ = dragging_ = false;
   if (!trackTapUp) return;
-  if (affectedByPause && IsGamePaused()) return;
+  if (affectedByPause && GameRuntime::Answers().GamePaused()) return;
   if (dataParam.empty()) {
     Notifications().Post(Owner(), touchUpEventToDispatch);
     return;

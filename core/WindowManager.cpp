@@ -6,9 +6,9 @@
 
 #include "core/CustomFadeTransition.h"
 #include "core/GameManager.h"
-#include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/ui/Canvas.h"
+#include "runtime/GameRuntime.h"
 
 std::string WindowManager::SceneName(std::int32_t nextScene) {
   static constexpr std::array<std::string_view, 9> kNames = {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Singleton.h"
 #include "engine/base/Vector3.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "runtime/Singleton.h"
 
 class WindowManager : public Singleton<WindowManager> {
   ENGINE_COMPONENT(WindowManager)

@@ -12,7 +12,6 @@
 #include "core/DontDeleteOnLoad.h"
 #include "core/GameComponents.h"
 #include "core/GameManager.h"
-#include "core/GameRuntime.h"
 #include "core/GearLoader.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
@@ -20,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 
 namespace {

@@ -47,6 +47,10 @@ engine::Routine CustomFadeTransition::OnScreenObscured(engine::ScreenTransition&
   }
 }
 
+void CustomFadeTransition::OnAbandoned() {
+  if (engine::Canvas* canvas = loaderCanvas.Get()) canvas->Owner().SetActive(false);
+}
+
 engine::Routine CustomFadeTransition::WaitForLevelToLoadByName() {
   // Checked before the first wait too, so a replay of the current scene ends at once.
   for (;;) {

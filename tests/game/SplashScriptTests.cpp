@@ -65,7 +65,6 @@ class SplashScriptTest : public ::testing::Test {
           ToBytes("header\nu1,Unit 1,1,cat:dog\nu2,Unit 2,3,sun:moon\nr1,Review,4,cat:sun"), false},
          {"achievements.plist", ToBytes(kAchievements), false}});
     WriteFile(resources.Path() / "Data" / "specialword.plist", ToBytes(kSpecialWords));
-    UserDataManager::SetDataFolder(data.Path().string());
   }
   ~SplashScriptTest() override { GameRuntime::Attach(nullptr); }
 

@@ -3,6 +3,7 @@
 // and the small components of the loading screen and the camera.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,13 +15,16 @@
 #include "core/GameComponents.h"
 #include "core/GameManager.h"
 #include "core/GearLoader.h"
+#include "core/TouchDispatcher.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/behaviour/Behaviour.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/BoxHitArea.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -39,6 +43,16 @@ const char* kTrophy = R"({"format":1,"kind":"scene","name":"Trophy","objects":[
   {"name":"Cups"}]})";
 const char* kIntro = R"({"format":1,"kind":"scene","name":"Intro","objects":[
   {"name":"Main Camera","components":[{"type":"Camera","fields":{"isMain":true}}]}]})";
+
+// The level map's controller as far as a node tap goes: it hears "OnUnitTap".
+class MapProbe : public engine::Behaviour {
+  ENGINE_COMPONENT(MapProbe)
+
+ public:
+  void Listen(std::function<void()> onUnitTap) {
+    Observe("OnUnitTap", [onUnitTap](const engine::Notification&) { onUnitTap(); });
+  }
+};
 
 struct WindowManagerTest : ::testing::Test {
   WindowManagerTest() {
@@ -87,6 +101,17 @@ struct WindowManagerTest : ::testing::Test {
       ++taps;
       WindowManager::ChangeScene(target);
     };
+  }
+  // A map node: a world object whose touch dispatcher posts "OnUnitTap" to
+  // a controller that changes the scene; counts the taps it hears.
+  void MakeMapNode(Scenes target) {
+    engine::SceneObject& node = splash->CreateObject("Node");
+    node.AddComponent<engine::BoxHitArea>().size = {200, 200};
+    node.AddComponent<TouchDispatcher>().touchUpEventToDispatch = "OnUnitTap";
+    splash->CreateObject("Map").AddComponent<MapProbe>().Listen([this, target] {
+      ++taps;
+      WindowManager::ChangeScene(target);
+    });
   }
   // Taps the middle of the screen `count` times within one frame's input.
   void TapFrame(int count) {
@@ -236,6 +261,7 @@ TEST_F(WindowManagerTest, AnUnknownSceneLeavesTheLoadingScreenUp) {
 // bundle, so the old scene stays under the loading screen for good.
 struct TapCase {
   const char* name;
+  bool mapNode;  // a world object's touch dispatcher, else a UI button
   std::vector<int> tapsPerFrame;
 };
 
@@ -243,7 +269,10 @@ class SceneChangeTaps : public WindowManagerTest, public ::testing::WithParamInt
 
 TEST_P(SceneChangeTaps, OnlyTheFirstTapReachesTheOldScene) {
   MakeLoader();
-  MakeSceneButton(Scenes::game3);
+  if (GetParam().mapNode)
+    MakeMapNode(Scenes::game3);
+  else
+    MakeSceneButton(Scenes::game3);
   app->Step();
   for (int count : GetParam().tapsPerFrame) TapFrame(count);
   app->Step(10);
@@ -266,9 +295,11 @@ TEST_F(WindowManagerTest, TheNewSceneTakesTapsOnceTheChangeIsOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneChangeTaps,
-    ::testing::Values(TapCase{"TwoInOneFrame", {2}}, TapCase{"ThreeInOneFrame", {3}},
-                      TapCase{"OneInTheNextFrame", {1, 1}},
-                      TapCase{"OneWhileTheLoadingScreenIsUp", {1, 0, 0, 0, 0, 1}}),
+    ::testing::Values(TapCase{"TwoInOneFrame", false, {2}}, TapCase{"ThreeInOneFrame", false, {3}},
+                      TapCase{"OneInTheNextFrame", false, {1, 1}},
+                      TapCase{"OneWhileTheLoadingScreenIsUp", false, {1, 0, 0, 0, 0, 1}},
+                      TapCase{"TwoInOneFrameOnAMapNode", true, {2}},
+                      TapCase{"OneInTheNextFrameOnAMapNode", true, {1, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowManagerTest, ASecondChangeSceneWhileOneRunsIsIgnored) {

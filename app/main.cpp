@@ -9,15 +9,15 @@
 #include "app/CommandLine.h"
 #include "app/EngineDemo.h"
 #include "core/GameComponents.h"
-#include "core/GameRuntime.h"
 #include "core/SplashScript.h"
-#include "progress/UserDataManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/app/PlatformPaths.h"
 #include "engine/app/SdlWindowPlatform.h"
 #include "engine/base/FileLogSink.h"
 #include "engine/base/StderrLogSink.h"
+#include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     // The game: its components, where progress is kept, and the boot scene.
     RegisterGameComponents(app->GetComponents());
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
-    SplashScript::bookIdOverride = cl->book;
+    SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");
     app->GetScenes().LoadScene(0);
   }

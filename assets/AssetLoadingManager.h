@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "core/Singleton.h"
 #include "engine/assets/AssetKind.h"
 #include "engine/assets/Bundle.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Template.h"
+#include "runtime/Singleton.h"
 
 class AssetLoadingManager : public Singleton<AssetLoadingManager> {
   ENGINE_COMPONENT(AssetLoadingManager)

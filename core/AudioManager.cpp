@@ -4,14 +4,13 @@
 #include <exception>
 #include <utility>
 
-#include "core/GameHooks.h"
-#include "core/GameRuntime.h"
 #include "core/Sound.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
+#include "runtime/GameRuntime.h"
 
 AudioManager* AudioManager::Main() {
   engine::World* world = GameRuntime::World();
@@ -25,13 +24,13 @@ AudioManager* AudioManager::Main() {
 std::shared_ptr<Sound> AudioManager::PlayNewSound(
     std::shared_ptr<const engine::AudioClip> soundClip, bool loop, bool interrupts,
     SoundCallback callback) {
-  if (!IsSoundEnabledForPlayer()) return nullptr;
+  if (!GameRuntime::Answers().SoundEnabledForPlayer()) return nullptr;
   return Start(NewSound(std::move(soundClip), loop, interrupts, std::move(callback)));
 }
 
 std::shared_ptr<Sound> AudioManager::PlayNewSound(const std::string& soundName, bool loop,
                                                   bool interrupts, SoundCallback callback) {
-  if (!IsSoundEnabledForPlayer()) return nullptr;
+  if (!GameRuntime::Answers().SoundEnabledForPlayer()) return nullptr;
   return Start(NewSound(soundName, loop, interrupts, std::move(callback)));
 }
 

@@ -1,12 +1,12 @@
 #include "core/CustomFadeTransition.h"
 
 #include "assets/AssetLoadingManager.h"
-#include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
+#include "runtime/GameRuntime.h"
 
 namespace {
 
@@ -45,6 +45,10 @@ engine::Routine CustomFadeTransition::OnScreenObscured(engine::ScreenTransition&
     canvas->worldCamera = world ? MainCameraOfActiveScene(*world) : nullptr;
     canvas->Owner().SetActive(false);
   }
+}
+
+void CustomFadeTransition::OnAbandoned() {
+  if (engine::Canvas* canvas = loaderCanvas.Get()) canvas->Owner().SetActive(false);
 }
 
 engine::Routine CustomFadeTransition::WaitForLevelToLoadByName() {

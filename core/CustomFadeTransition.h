@@ -26,6 +26,8 @@ class CustomFadeTransition : public engine::Transition {
   std::int32_t nextScene = -1;  // not used by this transition
 
   engine::Routine OnScreenObscured(engine::ScreenTransition& facility) override;
+  // The facility went mid-change: the loading screen must not stay up for good.
+  void OnAbandoned() override;
   // Ends in the first frame in which the active scene is nextSceneName.
   engine::Routine WaitForLevelToLoadByName();
 };

@@ -1,9 +1,9 @@
 #include "core/FirstScenePlaceholder.h"
 
-#include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 
 void FirstScenePlaceholder::Start() { UserDataManager::SaveUserData(); }
 

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/object/World.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 
 namespace {
 
@@ -60,6 +61,14 @@ std::string Lower(std::string_view text) {
 }
 
 }  // namespace
+
+void GameManager::OnCreate() {
+  const engine::Handle<GameManager> self(this);
+  GameRuntime::Answers().provided.gamePaused = [self] {
+    const GameManager* game = self.Get();
+    return game && game->isPaused;
+  };
+}
 
 std::vector<std::string> GameManager::LineFields(std::int32_t unitId) const {
   if (unitId < 0 || static_cast<std::size_t>(unitId) >= levelData.size()) {

@@ -15,11 +15,11 @@
 
 #include "core/Achievement.h"
 #include "core/SettingValue.h"
-#include "core/Singleton.h"
 #include "core/SpecialWord.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
 #include "engine/scene/Template.h"
+#include "runtime/Singleton.h"
 
 class GameManager : public Singleton<GameManager> {
   ENGINE_COMPONENT(GameManager)
@@ -66,6 +66,10 @@ class GameManager : public Singleton<GameManager> {
 
   // A line or field that is missing, or a field that is not a decimal int32,
   // throws std::out_of_range or std::invalid_argument naming the line.
+
+ protected:
+  // Answers the pause flag for the touch dispatcher while it exists.
+  void OnCreate() override;
 
  private:
   std::vector<std::string> LineFields(std::int32_t unitId) const;

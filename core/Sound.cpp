@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/assets/Resources.h"
+#include "runtime/GameRuntime.h"
 
 namespace {
 

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "assets/AssetLoadingManager.h"
 #include "core/GameManager.h"
-#include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/input/Input.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 
 namespace {
 
@@ -27,8 +28,14 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
+void SplashScript::SetBookIdOverride(std::string book) {
+  GameRuntime::State().bookIdOverride = std::move(book);
+}
+
+const std::string& SplashScript::BookIdOverride() { return GameRuntime::State().bookIdOverride; }
+
 void SplashScript::Start() {
-  if (!bookIdOverride.empty()) bookId = bookIdOverride;
+  if (!BookIdOverride().empty()) bookId = BookIdOverride();
   // These first accesses make the three managers, in this order.
   WindowManager::Instance()->gearLoader = gearLoader;
   GameManager::Instance()->artQuality = artQuality;
@@ -76,8 +83,7 @@ void SplashScript::AchievementsLoaded(std::shared_ptr<engine::TextAsset> tA) {
   try {
     dt.ParseAchievements(tA.get());
   } catch (const std::exception& e) {
-    return ShowContentError(std::string("the achievements file cannot be read (") + e.what() +
-                            ")");
+    return ShowContentError(std::string("the achievements file cannot be read (") + e.what() + ")");
   }
   LoadSpecialWords();
 }
@@ -116,8 +122,8 @@ void SplashScript::OnCharacterLoad(std::shared_ptr<const engine::Template> chara
   GetLog().Info("All characters loaded!");
   if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
     if (auto book = it->second.AsText()) bookId = std::string(*book);
-  UserDataManager::LoadUserData(bookId, [this] { LoadUserBackendData(); },
-                                [this] { NewUserDetected(); });
+  UserDataManager::LoadUserData(
+      bookId, [this] { LoadUserBackendData(); }, [this] { NewUserDetected(); });
 }
 
 void SplashScript::NewUserDetected() {
@@ -129,8 +135,8 @@ void SplashScript::NewUserDetected() {
 }
 
 void SplashScript::ShowContentError(const std::string& what) {
-  const std::string message = "The game cannot start: " + what +
-                              ". Please reinstall the game to repair its content.";
+  const std::string message =
+      "The game cannot start: " + what + ". Please reinstall the game to repair its content.";
   GetLog().Error(message);
   if (engine::Text* label = logText.Get()) {
     label->text = message;

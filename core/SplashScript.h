@@ -42,8 +42,10 @@ class SplashScript : public engine::Behaviour {
   std::string artQuality = "hd";
   std::vector<std::string> characterNames;
   std::int32_t charNum = 0;
-  // The command line's --book, which wins over the scene's book id.
-  static inline std::string bookIdOverride;
+  // The command line's --book, which wins over the scene's book id; empty:
+  // none. Process-wide (GameRuntime's state), so a reset forgets it.
+  static void SetBookIdOverride(std::string book);
+  static const std::string& BookIdOverride();
 
   // The steps of the boot chain, each started by the one before.
   void LoadSettings();

@@ -1,9 +1,9 @@
 #include "core/TouchDispatcher.h"
 
-#include "core/GameHooks.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
 #include "engine/time/Clock.h"
+#include "runtime/GameRuntime.h"
 
 void TouchDispatcher::OnPointerDown(const engine::PointerEventData&) {
   if (!trackTapDown) return;
@@ -12,7 +12,7 @@ void TouchDispatcher::OnPointerDown(const engine::PointerEventData&) {
 
 void TouchDispatcher::OnPointerUp(const engine::PointerEventData&) {
   if (!trackTapUp) return;
-  if (affectedByPause && IsGamePaused()) return;
+  if (affectedByPause && GameRuntime::Answers().GamePaused()) return;
   if (dataParam.empty()) {
     Notifications().Post(Owner(), touchUpEventToDispatch);
     return;

@@ -6,9 +6,9 @@
 
 #include "core/CustomFadeTransition.h"
 #include "core/GameManager.h"
-#include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/ui/Canvas.h"
+#include "runtime/GameRuntime.h"
 
 std::string WindowManager::SceneName(std::int32_t nextScene) {
   static constexpr std::array<std::string_view, 9> kNames = {
@@ -23,7 +23,15 @@ void WindowManager::ChangeScene(std::int32_t nextScene) {
   // Unloading unreferenced assets is a no-op here: our assets are shared
   // pointers and go as soon as the last holder lets go.
   WindowManager* self = Instance();
-  if (!self) return;  // the game is quitting
+  engine::Application* app = GameRuntime::Application();
+  if (!self || !app) return;  // the game is quitting
+  // One change at a time: a second tap or timer while the screen is covered
+  // must not start a second load behind the first.
+  if (app->GetTransition().IsRunning()) {
+    self->GetLog().Warning("ChangeScene to " + sceneName +
+                           " ignored: a scene change is already running");
+    return;
+  }
   self->shownPopup.clear();
   if (GameManager* game = GameManager::Instance()) game->isPaused = false;
   self->DefaultInteractionState();
@@ -33,8 +41,8 @@ void WindowManager::ChangeScene(std::int32_t nextScene) {
   transition->fadeToColor = engine::Color::White();
   if (engine::SceneObject* loader = self->gearLoader.Get())
     transition->loaderCanvas = loader->GetComponent<engine::Canvas>();
-  if (engine::Application* app = GameRuntime::Application())
-    app->GetTransition().Begin(std::move(transition));
+  // From here until the loading screen is gone no tap reaches any scene.
+  app->GetTransition().Begin(std::move(transition));
 }
 
 void WindowManager::ShowPopup() {

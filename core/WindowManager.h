@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Singleton.h"
 #include "engine/base/Vector3.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "runtime/Singleton.h"
 
 class WindowManager : public Singleton<WindowManager> {
   ENGINE_COMPONENT(WindowManager)
@@ -51,6 +51,9 @@ class WindowManager : public Singleton<WindowManager> {
   // The scene that ChangeScene loads for a number; "Splash" for any unknown one.
   static std::string SceneName(std::int32_t nextScene);
 
+  // Resets the flags and starts the fade to the scene; pointer input is off
+  // from this call until the loading screen is gone. Ignored (with a
+  // warning) while a scene change is still running.
   static void ChangeScene(std::int32_t nextScene);
   static void ChangeScene(GameScenes nextScene) {
     ChangeScene(static_cast<std::int32_t>(nextScene));

@@ -4,10 +4,10 @@
 #include <system_error>
 #include <utility>
 
-#include "core/GameRuntime.h"
 #include "engine/app/PlatformPaths.h"
 #include "engine/io/Storage.h"
 #include "progress/SerialiseHelper.h"
+#include "runtime/GameRuntime.h"
 
 namespace {
 
@@ -24,6 +24,8 @@ void Say(engine::LogLevel level, const std::string& message) {
 void Info(const std::string& message) { Say(engine::LogLevel::Info, message); }
 void Warning(const std::string& message) { Say(engine::LogLevel::Warning, message); }
 void Error(const std::string& message) { Say(engine::LogLevel::Error, message); }
+
+RuntimeState& State() { return GameRuntime::State(); }
 
 void Call(const std::function<void()>& action) {
   if (action) action();
@@ -44,12 +46,12 @@ std::optional<UserData> ReadRecord(const engine::Storage& storage, const std::st
 
 // ------------------------------------------------------------------ folder and names
 
-void UserDataManager::SetDataFolder(std::string folder) { dataFolder = std::move(folder); }
+void UserDataManager::SetDataFolder(std::string folder) { State().dataFolder = std::move(folder); }
 
 std::string UserDataManager::DataFolder() {
-  std::string folder = dataFolder.empty()
-                           ? engine::PlatformPaths::UserDataFolder("WordWorks", "WordWorks")
-                           : dataFolder;
+  const std::string& chosen = State().dataFolder;
+  std::string folder =
+      chosen.empty() ? engine::PlatformPaths::UserDataFolder("WordWorks", "WordWorks") : chosen;
   while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   return folder;
 }
@@ -58,9 +60,22 @@ std::string UserDataManager::SaveFileName(const std::string& bookId) {
   return "pk_" + bookId + "userdata.dat";
 }
 
+const std::string& UserDataManager::SaveFilePath() { return State().saveFilePath; }
+
+const std::string& UserDataManager::LastSaveError() { return State().lastSaveError; }
+
+void UserDataManager::OnCreate() {
+  const engine::Handle<UserDataManager> self(this);
+  GameRuntime::Answers().provided.soundEnabledForPlayer = [self] {
+    const UserDataManager* manager = self.Get();
+    return !manager || !manager->currentUser || manager->currentUser->isSoundEnabled;
+  };
+}
+
 // The book id comes from content; a name that could reach outside the folder
 // is refused before any file is touched.
 bool UserDataManager::RefusedName(std::string& why) {
+  const std::string& saveFileName = State().saveFileName;
   if (saveFileName.empty()) {
     why = "no save file chosen: the player record has not been loaded";
     return true;
@@ -78,8 +93,9 @@ void UserDataManager::LoadUserData(const std::string& bookId,
                                    const std::function<void()>& loadComplete,
                                    const std::function<void()>& handleFirstUse) {
   const std::string folder = DataFolder();
-  saveFileName = SaveFileName(bookId);
-  saveFilePath = folder + "/" + saveFileName;
+  State().saveFileName = SaveFileName(bookId);
+  State().saveFilePath = folder + "/" + State().saveFileName;
+  const std::string saveFileName = State().saveFileName;
   ClearUserData();
 
   std::string why;
@@ -111,6 +127,7 @@ void UserDataManager::LoadUserData(const std::string& bookId,
 void UserDataManager::RecoverFromCorruptFile(engine::Storage& storage,
                                              const std::function<void()>& loadComplete,
                                              const std::function<void()>& handleFirstUse) {
+  const std::string saveFileName = State().saveFileName;
   std::string aside;
   for (int n = 1; n <= kMaxCorruptCopies && aside.empty(); ++n) {
     const std::string candidate = saveFileName + kCorruptSuffix + std::to_string(n);
@@ -154,7 +171,7 @@ void UserDataManager::CreateNewUserData(const std::string& bookId, int numUnits,
 bool UserDataManager::SaveUserData() {
   const auto fail = [](std::string why) {
     Error(why);
-    lastSaveError = std::move(why);
+    State().lastSaveError = std::move(why);
     Info("Saving userdata failed");
     return false;
   };
@@ -169,8 +186,8 @@ bool UserDataManager::SaveUserData() {
   engine::Storage storage(folder);
   if (!storage.IsReady()) return fail(storage.FolderError());
   RefreshBackup(storage);
-  if (!storage.ReplaceAtomically(saveFileName, *bytes, why)) return fail(why);
-  lastSaveError.clear();
+  if (!storage.ReplaceAtomically(State().saveFileName, *bytes, why)) return fail(why);
+  State().lastSaveError.clear();
   Info("Userdata saved in " + folder);
   return true;
 }
@@ -178,6 +195,7 @@ bool UserDataManager::SaveUserData() {
 // The file about to be replaced becomes the backup, but only if it reads back:
 // a damaged file must never push out the last good copy.
 void UserDataManager::RefreshBackup(engine::Storage& storage) {
+  const std::string saveFileName = State().saveFileName;
   if (!storage.Exists(saveFileName)) return;
   engine::Storage::Bytes old;
   std::string why;
@@ -198,6 +216,7 @@ void UserDataManager::DeleteUserData() {
   ClearUserData();
   std::string why;
   if (RefusedName(why)) return;
+  const std::string saveFileName = State().saveFileName;
   engine::Storage storage(DataFolder());
   // The backup goes too, so a later recovery cannot bring back a deleted player.
   for (const std::string& name : {saveFileName, BackupName(saveFileName)})
@@ -207,5 +226,5 @@ void UserDataManager::DeleteUserData() {
 bool UserDataManager::SaveAvailable() {
   std::string why;
   if (RefusedName(why)) return false;
-  return engine::Storage(DataFolder()).Exists(saveFileName);
+  return engine::Storage(DataFolder()).Exists(State().saveFileName);
 }

@@ -2,14 +2,16 @@
 // saves and deletes its save file ("pk_" + book id + "userdata.dat") in the
 // data folder. Saves replace the file atomically and keep the last good one
 // as ".bak"; an unreadable file is moved aside, never deleted. Main thread only.
+// Its folder and file names are process-wide (GameRuntime's state), so a
+// GameRuntime::Reset forgets them.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "core/Singleton.h"
 #include "progress/UserData.h"
+#include "runtime/Singleton.h"
 
 namespace engine {
 class Storage;
@@ -23,8 +25,8 @@ class UserDataManager : public Singleton<UserDataManager> {
   // An unreadable save file is kept as name + this + 1, 2, ... (the first free number).
   static constexpr const char* kCorruptSuffix = ".corrupt-";
 
-  // Full path of the save file; set by LoadUserData.
-  static inline std::string saveFilePath;
+  // Full path of the save file; set by LoadUserData, empty before.
+  static const std::string& SaveFilePath();
   // The current player record; none while loading or after deletion.
   std::optional<UserData> currentUser = UserData();
 
@@ -49,10 +51,10 @@ class UserDataManager : public Singleton<UserDataManager> {
   static void ClearUserData();
   // Clears the record and removes the save file and its backup.
   static void DeleteUserData();
-  // True when a save file exists at saveFilePath.
+  // True when a save file exists at SaveFilePath().
   static bool SaveAvailable();
   // Why the last save wrote nothing; empty after a good save.
-  static const std::string& LastSaveError() { return lastSaveError; }
+  static const std::string& LastSaveError();
 
  private:
   static void RecoverFromCorruptFile(engine::Storage& storage,
@@ -61,7 +63,7 @@ class UserDataManager : public Singleton<UserDataManager> {
   static void RefreshBackup(engine::Storage& storage);
   static bool RefusedName(std::string& why);
 
-  static inline std::string dataFolder;
-  static inline std::string saveFileName;
-  static inline std::string lastSaveError;
+ protected:
+  // Answers the player's sound switch for the audio manager while it exists.
+  void OnCreate() override;
 };

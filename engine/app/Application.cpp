@@ -62,10 +62,17 @@ Application::Application(ApplicationOptions options)
   services.Provide(*assets_);
   services.Provide(components_);
   services.Provide(*scenes_);
-  auto& facility = world_.PersistentScene().CreateObject("Screen Transition");
-  transition_ = &facility.AddComponent<ScreenTransition>();
-  services.Provide(*transition_);
+  GetTransition();
   services.Provide(*this);
+}
+
+ScreenTransition& Application::GetTransition() {
+  if (ScreenTransition* facility = transition_.Get()) return *facility;
+  auto& object = world_.PersistentScene().CreateObject("Screen Transition");
+  auto& facility = object.AddComponent<ScreenTransition>();
+  transition_ = facility;
+  world_.Services().Provide(facility);
+  return facility;
 }
 
 Application::~Application() {
@@ -146,7 +153,8 @@ void Application::RunFrame(double dt) {
   RunHooks(FramePhase::Audio);
 
   // A transition handed over this frame covers the picture as it is now.
-  transition_->CoverPending([this] { return CapturePicture(); });
+  if (ScreenTransition* facility = transition_.Get())
+    facility->CoverPending([this] { return CapturePicture(); });
   if (platform_ && renderEveryFrame_) Render(false);
   RunHooks(FramePhase::Render);
   input_.EndFrame();
@@ -183,12 +191,13 @@ void Application::Render(bool force) {
   // Tweens and scripts may have moved things since the input phase.
   UiLayout::Update(world_);
   WorldDrawer::Build(world_, letterbox_, drawList_);
-  if (const auto& overlay = transition_->Overlay()) {
+  const ScreenTransition* facility = transition_.Get();
+  if (const auto overlay = facility ? facility->Overlay() : nullptr) {
     const RectF& c = letterbox_.Content();
     const Vector2 corners[4] = {
         {c.x, c.y}, {c.x + c.width, c.y}, {c.x + c.width, c.y + c.height}, {c.x, c.y + c.height}};
     const Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    drawList_.AddQuad(overlay, corners, uvs, transition_->OverlayColor());
+    drawList_.AddQuad(overlay, corners, uvs, facility->OverlayColor());
   }
   // Bars last, so nothing drawn outside the picture shows.
   for (const RectF& bar : letterbox_.Bars()) drawList_.AddRect(bar, Color::Black());

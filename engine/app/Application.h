@@ -80,8 +80,9 @@ class Application {
   SceneManager& GetScenes() { return *scenes_; }
   // Loads what scene and template files need (pictures, sounds, templates...).
   AssetResolver& GetAssetResolver() { return *resolver_; }
-  // The screen-transition facility (on a persistent object).
-  ScreenTransition& GetTransition() { return *transition_; }
+  // The screen-transition facility, on a persistent object; made again if
+  // that object was destroyed, so there is always one to hand a transition to.
+  ScreenTransition& GetTransition();
   const std::string& StreamingAssetsFolder() const { return streamingAssets_; }
   const std::string& ResourcesFolder() const { return resources_; }
   EventSystem& GetEventSystem() { return eventSystem_; }
@@ -150,7 +151,8 @@ class Application {
   World world_;
   EventSystem eventSystem_;
   std::unique_ptr<SceneManager> scenes_;
-  ScreenTransition* transition_ = nullptr;
+  // Weak: its object may be destroyed like any other.
+  Handle<ScreenTransition> transition_;
 
   Platform* platform_ = nullptr;
   bool renderEveryFrame_ = false;

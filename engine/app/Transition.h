@@ -20,6 +20,9 @@ class Transition {
   virtual std::shared_ptr<const Texture> TextureForDisplay() { return nullptr; }
   // Runs once the screen is covered; the overlay goes when it ends.
   virtual Routine OnScreenObscured(ScreenTransition& facility) = 0;
+  // The facility was destroyed before the routine ended (the routine is not
+  // resumed again): put away what the routine showed.
+  virtual void OnAbandoned() {}
 };
 
 }  // namespace engine

@@ -102,12 +102,15 @@ void EventSystem::ToDragReceivers(const char* what, const F& call) {
 
 void EventSystem::Tick(const Input& input, const Letterbox& letterbox) {
   for (const Input::PointerEvent& e : input.PointerEvents()) {
+    // Tested before each event: the handler of the last one may have blocked input.
+    if (blocked_) break;
     switch (e.kind) {
       case Input::PointerEvent::Kind::Down: Down(e.position, letterbox); break;
       case Input::PointerEvent::Kind::Move: Move(e.position, letterbox); break;
       case Input::PointerEvent::Kind::Up: Up(e.position, letterbox); break;
     }
   }
+  if (blocked_ && down_) Abandon(letterbox);
 }
 
 void EventSystem::Down(Vector2 screen, const Letterbox& letterbox) {

@@ -34,6 +34,12 @@ class EventSystem {
   // The topmost object under a screen point; none when there is nothing.
   SceneObject* HitTest(Vector2 screen, const Letterbox& letterbox) const;
 
+  // While blocked (a screen transition covers the screen) pointer input
+  // reaches nothing, from the next event on, also within this frame's input;
+  // a press in progress ends without a click.
+  void SetBlocked(bool blocked) { blocked_ = blocked; }
+  bool IsBlocked() const { return blocked_; }
+
   bool IsPointerDown() const { return down_; }
   // A drag began (heard by observers only, or taken).
   bool IsDragging() const { return dragging_; }
@@ -59,6 +65,7 @@ class EventSystem {
   void Reset();
 
   World& world_;
+  bool blocked_ = false;
   bool down_ = false;
   bool dragging_ = false;
   bool dragTaken_ = false;  // a receiver other than an observer has it

@@ -6,9 +6,9 @@
 #include <regex>
 
 #include "assets/AssetLoadingManager.h"
-#include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 
 namespace {

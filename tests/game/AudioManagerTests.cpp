@@ -14,13 +14,12 @@
 #include <vector>
 
 #include "core/AudioManager.h"
-#include "core/GameHooks.h"
-#include "core/GameRuntime.h"
 #include "core/Sound.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/render/Camera.h"
+#include "runtime/GameRuntime.h"
 
 namespace {
 
@@ -101,7 +100,7 @@ TEST_F(AudioManagerTest, MainIsTheManagerOnTheMainCamera) {
 }
 
 TEST_F(AudioManagerTest, WithSoundSwitchedOffNothingIsMadeOrAdded) {
-  OverrideSoundEnabledForPlayer([] { return false; });
+  GameRuntime::Answers().overrides.soundEnabledForPlayer = [] { return false; };
   EXPECT_EQ(manager->PlayNewSound(Clip("click", 0.1)), nullptr);
   // Switched off comes first: even a name with no clip is not looked up.
   EXPECT_EQ(manager->PlayNewSound("Sounds/none"), nullptr);
@@ -109,7 +108,7 @@ TEST_F(AudioManagerTest, WithSoundSwitchedOffNothingIsMadeOrAdded) {
   EXPECT_EQ(SourceCount(), 0);
   EXPECT_TRUE(manager->sounds.empty());
 
-  OverrideSoundEnabledForPlayer([] { return true; });
+  GameRuntime::Answers().overrides.soundEnabledForPlayer = [] { return true; };
   EXPECT_NE(manager->PlayNewSound(Clip("click", 0.1)), nullptr);
   EXPECT_EQ(SourceCount(), 1);
 }

@@ -8,11 +8,11 @@
 #include <functional>
 
 #include "core/GameComponents.h"
-#include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/ui/Text.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 
 namespace {
@@ -51,10 +51,16 @@ TEST(ShippedBoot, BootsTheFixtureBookToTheFirstSceneAndSaves) {
 
   EXPECT_EQ(app.GetScenes().ActiveSceneName(), "Intro");
   for (const auto& e : log->Messages(engine::LogLevel::Error)) ADD_FAILURE() << e;
-  const std::vector<std::string> chain = {
-      "Assetbundle Inited", "Settings Loaded",      "Leveldata Loaded",   "Achievements Loaded",
-      "Special words Loaded", "All characters loaded!", "Seems like first use", "New user",
-      "create new user fixture:6:11", "User loaded"};
+  const std::vector<std::string> chain = {"Assetbundle Inited",
+                                          "Settings Loaded",
+                                          "Leveldata Loaded",
+                                          "Achievements Loaded",
+                                          "Special words Loaded",
+                                          "All characters loaded!",
+                                          "Seems like first use",
+                                          "New user",
+                                          "create new user fixture:6:11",
+                                          "User loaded"};
   std::vector<std::string> seen;
   for (const auto& m : log->Messages())
     if (std::find(chain.begin(), chain.end(), m) != chain.end()) seen.push_back(m);
@@ -105,7 +111,8 @@ TEST(ShippedBoot, BrokenContentIsSaidPlainlyOnScreenAndInTheLog) {
              e.find("reinstall") != std::string::npos;
     });
     EXPECT_TRUE(logged) << c.name;
-    auto* message = app.GetWorld().ActiveScene()->Find("BootCanvas/Message")->GetComponent<engine::Text>();
+    auto* message =
+        app.GetWorld().ActiveScene()->Find("BootCanvas/Message")->GetComponent<engine::Text>();
     ASSERT_NE(message, nullptr);
     EXPECT_NE(message->text.find(c.part), std::string::npos) << c.name << ": " << message->text;
     EXPECT_FALSE(std::filesystem::exists(data.Path() / "pk_fixtureuserdata.dat")) << c.name;

@@ -10,11 +10,11 @@
 
 #include "core/DataParser.h"
 #include "core/GameManager.h"
-#include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/base/CaptureLogSink.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 
 namespace {
 

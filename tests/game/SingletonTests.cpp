@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "core/GameRuntime.h"
-#include "core/Singleton.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
+#include "runtime/GameRuntime.h"
+#include "runtime/Singleton.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
-#include "core/GameRuntime.h"
 #include "core/SplashScript.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/ui/Canvas.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 
 namespace {
@@ -46,9 +46,11 @@ class SplashScriptTest : public ::testing::Test {
  protected:
   SplashScriptTest() {
     const auto& dir = streaming.Path();
-    BuildWithLibzip(dir / "common", {{"Scenes/Intro.scene.json",
-                                      ToBytes(R"({"format":1,"kind":"scene","name":"Intro","objects":[{"name":"Title"}]})"),
-                                      false}});
+    BuildWithLibzip(
+        dir / "common",
+        {{"Scenes/Intro.scene.json",
+          ToBytes(R"({"format":1,"kind":"scene","name":"Intro","objects":[{"name":"Title"}]})"),
+          false}});
     BuildWithLibzip(dir / "commonassets", {{"x.txt", ToBytes("x"), false}});
     BuildWithLibzip(dir / "fixturebooksprites.hd", {{"x.txt", ToBytes("x"), false}});
     BuildWithLibzip(dir / "commonsprites.hd", {{"x.txt", ToBytes("x"), false}});
@@ -56,12 +58,13 @@ class SplashScriptTest : public ::testing::Test {
     for (const char* n : {"Ann", "Ben", "Cat", "Dan", "Eve"})
       holders.push_back({std::string(n) + "Holder.template.json", ToBytes(Holder(n)), false});
     BuildWithLibzip(dir / "animassets.hd", holders);
-    BuildWithLibzip(dir / "fixturebook",
-                    {{"settings.plist", ToBytes(kSettings), false},
-                     {"zbLevel.txt", ToBytes("header\nu1,Unit 1,1,cat:dog\nu2,Unit 2,3,sun:moon\nr1,Review,4,cat:sun"), false},
-                     {"achievements.plist", ToBytes(kAchievements), false}});
+    BuildWithLibzip(
+        dir / "fixturebook",
+        {{"settings.plist", ToBytes(kSettings), false},
+         {"zbLevel.txt",
+          ToBytes("header\nu1,Unit 1,1,cat:dog\nu2,Unit 2,3,sun:moon\nr1,Review,4,cat:sun"), false},
+         {"achievements.plist", ToBytes(kAchievements), false}});
     WriteFile(resources.Path() / "Data" / "specialword.plist", ToBytes(kSpecialWords));
-    UserDataManager::SetDataFolder(data.Path().string());
   }
   ~SplashScriptTest() override { GameRuntime::Attach(nullptr); }
 
@@ -88,8 +91,10 @@ class SplashScriptTest : public ::testing::Test {
     app->Advance(2.0);
 
     static const std::vector<std::string> kBootLines = {
-        "Assetbundle Inited", "Settings Loaded",        "Leveldata Loaded", "Achievements Loaded",
-        "Special words Loaded", "All characters loaded!", "Seems like first use", "New user",
+        "Assetbundle Inited",   "Settings Loaded",
+        "Leveldata Loaded",     "Achievements Loaded",
+        "Special words Loaded", "All characters loaded!",
+        "Seems like first use", "New user",
         "User loaded"};
     std::vector<std::string> lines;
     for (const auto& m : log->Messages())
@@ -106,11 +111,16 @@ class SplashScriptTest : public ::testing::Test {
 
 TEST_F(SplashScriptTest, AFirstStartLogsTheChainInOrderAndOpensTheFirstScene) {
   const auto lines = Boot();
-  const std::vector<std::string> expected = {
-      "Assetbundle Inited", "Settings Loaded",        "Leveldata Loaded",
-      "Achievements Loaded", "Special words Loaded",  "All characters loaded!",
-      "Seems like first use", "New user",             "create new user FixtureBook:3:2",
-      "User loaded"};
+  const std::vector<std::string> expected = {"Assetbundle Inited",
+                                             "Settings Loaded",
+                                             "Leveldata Loaded",
+                                             "Achievements Loaded",
+                                             "Special words Loaded",
+                                             "All characters loaded!",
+                                             "Seems like first use",
+                                             "New user",
+                                             "create new user FixtureBook:3:2",
+                                             "User loaded"};
   EXPECT_EQ(lines, expected);
   for (const auto& e : log->Messages(engine::LogLevel::Error)) ADD_FAILURE() << e;
   EXPECT_EQ(app->GetScenes().ActiveSceneName(), "Intro");

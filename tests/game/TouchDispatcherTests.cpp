@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/GameHooks.h"
-#include "core/GameRuntime.h"
 #include "core/TouchDispatcher.h"
 #include "engine/app/Application.h"
 #include "engine/behaviour/Behaviour.h"
@@ -16,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/BoxHitArea.h"
 #include "engine/ui/PointerHandlers.h"
+#include "runtime/GameRuntime.h"
 
 namespace {
 
@@ -167,7 +166,7 @@ TEST_P(TouchDispatcherGestures, PostsWhatItTracksWithTheObjectAsSender) {
   dispatcher->dataParam = c.dataParam;
   dispatcher->affectedByPause = c.affectedByPause;
   const bool paused = c.paused;
-  OverrideGamePaused([paused] { return paused; });
+  GameRuntime::Answers().overrides.gamePaused = [paused] { return paused; };
   Perform(c.gesture);
   EXPECT_EQ(listener->heard, c.expected);
   EXPECT_FALSE(listener->wrongSender);

@@ -15,13 +15,13 @@
 #include <tuple>
 #include <vector>
 
-#include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/io/Storage.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 
 namespace {
 
@@ -101,8 +101,7 @@ struct UserDataTest : ::testing::Test {
     UserDataManager::SetDataFolder(folder.string());
   }
   ~UserDataTest() override {
-    GameRuntime::Attach(nullptr);
-    UserDataManager::SetDataFolder("");
+    GameRuntime::Attach(nullptr);  // forgets the data folder too
     std::error_code ignored;
     fs::remove_all(root, ignored);
   }
@@ -383,7 +382,7 @@ TEST_F(UserDataTest, FirstUseCreatesANewRecordThatIsWrittenOnlyAtTheFirstSave) {
   EXPECT_EQ(firstUse, 1);
   EXPECT_EQ(loaded, 0);
   EXPECT_FALSE(userDuringFirstUse);  // cleared while loading
-  EXPECT_EQ(UserDataManager::saveFilePath, folder.string() + "/pk_kx1userdata.dat");
+  EXPECT_EQ(UserDataManager::SaveFilePath(), folder.string() + "/pk_kx1userdata.dat");
   EXPECT_EQ(Current().completedUnits->size(), 40u);
   EXPECT_EQ(Current().achievements->size(), 11u);
   EXPECT_TRUE(Current().IsInitialised());

@@ -3,8 +3,10 @@
 // and the small components of the loading screen and the camera.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/AssetLoadingManager.h"
 #include "core/CameraFitScreen.h"
@@ -12,14 +14,22 @@
 #include "core/DontDeleteOnLoad.h"
 #include "core/GameComponents.h"
 #include "core/GameManager.h"
-#include "core/GameRuntime.h"
 #include "core/GearLoader.h"
+#include "core/TouchDispatcher.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
+#include "engine/base/CaptureLogSink.h"
+#include "engine/behaviour/Behaviour.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/BoxHitArea.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 
 namespace {
@@ -34,6 +44,16 @@ const char* kTrophy = R"({"format":1,"kind":"scene","name":"Trophy","objects":[
 const char* kIntro = R"({"format":1,"kind":"scene","name":"Intro","objects":[
   {"name":"Main Camera","components":[{"type":"Camera","fields":{"isMain":true}}]}]})";
 
+// The level map's controller as far as a node tap goes: it hears "OnUnitTap".
+class MapProbe : public engine::Behaviour {
+  ENGINE_COMPONENT(MapProbe)
+
+ public:
+  void Listen(std::function<void()> onUnitTap) {
+    Observe("OnUnitTap", [onUnitTap](const engine::Notification&) { onUnitTap(); });
+  }
+};
+
 struct WindowManagerTest : ::testing::Test {
   WindowManagerTest() {
     BuildWithLibzip(folder.Path() / "common",
@@ -42,6 +62,7 @@ struct WindowManagerTest : ::testing::Test {
     engine::ApplicationOptions options;
     options.streamingAssets = folder.Path().string();
     app = std::make_unique<engine::Application>(options);
+    app->GetLog().AddSink(log);
     GameRuntime::Attach(app.get());
     splash = &app->GetWorld().CreateScene("Splash");
     splash->CreateObject("Main Camera").AddComponent<engine::Camera>();
@@ -69,9 +90,49 @@ struct WindowManagerTest : ::testing::Test {
     return app->GetScenes().ActiveSceneName() == name;
   }
 
+  // A map node: a button whose tap changes the scene; counts its taps.
+  void MakeSceneButton(Scenes target) {
+    engine::SceneObject& canvas = splash->CreateObject("Map", nullptr, true);
+    canvas.AddComponent<engine::Canvas>();
+    engine::SceneObject& node = splash->CreateObject("Node", &canvas, true);
+    node.GetRectTransform()->sizeDelta = {200, 200};
+    node.AddComponent<engine::Image>();
+    node.AddComponent<engine::Button>().onClick = [this, target] {
+      ++taps;
+      WindowManager::ChangeScene(target);
+    };
+  }
+  // A map node: a world object whose touch dispatcher posts "OnUnitTap" to
+  // a controller that changes the scene; counts the taps it hears.
+  void MakeMapNode(Scenes target) {
+    engine::SceneObject& node = splash->CreateObject("Node");
+    node.AddComponent<engine::BoxHitArea>().size = {200, 200};
+    node.AddComponent<TouchDispatcher>().touchUpEventToDispatch = "OnUnitTap";
+    splash->CreateObject("Map").AddComponent<MapProbe>().Listen([this, target] {
+      ++taps;
+      WindowManager::ChangeScene(target);
+    });
+  }
+  // Taps the middle of the screen `count` times within one frame's input.
+  void TapFrame(int count) {
+    for (int i = 0; i < count; ++i) {
+      app->GetInput().PointerDown({960, 540});
+      app->GetInput().PointerUp({960, 540});
+    }
+    app->Step();
+  }
+  std::size_t LinesStartingWith(const std::string& start) const {
+    std::size_t n = 0;
+    for (const std::string& line : log->Messages())
+      if (line.rfind(start, 0) == 0) ++n;
+    return n;
+  }
+
   engine::test::TempFolder folder;
+  std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
   std::unique_ptr<engine::Application> app;
   engine::Scene* splash = nullptr;
+  int taps = 0;
 };
 
 TEST_F(WindowManagerTest, ShowPopupThenRevertRestoresEveryCombinationOfFlags) {
@@ -192,6 +253,84 @@ TEST_F(WindowManagerTest, AnUnknownSceneLeavesTheLoadingScreenUp) {
   EXPECT_EQ(app->GetScenes().ActiveSceneName(), "Splash");
   EXPECT_TRUE(loader.ActiveSelf());
   EXPECT_TRUE(app->GetTransition().IsRunning());
+}
+
+// Taps on a button that changes the scene, given as taps per frame: the first
+// starts the change and no later one, in the same frame's input or after,
+// reaches the old scene or starts a second change. The target is not in the
+// bundle, so the old scene stays under the loading screen for good.
+struct TapCase {
+  const char* name;
+  bool mapNode;  // a world object's touch dispatcher, else a UI button
+  std::vector<int> tapsPerFrame;
+};
+
+class SceneChangeTaps : public WindowManagerTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(SceneChangeTaps, OnlyTheFirstTapReachesTheOldScene) {
+  MakeLoader();
+  if (GetParam().mapNode)
+    MakeMapNode(Scenes::game3);
+  else
+    MakeSceneButton(Scenes::game3);
+  app->Step();
+  for (int count : GetParam().tapsPerFrame) TapFrame(count);
+  app->Step(10);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(app->GetScenes().ActiveSceneName(), "Splash");
+  EXPECT_EQ(LinesStartingWith("Error loading DoubleTapGame"), 1u);
+}
+
+TEST_F(WindowManagerTest, TheNewSceneTakesTapsOnceTheChangeIsOver) {
+  MakeLoader();
+  MakeSceneButton(Scenes::trophy);
+  app->Step();
+  TapFrame(2);
+  ASSERT_TRUE(StepUntilActive("Trophy"));
+  app->Step(3);
+  EXPECT_EQ(taps, 1);
+  EXPECT_FALSE(app->GetTransition().IsRunning());
+  EXPECT_FALSE(app->GetEventSystem().IsBlocked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneChangeTaps,
+    ::testing::Values(TapCase{"TwoInOneFrame", false, {2}}, TapCase{"ThreeInOneFrame", false, {3}},
+                      TapCase{"OneInTheNextFrame", false, {1, 1}},
+                      TapCase{"OneWhileTheLoadingScreenIsUp", false, {1, 0, 0, 0, 0, 1}},
+                      TapCase{"TwoInOneFrameOnAMapNode", true, {2}},
+                      TapCase{"OneInTheNextFrameOnAMapNode", true, {1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowManagerTest, ASecondChangeSceneWhileOneRunsIsIgnored) {
+  MakeLoader();
+  WindowManager::ChangeScene(Scenes::trophy);
+  WindowManager::ChangeScene(Scenes::intro);
+  EXPECT_TRUE(log->Contains("ChangeScene to Intro ignored: a scene change is already running"));
+  ASSERT_TRUE(StepUntilActive("Trophy"));
+  app->Step(30);
+  EXPECT_EQ(app->GetScenes().ActiveSceneName(), "Trophy");
+  EXPECT_EQ(LinesStartingWith("Trophy was loaded successfully"), 1u);
+  // Once the change is over the next one goes ahead.
+  WindowManager::ChangeScene(Scenes::intro);
+  EXPECT_TRUE(StepUntilActive("Intro"));
+}
+
+TEST_F(WindowManagerTest, ADestroyedTransitionFacilityEndsTheChangeCleanly) {
+  engine::SceneObject& loader = MakeLoader();
+  WindowManager::ChangeScene(Scenes::game3);  // not in the bundle: it would never end
+  app->Step(3);
+  ASSERT_TRUE(loader.ActiveSelf());
+  ASSERT_TRUE(app->GetEventSystem().IsBlocked());
+  app->GetTransition().Owner().Destroy();
+  app->Step(2);
+  EXPECT_FALSE(loader.ActiveSelf());
+  EXPECT_FALSE(app->GetEventSystem().IsBlocked());
+  // A new facility takes over, with nothing covering the screen.
+  EXPECT_FALSE(app->GetTransition().IsRunning());
+  EXPECT_FALSE(app->GetTransition().Overlay());
+  WindowManager::ChangeScene(Scenes::trophy);
+  EXPECT_TRUE(StepUntilActive("Trophy"));
 }
 
 TEST_F(WindowManagerTest, FadedDelayHoldsTheLoadingScreenAfterTheLoad) {

@@ -2,16 +2,18 @@
 // Instance finds the one T in the loaded scenes or makes it on a new object
 // that survives scene loads; once that object is destroyed (the game is
 // quitting) it never makes another and answers none. A T that overrides
-// OnDestroy calls Singleton<T>::OnDestroy.
+// OnDestroy calls Singleton<T>::OnDestroy. GameRuntime::Reset forgets the
+// instance and the quitting flag of every T.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
-#include "core/GameRuntime.h"
 #include "engine/base/Log.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/object/World.h"
+#include "runtime/GameRuntime.h"
 
 template <class T>
 class Singleton : public engine::Behaviour {
@@ -22,27 +24,25 @@ class Singleton : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  static void Forget() {
+  // The statics belong to one runtime generation; after a reset they start over.
+  static void SyncWithRuntime() {
     std::lock_guard guard(_lock);
+    const std::uint64_t current = GameRuntime::Generation();
+    if (_generation == current) return;
+    _generation = current;
     _instance.Reset();
     applicationIsQuitting = false;
-  }
-  static void RegisterForget() {
-    static const bool registered = [] {
-      GameRuntime::OnAttach(&Singleton::Forget);
-      return true;
-    }();
-    (void)registered;
   }
 
   static inline engine::Handle<T> _instance;
   static inline std::recursive_mutex _lock;  // a T made here may ask for itself
   static inline bool applicationIsQuitting = false;
+  static inline std::uint64_t _generation = 0;
 };
 
 template <class T>
 T* Singleton<T>::Instance() {
-  RegisterForget();
+  SyncWithRuntime();
   engine::World* world = GameRuntime::World();
   if (!world) return nullptr;
   engine::Log& log = world->GetLog();
@@ -78,6 +78,10 @@ T* Singleton<T>::Instance() {
 
 template <class T>
 void Singleton<T>::OnDestroy() {
-  if (engine::World* world = GetWorld()) world->GetLog().Info("We are destroying" + Owner().Name());
-  applicationIsQuitting = true;
+  engine::World* world = GetWorld();
+  if (world) world->GetLog().Info("We are destroying" + Owner().Name());
+  // Only the attached application quitting counts: an old test application
+  // torn down after the next one was attached must not stop the new managers.
+  SyncWithRuntime();
+  if (world && world == GameRuntime::World()) applicationIsQuitting = true;
 }

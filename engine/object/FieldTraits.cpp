@@ -1,5 +1,7 @@
 #include "engine/object/FieldTraits.h"
 
+#include <cstdio>
+
 #include "engine/object/Component.h"
 #include "engine/object/SceneObject.h"
 
@@ -25,11 +27,19 @@ bool NumbersOf(const FieldValue& v, std::size_t minCount, std::size_t maxCount, 
   if (!list || list->size() < minCount || list->size() > maxCount) return false;
   for (std::size_t i = 0; i < list->size(); ++i) {
     double d = 0;
-    if (!NumberOf((*list)[i], d) || !std::isfinite(d)) return false;
+    if (!NumberOf((*list)[i], d) || !std::isfinite(d) ||
+        std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+      return false;
     out[i] = static_cast<float>(d);
   }
   count = list->size();
   return true;
+}
+
+std::string NumberMessage(double d, std::string_view what) {
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.17g", d);
+  return "the number " + std::string(shown) + " " + std::string(what);
 }
 
 std::string Expected(std::string_view what, const FieldValue& got) {

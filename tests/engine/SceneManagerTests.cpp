@@ -22,29 +22,30 @@
 namespace engine::test {
 namespace {
 
-const char* kSpinnerTemplate = R"({"format":1,"kind":"template","name":"Spinner","objects":[
+const char* kSpinnerTemplate = R"({"format":2,"kind":"template","name":"Spinner","objects":[
   {"name":"Spinner","components":[
     {"type":"SpriteRenderer","fields":{"sprite":{"bundle":"animassets.hd","name":"gear"}}},
     {"type":"Animator","fields":{"controller":{"bundle":"animassets.hd","name":"Spinner"}}}]}]})";
 
-const char* kSpinnerController = R"({"format":1,"name":"Spinner",
-  "states":[{"name":"spin","clip":"Spin","behaviours":[{"type":"LogState","settings":{"label":"Spinner"}}]},
-            {"name":"rest","behaviours":[{"type":"LogState","settings":{"label":"Spinner"}}]}],
+const char* kSpinnerController = R"({"format":2,"name":"Spinner",
+  "states":[{"name":"spin","clip":"Spin","behaviours":[{"type":"LogState","fields":{"label":"Spinner"}}]},
+            {"name":"rest","behaviours":[{"type":"LogState","fields":{"label":"Spinner"}}]}],
   "transitions":[{"from":"spin","to":"rest","hasExitTime":true,"exitTime":1}]})";
 
-const char* kSpinClip = R"({"format":1,"name":"Spin","length":0.5,
+const char* kSpinClip = R"({"format":2,"name":"Spin","length":0.5,
   "tracks":[{"path":"","property":"localRotation","channels":"z",
              "keys":[{"t":0,"value":0},{"t":0.5,"value":180}]}]})";
 
-const char* kTestScene = R"({"format":1,"kind":"scene","name":"TestScene","objects":[
+const char* kTestScene = R"({"format":2,"kind":"scene","name":"TestScene","objects":[
   {"name":"Main Camera","components":[{"type":"Camera","fields":{"backgroundColor":[0,0,0,1]}}]},
   {"name":"Canvas","rect":{},"components":[{"type":"Canvas"}],"children":[
-    {"name":"Title","rect":{"size":[800,120]},"components":[{"type":"Text","fields":{"text":"Test scene","fontSize":80}}]}]},
-  {"name":"Spinner","template":{"bundle":"animassets.hd","name":"Spinner"},"transform":{"position":[300,0]}}]})";
+    {"name":"Title","rect":{"sizeDelta":[800,120]},"components":[{"type":"Text","fields":{"text":"Test scene","fontSize":80}}]}]},
+  {"name":"Spinner","template":{"bundle":"animassets.hd","name":"Spinner"},"transform":{"localPosition":[300,0]}}]})";
 
-const char* kOtherScene = R"({"format":1,"kind":"scene","name":"Other","objects":[{"name":"Lonely"}]})";
+const char* kOtherScene =
+    R"({"format":2,"kind":"scene","name":"Other","objects":[{"name":"Lonely"}]})";
 
-const char* kBrokenScene = R"({"format":1,"kind":"scene","name":"Broken","objects":[
+const char* kBrokenScene = R"({"format":2,"kind":"scene","name":"Broken","objects":[
   {"name":"Ghost","components":[{"type":"SpriteRenderer","fields":{"sprite":{"bundle":"animassets.hd","name":"nobody"}}}]}]})";
 
 // Loads a scene while the screen is covered, as the game's fade does.
@@ -86,7 +87,8 @@ class SceneManagerTest : public ::testing::Test {
 
   // Steps until the scene manager is idle (or gives up after ten seconds).
   void Settle() {
-    for (int i = 0; i < 600 && (app_->GetScenes().IsLoading() || app_->GetTransition().IsRunning()); ++i)
+    for (int i = 0; i < 600 && (app_->GetScenes().IsLoading() || app_->GetTransition().IsRunning());
+         ++i)
       app_->Step(1);
   }
 
@@ -187,7 +189,7 @@ TEST_F(SceneManagerTest, ABrokenOrMissingSceneIsLoggedAndTheCurrentSceneStays) {
 TEST(SceneManagerBoot, TheBootSceneIsIndexZeroInTheBuiltInResources) {
   TempFolder resources;
   WriteFile(resources.Path() / "Scenes" / "Boot.scene.json",
-            ToBytes(R"({"format":1,"kind":"scene","name":"Boot","objects":[{"name":"Gear"}]})"));
+            ToBytes(R"({"format":2,"kind":"scene","name":"Boot","objects":[{"name":"Gear"}]})"));
   ApplicationOptions options;
   options.streamingAssets = (resources.Path() / "nowhere").string();
   options.resources = resources.Path().string();

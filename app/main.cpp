@@ -18,6 +18,9 @@
 #include "engine/app/SdlWindowPlatform.h"
 #include "engine/base/FileLogSink.h"
 #include "engine/base/StderrLogSink.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Clock.h"
 
 int main(int argc, char** argv) {
   std::string error;

@@ -7,6 +7,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/object/Transform.h"
+#include "engine/object/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderDevice.h"

@@ -9,6 +9,7 @@
 #include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/scene/SceneManager.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 
 namespace {

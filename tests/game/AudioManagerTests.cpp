@@ -20,7 +20,9 @@
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/object/World.h"
 #include "engine/render/Camera.h"
+#include "engine/time/Clock.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "core/GameRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"

@@ -10,6 +10,7 @@
 #include "core/SplashScript.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"

@@ -19,6 +19,7 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 

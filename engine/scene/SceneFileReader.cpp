@@ -48,8 +48,13 @@ struct Reader {
     const std::string cw = where + ": component " + out.type;
     for (const auto& [name, value] : j.items()) {
       std::string field = name;
-      if (format == 1)
-        if (const char* renamed = RenamedInFormat1(rect, name)) field = renamed;
+      if (const char* renamed = RenamedInFormat1(rect, name)) {
+        if (format != 1)
+          return Fail(
+              cw + ": field \"" + name + "\"",
+              "that is format 1's name; since format 2 it is \"" + std::string(renamed) + "\"");
+        field = renamed;
+      }
       FieldValue v;
       if (!Value(value, cw + ": field \"" + name + "\"", v)) return false;
       out.fields.emplace_back(std::move(field), std::move(v));

@@ -40,7 +40,7 @@ const char* kSpecialWords = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><array/></plist>)";
 
 std::string Holder(const std::string& name) {
-  return R"({"format":1,"kind":"template","objects":[{"name":")" + name + R"(Holder"}]})";
+  return R"({"format":2,"kind":"template","objects":[{"name":")" + name + R"(Holder"}]})";
 }
 
 class SplashScriptTest : public ::testing::Test {
@@ -48,7 +48,7 @@ class SplashScriptTest : public ::testing::Test {
   SplashScriptTest() {
     const auto& dir = streaming.Path();
     BuildWithLibzip(dir / "common", {{"Scenes/Intro.scene.json",
-                                      ToBytes(R"({"format":1,"kind":"scene","name":"Intro","objects":[{"name":"Title"}]})"),
+                                      ToBytes(R"({"format":2,"kind":"scene","name":"Intro","objects":[{"name":"Title"}]})"),
                                       false}});
     BuildWithLibzip(dir / "commonassets", {{"x.txt", ToBytes("x"), false}});
     BuildWithLibzip(dir / "fixturebooksprites.hd", {{"x.txt", ToBytes("x"), false}});

@@ -29,10 +29,10 @@ using engine::test::BuildWithLibzip;
 using engine::test::ToBytes;
 using Scenes = WindowManager::GameScenes;
 
-const char* kTrophy = R"({"format":1,"kind":"scene","name":"Trophy","objects":[
+const char* kTrophy = R"({"format":2,"kind":"scene","name":"Trophy","objects":[
   {"name":"Main Camera","components":[{"type":"Camera","fields":{"isMain":true}}]},
   {"name":"Cups"}]})";
-const char* kIntro = R"({"format":1,"kind":"scene","name":"Intro","objects":[
+const char* kIntro = R"({"format":2,"kind":"scene","name":"Intro","objects":[
   {"name":"Main Camera","components":[{"type":"Camera","fields":{"isMain":true}}]}]})";
 
 struct WindowManagerTest : ::testing::Test {

@@ -223,8 +223,15 @@ void AssetResolver::LoadController(const std::shared_ptr<Job>& job, const AssetN
                 for (const auto& key : track["keys"]) {
                   if (!key.is_object() || !key.contains("value") || !key["value"].is_object())
                     continue;
+                  // Only well-formed references are loaded; the clip loader names
+                  // what is wrong with the others (a throw here would stall the load).
                   const auto& v = key["value"];
-                  AssetRef s{v.value("bundle", std::string()), v.value("name", std::string())};
+                  const auto text = [&v](const char* field) {
+                    auto it = v.find(field);
+                    return it != v.end() && it->is_string() ? it->get<std::string>()
+                                                            : std::string();
+                  };
+                  AssetRef s{text("bundle"), text("name")};
                   if (!s.name.empty()) sprites.push_back({s, typeid(Sprite)});
                 }
               }

@@ -51,6 +51,17 @@ const char* kOtherScene =
 const char* kBrokenScene = R"({"format":2,"kind":"scene","name":"Broken","objects":[
   {"name":"Ghost","components":[{"type":"SpriteRenderer","fields":{"sprite":{"bundle":"animassets.hd","name":"nobody"}}}]}]})";
 
+// A template whose animator's clip names a sprite with a number for a bundle.
+const char* kBadTemplate = R"({"format":2,"kind":"template","name":"Bad","objects":[
+  {"name":"Bad","components":[
+    {"type":"Animator","fields":{"controller":{"bundle":"animassets.hd","name":"Bad"}}}]}]})";
+const char* kBadController =
+    R"({"format":2,"name":"Bad","states":[{"name":"show","clip":"BadSpin"}]})";
+const char* kBadClip = R"({"format":2,"name":"BadSpin","tracks":[{"property":"sprite",
+  "keys":[{"t":0,"value":{"bundle":5,"name":"gear"}}]}]})";
+const char* kBadClipScene = R"({"format":2,"kind":"scene","name":"BadClip","objects":[
+  {"name":"Bad","template":{"bundle":"animassets.hd","name":"Bad"}}]})";
+
 // Loads a scene while the screen is covered, as the game's fade does.
 class LoadingTransition : public Transition {
  public:
@@ -75,11 +86,15 @@ class SceneManagerTest : public ::testing::Test {
                     {{"Art/gear.png", MakePng(8, 8), true},
                      {"Spinner.template.json", ToBytes(kSpinnerTemplate), false},
                      {"Spinner.controller.json", ToBytes(kSpinnerController), false},
-                     {"Spin.clip.json", ToBytes(kSpinClip), false}});
+                     {"Spin.clip.json", ToBytes(kSpinClip), false},
+                     {"Bad.template.json", ToBytes(kBadTemplate), false},
+                     {"Bad.controller.json", ToBytes(kBadController), false},
+                     {"BadSpin.clip.json", ToBytes(kBadClip), false}});
     BuildWithLibzip(folder_.Path() / "common",
                     {{"Scenes/TestScene.scene.json", ToBytes(kTestScene), false},
                      {"Scenes/Other.scene.json", ToBytes(kOtherScene), false},
-                     {"Scenes/Broken.scene.json", ToBytes(kBrokenScene), false}});
+                     {"Scenes/Broken.scene.json", ToBytes(kBrokenScene), false},
+                     {"Scenes/BadClip.scene.json", ToBytes(kBadClipScene), false}});
     ApplicationOptions options;
     options.streamingAssets = folder_.Path().string();
     options.resources = WW_RESOURCES_DIR;
@@ -139,7 +154,7 @@ TEST_F(SceneManagerTest, ScenesLoadByNamePathAndBuildIndexAndReplaceEachOther) {
   EXPECT_EQ(app_->GetScenes().ActiveSceneName(), "Other");
   // Index 1 and up follow the bundle's own order.
   const auto& paths = app_->GetScenes().ScenePaths();
-  ASSERT_EQ(paths.size(), 3u);
+  ASSERT_EQ(paths.size(), 4u);
   const auto it = std::find(paths.begin(), paths.end(), "Scenes/TestScene.scene.json");
   ASSERT_NE(it, paths.end());
   app_->GetScenes().LoadScene(static_cast<int>(it - paths.begin()) + 1);
@@ -175,7 +190,10 @@ TEST_F(SceneManagerTest, ABrokenOrMissingSceneIsLoggedAndTheCurrentSceneStays) {
     std::string errorPart;
   };
   for (const Case& c : {Case{"Nowhere", "Scene Nowhere is not in \"common\""},
-                        Case{"Broken", "\"nobody\" in bundle \"animassets.hd\""}}) {
+                        Case{"Broken", "\"nobody\" in bundle \"animassets.hd\""},
+                        Case{"BadClip",
+                             "BadSpin.clip.json: clip 'BadSpin', track 0, '' sprite, "
+                             "key 0: field 'bundle': must be a string"}}) {
     log_->Clear();
     app_->GetScenes().LoadScene(c.scene);
     Settle();
@@ -183,9 +201,10 @@ TEST_F(SceneManagerTest, ABrokenOrMissingSceneIsLoggedAndTheCurrentSceneStays) {
     EXPECT_EQ(app_->GetScenes().ActiveSceneName(), "Other") << c.scene;
     EXPECT_NE(app_->GetWorld().ActiveScene()->Find("Lonely"), nullptr);
     const auto errors = log_->Messages(LogLevel::Error);
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
-      return e.find(c.errorPart) != std::string::npos;
-    })) << c.scene;
+    EXPECT_TRUE(
+        std::any_of(errors.begin(), errors.end(),
+                    [&](const std::string& e) { return e.find(c.errorPart) != std::string::npos; }))
+        << c.scene << ": " << (errors.empty() ? "no error" : errors.back());
   }
 }
 

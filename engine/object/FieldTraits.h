@@ -46,8 +46,10 @@ enum class FieldKind {
 namespace detail {
 
 bool NumberOf(const FieldValue& v, double& out);
+// A list of minCount to maxCount numbers in float range; false with the
+// reason ("expected <what>, found a list of 4", "item 1: ...") in `error`.
 bool NumbersOf(const FieldValue& v, std::size_t minCount, std::size_t maxCount, float* out,
-               std::size_t& count);
+               std::size_t& count, std::string_view what, std::string& error);
 std::string Expected(std::string_view what, const FieldValue& got);
 // "the number 1e+40 is out of range" and the like, without an overflowing cast.
 std::string NumberMessage(double d, std::string_view what);
@@ -178,10 +180,7 @@ struct FieldTraits<Vector2> {
   static bool Assign(Vector2& m, const FieldValue& v, const AssignContext&, std::string& error) {
     float n[2];
     std::size_t count = 0;
-    if (!detail::NumbersOf(v, 2, 2, n, count)) {
-      error = detail::Expected("a list of 2 numbers", v);
-      return false;
-    }
+    if (!detail::NumbersOf(v, 2, 2, n, count, "a list of 2 numbers", error)) return false;
     m = {n[0], n[1]};
     return true;
   }
@@ -196,10 +195,7 @@ struct FieldTraits<Vector3> {
   static bool Assign(Vector3& m, const FieldValue& v, const AssignContext&, std::string& error) {
     float n[3] = {0, 0, 0};
     std::size_t count = 0;
-    if (!detail::NumbersOf(v, 2, 3, n, count)) {
-      error = detail::Expected("a list of 2 or 3 numbers", v);
-      return false;
-    }
+    if (!detail::NumbersOf(v, 2, 3, n, count, "a list of 2 or 3 numbers", error)) return false;
     m = {n[0], n[1], count == 3 ? n[2] : m.z};
     return true;
   }

@@ -23,8 +23,10 @@
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
 #include "engine/object/World.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Tintable.h"
+#include "engine/ui/Image.h"
 
 namespace engine::test {
 namespace {
@@ -238,6 +240,28 @@ TEST(AnimationTrackTest, TwoKeysAtOneTimeJumpAndDiscreteTracksHold) {
   active.AddKey(1, {1});
   EXPECT_FLOAT_EQ(active.Sample(0.9f).value[0], 0);
   EXPECT_FLOAT_EQ(active.Sample(1).value[0], 1);
+}
+
+// A clip names a field as the field tables do, so one name serves scenes and clips.
+TEST(AnimationTrackTest, PropertiesAreNamedAsTheFieldsTheyAnimate) {
+  const struct {
+    TrackProperty property;
+    const ComponentType& type;
+  } rows[] = {
+      {TrackProperty::LocalPosition, ComponentTypeOf<Transform>()},
+      {TrackProperty::LocalScale, ComponentTypeOf<Transform>()},
+      {TrackProperty::LocalRotation, ComponentTypeOf<Transform>()},
+      {TrackProperty::Color, ComponentTypeOf<SpriteRenderer>()},
+      {TrackProperty::Color, ComponentTypeOf<Image>()},
+      {TrackProperty::Sprite, ComponentTypeOf<SpriteRenderer>()},
+      {TrackProperty::Sprite, ComponentTypeOf<Image>()},
+  };
+  for (const auto& row : rows) {
+    const std::string_view name = TrackPropertyName(row.property);
+    EXPECT_NE(row.type.FindField(name), nullptr) << name << " in " << row.type.Name();
+    TrackProperty parsed{};
+    EXPECT_TRUE(ParseTrackProperty(name, parsed) && parsed == row.property) << name;
+  }
 }
 
 TEST(AnimationClipTest, LengthDefaultsToTheLastKeyAndLoopsWrap) {

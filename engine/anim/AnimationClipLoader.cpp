@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClipLoader.h"
 
 #include <exception>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/JsonFieldReader.h"
 #include "engine/render/Sprite.h"

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorControllerLoader.h"
 
 #include <exception>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/JsonFieldReader.h"
 #include "engine/anim/StateBehaviourRegistry.h"

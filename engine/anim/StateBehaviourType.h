@@ -52,8 +52,8 @@ class BehaviourFieldRegistrar {
   explicit BehaviourFieldRegistrar(StateBehaviourType& type) : type_(type) {}
 
   template <class Base, class M>
-  requires std::is_base_of_v<Base, B> BehaviourFieldRegistrar& Field(std::string name,
-                                                                     M Base::*member) {
+  BehaviourFieldRegistrar& Field(std::string name, M Base::*member) {
+    static_assert(std::is_base_of_v<Base, B>, "a field of the behaviour or of a base of it");
     using Traits = FieldTraits<M>;
     static_assert(Traits::kKind != FieldKind::ObjectRef &&
                       Traits::kKind != FieldKind::ComponentRef &&

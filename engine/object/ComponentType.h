@@ -69,7 +69,8 @@ class FieldRegistrar {
   explicit FieldRegistrar(ComponentType& type) : type_(type) {}
 
   template <class B, class M>
-  requires std::is_base_of_v<B, C> FieldRegistrar& Field(std::string name, M B::*member) {
+  FieldRegistrar& Field(std::string name, M B::*member) {
+    static_assert(std::is_base_of_v<B, C>, "a field of the component or of a base of it");
     using Traits = FieldTraits<M>;
     FieldInfo f;
     f.name = std::move(name);
@@ -91,8 +92,8 @@ class FieldRegistrar {
   // A field whose component must react once a data file has set it: after
   // the value is assigned, `afterAssign` runs on the component.
   template <class B, class M, class D>
-  requires(std::is_base_of_v<B, C>&& std::is_base_of_v<D, C>)
-      FieldRegistrar& Field(std::string name, M B::*member, void (D::*afterAssign)()) {
+  FieldRegistrar& Field(std::string name, M B::*member, void (D::*afterAssign)()) {
+    static_assert(std::is_base_of_v<D, C>, "an operation of the component or of a base of it");
     Field(name, member);
     FieldInfo& f = type_.LastField();
     auto assign = std::move(f.assign);
@@ -110,8 +111,8 @@ class FieldRegistrar {
   // address; fields are assigned in table order, so it goes after the
   // members it depends on.
   template <class B, class V>
-  requires std::is_base_of_v<B, C> FieldRegistrar& Property(std::string name, V (B::*get)() const,
-                                                            void (B::*set)(V)) {
+  FieldRegistrar& Property(std::string name, V (B::*get)() const, void (B::*set)(V)) {
+    static_assert(std::is_base_of_v<B, C>, "a property of the component or of a base of it");
     using Traits = FieldTraits<V>;
     static_assert(Traits::kKind != FieldKind::ObjectRef &&
                       Traits::kKind != FieldKind::ComponentRef && Traits::kKind != FieldKind::Array,
@@ -135,8 +136,8 @@ class FieldRegistrar {
   }
 
   template <class B>
-  requires std::is_base_of_v<B, C> FieldRegistrar& Operation(std::string name,
-                                                             void (B::*method)()) {
+  FieldRegistrar& Operation(std::string name, void (B::*method)()) {
+    static_assert(std::is_base_of_v<B, C>, "an operation of the component or of a base of it");
     type_.AddOperation(
         {std::move(name), [method](Component& c) { (static_cast<C&>(c).*method)(); }});
     return *this;

@@ -18,6 +18,9 @@
 #include "engine/base/StderrLogSink.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Clock.h"
 
 int main(int argc, char** argv) {
   std::string error;

@@ -7,6 +7,8 @@
 #include "engine/app/Application.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/object/Transform.h"
+#include "engine/object/World.h"
+#include "engine/tween/TweenEngine.h"
 
 namespace {
 

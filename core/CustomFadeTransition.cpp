@@ -7,6 +7,7 @@
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
 #include "runtime/GameRuntime.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClipLoader.h"
 
 #include <exception>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/JsonFieldReader.h"
 #include "engine/render/Sprite.h"
@@ -36,8 +37,16 @@ std::string_view ChannelLetters(TrackProperty property) {
 std::shared_ptr<const AnimationClip> AnimationClipLoader::Load(std::string_view text,
                                                                const std::string& fileName,
                                                                std::string& error) const {
+  return JsonFieldReader::Guarded<AnimationClip>(fileName, error, [&] {
+    const JsonFieldReader file(fileName);
+    return Read(file.Parse(text), file);
+  });
+}
+
+std::shared_ptr<const AnimationClip> AnimationClipLoader::LoadDocument(
+    const nlohmann::json& document, const std::string& fileName, std::string& error) const {
   return JsonFieldReader::Guarded<AnimationClip>(
-      fileName, error, [&] { return Read(text, JsonFieldReader(fileName)); });
+      fileName, error, [&] { return Read(document, JsonFieldReader(fileName)); });
 }
 
 std::shared_ptr<const AnimationClip> AnimationClipLoader::LoadFile(
@@ -47,10 +56,9 @@ std::shared_ptr<const AnimationClip> AnimationClipLoader::LoadFile(
   return Load(text, path.string(), error);
 }
 
-std::shared_ptr<const AnimationClip> AnimationClipLoader::Read(std::string_view text,
+std::shared_ptr<const AnimationClip> AnimationClipLoader::Read(const nlohmann::json& root,
                                                                const JsonFieldReader& file) const {
-  const nlohmann::json root = file.Parse(text);
-  file.CheckFormat(root, kFormat);
+  file.CheckFormat(root, kFormat, kOldestFormat);
   file.OnlyFields(root, {"format", "name", "length", "loop", "tracks"});
   const std::string name = file.String(root, "name");
   if (name.empty()) file.Fail("name", "must not be empty");

@@ -6,9 +6,9 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
@@ -24,10 +24,12 @@ struct AnimatorParameter {
   bool defaultValue = false;  // booleans only
 };
 
-// A behaviour to make for a state: its registered type name and settings.
+// A behaviour to make for a state: its registered type name and the values
+// of its fields, as the controller file gives them (set through the type's
+// field table when each animator makes its instance).
 struct BehaviourEntry {
   std::string type;
-  nlohmann::json settings = nlohmann::json::object();
+  std::vector<std::pair<std::string, FieldValue>> fields;
 };
 
 struct AnimatorState {
@@ -109,8 +111,9 @@ class AnimatorController {
   bool built_ = false;
 };
 
-// Fields holding a an animator controller are set from data files by asset reference.
+// Fields holding an animator controller are set from data files by asset reference.
 template <>
-struct FieldTraits<std::shared_ptr<const AnimatorController>> : AssetFieldTraits<AnimatorController> {};
+struct FieldTraits<std::shared_ptr<const AnimatorController>>
+    : AssetFieldTraits<AnimatorController> {};
 
 }  // namespace engine

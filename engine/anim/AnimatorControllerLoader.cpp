@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorControllerLoader.h"
 
 #include <exception>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/JsonFieldReader.h"
 #include "engine/anim/StateBehaviourRegistry.h"
@@ -9,8 +10,16 @@ namespace engine {
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::Load(
     std::string_view text, const std::string& fileName, std::string& error) const {
+  return JsonFieldReader::Guarded<AnimatorController>(fileName, error, [&] {
+    const JsonFieldReader file(fileName);
+    return Read(file.Parse(text), file);
+  });
+}
+
+std::shared_ptr<const AnimatorController> AnimatorControllerLoader::LoadDocument(
+    const nlohmann::json& document, const std::string& fileName, std::string& error) const {
   return JsonFieldReader::Guarded<AnimatorController>(
-      fileName, error, [&] { return Read(text, JsonFieldReader(fileName)); });
+      fileName, error, [&] { return Read(document, JsonFieldReader(fileName)); });
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::LoadFile(
@@ -21,15 +30,14 @@ std::shared_ptr<const AnimatorController> AnimatorControllerLoader::LoadFile(
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::Read(
-    std::string_view text, const JsonFieldReader& file) const {
-  const nlohmann::json root = file.Parse(text);
-  file.CheckFormat(root, kFormat);
+    const nlohmann::json& root, const JsonFieldReader& file) const {
+  const int format = file.CheckFormat(root, kFormat, kOldestFormat);
   file.OnlyFields(root, {"format", "name", "parameters", "defaultState", "states", "transitions"});
   const std::string name = file.String(root, "name");
   const JsonFieldReader at = file.At("controller '" + name + "'");
   auto controller = std::make_shared<AnimatorController>(name);
   ReadParameters(root, at, *controller);
-  ReadStates(root, at, *controller);
+  ReadStates(root, at, format, *controller);
   if (at.Find(root, "defaultState")) {
     const std::string state = at.String(root, "defaultState");
     if (controller->FindState(state) < 0) at.Fail("defaultState", "no state '" + state + "'");
@@ -69,7 +77,7 @@ void AnimatorControllerLoader::ReadParameters(const nlohmann::json& root, const 
 }
 
 void AnimatorControllerLoader::ReadStates(const nlohmann::json& root, const JsonFieldReader& at,
-                                          AnimatorController& controller) const {
+                                          int format, AnimatorController& controller) const {
   const nlohmann::json& states = at.Array(root, "states");
   if (states.empty()) at.Fail("states", "a controller needs at least one state");
   for (std::size_t i = 0; i < states.size(); ++i) {
@@ -100,18 +108,26 @@ void AnimatorControllerLoader::ReadStates(const nlohmann::json& root, const Json
       const JsonFieldReader spot = here.At("behaviour " + std::to_string(b));
       const nlohmann::json& json = behaviours[b];
       spot.ExpectObject(json, "a behaviour must be an object");
-      spot.OnlyFields(json, {"type", "settings"});
+      // Format 1 called a behaviour's fields "settings".
+      const char* fieldsKey = format == 1 ? "settings" : "fields";
+      spot.OnlyFields(json, {"type", fieldsKey});
       BehaviourEntry entry;
       entry.type = spot.String(json, "type");
-      if (const nlohmann::json* settings = spot.Find(json, "settings")) {
-        if (!settings->is_object()) spot.Fail("settings", "must be an object");
-        entry.settings = *settings;
-      }
-      // A trial instance checks the type and its settings now, not at play time.
-      std::string why;
       if (!behaviours_.Contains(entry.type))
         spot.Fail("type", "unknown behaviour type '" + entry.type + "'");
-      if (!behaviours_.Create(entry, why)) spot.Fail("settings", why);
+      const JsonFieldReader typed = spot.At(entry.type);
+      if (const nlohmann::json* fields = spot.Find(json, fieldsKey)) {
+        if (!fields->is_object()) spot.Fail(fieldsKey, "must be an object");
+        for (const auto& item : fields->items()) {
+          FieldValue value;
+          std::string why;
+          if (!JsonFieldReader::ToFieldValue(item.value(), value, why)) typed.Fail(item.key(), why);
+          entry.fields.emplace_back(item.key(), std::move(value));
+        }
+      }
+      // A trial instance checks the fields now, not at play time.
+      std::string why;
+      if (!behaviours_.Create(entry, why)) typed.Fail(why);
       state.behaviours.push_back(std::move(entry));
     }
     controller.AddState(std::move(state));

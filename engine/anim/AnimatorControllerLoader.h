@@ -1,27 +1,29 @@
-// AnimatorControllerLoader: reads a controller file. Layout (format 1):
-//   { "format": 1, "name": "Card",
+// AnimatorControllerLoader: reads a controller file. Layout (format 2):
+//   { "format": 2, "name": "Card",
 //     "parameters": [ {"name": "flipon", "type": "trigger"},
 //                     {"name": "isSoundEnabled", "type": "bool", "default": true} ],
 //     "defaultState": "idle",
 //     "states": [ {"name": "idle", "clip": "CardIdle", "speed": 1,
-//                  "behaviours": [ {"type": "DispatchAnimEnd", "settings": {}} ]},
+//                  "behaviours": [ {"type": "LogState", "fields": {"label": "card"}} ]},
 //                 {"name": "flipon", "clip": "CardFlip"} ],
 //     "transitions": [ {"from": "idle", "to": "flipon",
 //                       "conditions": [ {"trigger": "flipon"},
 //                                       {"bool": "isSoundEnabled", "equals": true} ]},
 //                      {"from": "flipon", "to": "idle", "hasExitTime": true, "exitTime": 1} ] }
 // Defaults: "default" false, "defaultState" the first state, "clip" none (a
-// state of length 0), "speed" 1, "settings" {}, "equals" true, "hasExitTime"
+// state of length 0), "speed" 1, "fields" {}, "equals" true, "hasExitTime"
 // false, "exitTime" 1, "canTransitionToSelf" false. "from": "any" leaves any
 // state; "any" is no state's name. "duration" is accepted and ignored
 // (transitions are instant). Clips are found by name through the clip
-// lookup; behaviour types through the registry, which also checks settings.
+// lookup; behaviour types through the registry, whose field tables check a
+// behaviour's "fields" as a component's are checked. Format 1 is still read:
+// there a behaviour's fields were called "settings".
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
@@ -34,7 +36,8 @@ class StateBehaviourRegistry;
 
 class AnimatorControllerLoader {
  public:
-  static constexpr int kFormat = 1;
+  static constexpr int kFormat = 2;
+  static constexpr int kOldestFormat = 1;
   // None for an unknown clip.
   using ClipLookup = std::function<std::shared_ptr<const AnimationClip>(const std::string& name)>;
 
@@ -46,15 +49,19 @@ class AnimatorControllerLoader {
   // names `fileName`, the state or transition, and the field.
   std::shared_ptr<const AnimatorController> Load(std::string_view text, const std::string& fileName,
                                                  std::string& error) const;
+  // The same from a document already parsed (as bundles deliver them).
+  std::shared_ptr<const AnimatorController> LoadDocument(const nlohmann::json& document,
+                                                         const std::string& fileName,
+                                                         std::string& error) const;
   std::shared_ptr<const AnimatorController> LoadFile(const std::filesystem::path& path,
                                                      std::string& error) const;
 
  private:
-  std::shared_ptr<const AnimatorController> Read(std::string_view text,
+  std::shared_ptr<const AnimatorController> Read(const nlohmann::json& root,
                                                  const JsonFieldReader& file) const;
   void ReadParameters(const nlohmann::json& root, const JsonFieldReader& at,
                       AnimatorController& controller) const;
-  void ReadStates(const nlohmann::json& root, const JsonFieldReader& at,
+  void ReadStates(const nlohmann::json& root, const JsonFieldReader& at, int format,
                   AnimatorController& controller) const;
   void ReadTransitions(const nlohmann::json& root, const JsonFieldReader& at,
                        AnimatorController& controller) const;

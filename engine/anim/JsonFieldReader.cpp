@@ -1,7 +1,9 @@
 #include "engine/anim/JsonFieldReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace engine {
@@ -53,19 +55,127 @@ nlohmann::json JsonFieldReader::Parse(std::string_view text) const {
   }
 }
 
-void JsonFieldReader::CheckFormat(const nlohmann::json& root, int supported) const {
+bool JsonFieldReader::ReadFormat(const nlohmann::json& root, int current, int oldest, int& version,
+                                 std::string& error) {
+  const std::string reads = " than this build reads (" + std::to_string(current) + ")";
+  auto it = root.is_object() ? root.find("format") : root.end();
+  if (!root.is_object() || it == root.end()) {
+    error = "field 'format': missing; this build reads format " + std::to_string(current);
+    return false;
+  }
+  const std::string shown = it->dump();
+  if (!it->is_number_integer()) {
+    error = "field 'format': must be a whole number, not " + shown;
+    return false;
+  }
+  // Read wide, so a huge number is too new rather than wrapped to a small one.
+  if (it->is_number_unsigned() ? it->get<std::uint64_t>() > static_cast<std::uint64_t>(current)
+                               : it->get<std::int64_t>() > current) {
+    error = "field 'format': version " + shown + " is newer" + reads;
+    return false;
+  }
+  const std::int64_t v = it->get<std::int64_t>();
+  if (v < 1) {
+    error = "field 'format': " + shown + " is not a format version (1 and up)";
+    return false;
+  }
+  if (v < oldest) {
+    error = "field 'format': version " + shown + " is older" + reads;
+    return false;
+  }
+  version = static_cast<int>(v);
+  return true;
+}
+
+int JsonFieldReader::CheckFormat(const nlohmann::json& root, int current, int oldest) const {
   ExpectObject(root, "the file must hold one JSON object");
-  const nlohmann::json* format = Find(root, "format");
-  if (!format) Fail("format", "missing; this build reads format " + std::to_string(supported));
-  if (!format->is_number_integer()) Fail("format", "must be a whole number");
-  // A huge unsigned number would wrap to a negative one; it is simply too new.
-  const bool huge = format->is_number_unsigned() &&
-                    format->get<std::uint64_t>() > static_cast<std::uint64_t>(supported);
-  const std::int64_t version = huge ? supported + 1 : format->get<std::int64_t>();
-  const std::string shown = format->dump();
-  const std::string reads = " than this build reads (" + std::to_string(supported) + ")";
-  if (version > supported) Fail("format", "version " + shown + " is newer" + reads);
-  if (version < supported) Fail("format", "version " + shown + " is older" + reads);
+  int version = 0;
+  std::string error;
+  if (!ReadFormat(root, current, oldest, version, error)) Fail(error);
+  return version;
+}
+
+namespace {
+bool ToReference(const nlohmann::json& j, FieldValue& out, std::string& error,
+                 std::vector<AssetRef>* assets) {
+  auto text = [&](const char* key, std::string& into) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_string()) return false;
+    into = it->get<std::string>();
+    return true;
+  };
+  if (j.contains("object")) {
+    ObjectRef ref;
+    if (j.size() != 1 || !text("object", ref.path) || ref.path.empty()) {
+      error = "an object reference is {\"object\": \"Root/Child\"}";
+      return false;
+    }
+    out.value = std::move(ref);
+    return true;
+  }
+  if (j.contains("name") || j.contains("resource")) {
+    AssetRef ref;
+    std::string resource;
+    if (!text("bundle", ref.bundle) || !text("name", ref.name) || !text("resource", resource)) {
+      error = "an asset reference names its bundle and asset with text";
+      return false;
+    }
+    if (!resource.empty()) ref.name = resource, ref.bundle.clear();
+    if (ref.name.empty()) {
+      error = "an asset reference without a name";
+      return false;
+    }
+    for (const auto& item : j.items())
+      if (item.key() != "bundle" && item.key() != "name" && item.key() != "resource") {
+        error = "unknown key \"" + item.key() + "\" in an asset reference";
+        return false;
+      }
+    if (assets && std::find(assets->begin(), assets->end(), ref) == assets->end())
+      assets->push_back(ref);
+    out.value = std::move(ref);
+    return true;
+  }
+  error = "an object that is neither an object reference nor an asset reference";
+  return false;
+}
+}  // namespace
+
+bool JsonFieldReader::ToFieldValue(const nlohmann::json& j, FieldValue& out, std::string& error,
+                                   std::vector<AssetRef>* assets) {
+  using Type = nlohmann::json::value_t;
+  switch (j.type()) {
+    case Type::null: out.value = std::monostate{}; return true;
+    case Type::boolean: out.value = j.get<bool>(); return true;
+    case Type::number_integer: out.value = j.get<std::int64_t>(); return true;
+    case Type::number_unsigned: {
+      const auto u = j.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(INT64_MAX)) {
+        error = "the number " + j.dump() + " is out of range";
+        return false;
+      }
+      out.value = static_cast<std::int64_t>(u);
+      return true;
+    }
+    case Type::number_float: out.value = j.get<double>(); return true;
+    case Type::string: out.value = j.get<std::string>(); return true;
+    case Type::array: {
+      FieldValue::List list;
+      list.reserve(j.size());
+      for (std::size_t i = 0; i < j.size(); ++i) {
+        FieldValue item;
+        if (!ToFieldValue(j[i], item, error, assets)) {
+          error = "item " + std::to_string(i) + ": " + error;
+          return false;
+        }
+        list.push_back(std::move(item));
+      }
+      out.value = std::move(list);
+      return true;
+    }
+    case Type::object: return ToReference(j, out, error, assets);
+    default: error = "a value of an unknown kind"; return false;
+  }
 }
 
 void JsonFieldReader::ExpectObject(const nlohmann::json& value, std::string_view what) const {

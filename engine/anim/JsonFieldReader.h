@@ -1,18 +1,22 @@
-// JsonFieldReader: typed reads of the fields of an animation file, where
-// every failure throws a LoadFailure worded "<file>: <where>: field
-// '<name>': <what>" — so the loaders stay a list of reads and each message
-// names the file, the place in it and the field.
+// JsonFieldReader: typed reads of the fields of a data file, where every
+// failure throws a LoadFailure worded "<file>: <where>: field '<name>':
+// <what>" — so the loaders stay a list of reads and each message names the
+// file, the place in it and the field. The format check and the turning of
+// JSON values into FieldValues live here too, shared by scene, template,
+// controller and clip files.
 #pragma once
-
-#include <memory>
 
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/object/FieldValue.h"
 
 namespace engine {
 
@@ -63,8 +67,21 @@ class JsonFieldReader {
 
   static std::string ReadFile(const std::filesystem::path& path);
   nlohmann::json Parse(std::string_view text) const;
-  // Checks "format": present, whole, not older or newer than `supported`.
-  void CheckFormat(const nlohmann::json& root, int supported) const;
+  // Checks "format": a whole number from `oldest` to `current`; returns it.
+  int CheckFormat(const nlohmann::json& root, int current, int oldest) const;
+  int CheckFormat(const nlohmann::json& root, int supported) const {
+    return CheckFormat(root, supported, supported);
+  }
+  // The same without throwing: false with "field 'format': ..." in `error`.
+  static bool ReadFormat(const nlohmann::json& root, int current, int oldest, int& version,
+                         std::string& error);
+
+  // A data file's value as a field value: null, true/false, numbers, text,
+  // lists, {"object": path} and {"bundle": ..., "name": ...} (or
+  // {"resource": name}). False with the reason in `error`; each asset
+  // reference is added once to `assets` when given.
+  static bool ToFieldValue(const nlohmann::json& value, FieldValue& out, std::string& error,
+                           std::vector<AssetRef>* assets = nullptr);
 
   [[noreturn]] void Fail(std::string_view field, std::string_view what) const;
   [[noreturn]] void Fail(std::string_view what) const;

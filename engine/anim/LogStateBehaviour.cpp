@@ -10,24 +10,6 @@
 
 namespace engine {
 
-bool LogStateBehaviour::Configure(const nlohmann::json& settings, std::string& error) {
-  if (!settings.is_object() && !settings.is_null()) {
-    error = "the settings must be an object";
-    return false;
-  }
-  for (const auto& [key, value] : settings.items()) {
-    if (key == "label" && value.is_string()) {
-      label_ = value.get<std::string>();
-    } else if (key == "updates" && value.is_boolean()) {
-      updates_ = value.get<bool>();
-    } else {
-      error = "unknown or mistyped setting \"" + key + "\" (label: text, updates: true/false)";
-      return false;
-    }
-  }
-  return true;
-}
-
 void LogStateBehaviour::Write(Animator& animator, const std::string& what,
                               const AnimatorStateInfo& state) const {
   World* world = animator.GetWorld();

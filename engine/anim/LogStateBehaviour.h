@@ -1,6 +1,6 @@
 // LogStateBehaviour ("LogState" in controller files): logs when its state is
 // entered and left, and with "updates": true every update — a window into
-// an animator for content authors and tests. Settings: "label" (text put
+// an animator for content authors and tests. Fields: "label" (text put
 // before each line; the animated object's path when empty), "updates".
 #pragma once
 
@@ -16,7 +16,11 @@ class LogStateBehaviour : public StateBehaviour {
  public:
   static constexpr const char* kTypeName = "LogState";
 
-  bool Configure(const nlohmann::json& settings, std::string& error) override;
+  template <class R>
+  static void RegisterFields(R& r) {
+    r.Field("label", &LogStateBehaviour::label_).Field("updates", &LogStateBehaviour::updates_);
+  }
+
   void OnStateEnter(Animator& animator, const AnimatorStateInfo& state, int layer) override;
   void OnStateUpdate(Animator& animator, const AnimatorStateInfo& state, int layer) override;
   void OnStateExit(Animator& animator, const AnimatorStateInfo& state, int layer) override;

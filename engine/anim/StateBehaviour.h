@@ -1,10 +1,11 @@
 // StateBehaviour: code attached to an animator state, told when the state
 // is entered, updated each step and left. Each animator makes its own
 // instances (through a StateBehaviourRegistry), so private state is per
-// animator. Callbacks may set the animator's triggers and booleans.
+// animator. Callbacks may set the animator's triggers and booleans. A type
+// lists the fields controller files may set in a static RegisterFields, as
+// components do (see StateBehaviourType.h).
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -30,10 +31,10 @@ class StateBehaviour {
  public:
   virtual ~StateBehaviour() = default;
 
-  // Reads the settings from the controller file; false with the reason in
-  // `error` rejects them. Called once, before any other call.
-  virtual bool Configure(const nlohmann::json& settings, std::string& error) {
-    (void)settings;
+  // Called once the controller file's fields are set, before any other
+  // call; false with the reason in `error` rejects them (a value out of
+  // range, two fields that contradict each other).
+  virtual bool CheckFields(std::string& error) {
     (void)error;
     return true;
   }

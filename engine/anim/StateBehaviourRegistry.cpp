@@ -4,31 +4,58 @@
 
 namespace engine {
 
-void StateBehaviourRegistry::Register(std::string typeName, Factory factory) {
-  factories_[std::move(typeName)] = std::move(factory);
+const BehaviourFieldInfo* StateBehaviourType::FindField(std::string_view name) const {
+  for (const auto& f : fields_)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+void StateBehaviourRegistry::Register(StateBehaviourType type) {
+  const std::string name = type.Name();
+  types_.insert_or_assign(name, std::move(type));
 }
 
 bool StateBehaviourRegistry::Contains(std::string_view typeName) const {
-  return factories_.find(typeName) != factories_.end();
+  return types_.find(typeName) != types_.end();
+}
+
+const StateBehaviourType* StateBehaviourRegistry::Find(std::string_view typeName) const {
+  auto it = types_.find(typeName);
+  return it == types_.end() ? nullptr : &it->second;
 }
 
 std::unique_ptr<StateBehaviour> StateBehaviourRegistry::Create(const BehaviourEntry& entry,
                                                                std::string& error) const {
-  auto it = factories_.find(entry.type);
-  if (it == factories_.end() || !it->second) {
+  const StateBehaviourType* type = Find(entry.type);
+  if (!type) {
     error = "unknown behaviour type '" + entry.type + "'";
     return nullptr;
   }
-  // A behaviour's own code must not take the game down over bad settings.
+  // A behaviour's own code must not take the game down over bad fields.
   try {
-    std::unique_ptr<StateBehaviour> behaviour = it->second();
+    std::unique_ptr<StateBehaviour> behaviour = type->Create();
     if (!behaviour) {
       error = "behaviour type '" + entry.type + "' made nothing";
       return nullptr;
     }
+    for (const auto& [name, value] : entry.fields) {
+      const BehaviourFieldInfo* field = type->FindField(name);
+      if (!field) {
+        std::string known;
+        for (const auto& f : type->Fields()) known += (known.empty() ? "" : ", ") + f.name;
+        error = "field '" + name + "': " + entry.type + " has no field of that name" +
+                (known.empty() ? " (it has none)" : " (it has: " + known + ")");
+        return nullptr;
+      }
+      std::string why;
+      if (!field->assign(*behaviour, value, why)) {
+        error = "field '" + name + "': " + why;
+        return nullptr;
+      }
+    }
     std::string why;
-    if (!behaviour->Configure(entry.settings, why)) {
-      error = "behaviour '" + entry.type + "': " + (why.empty() ? "settings rejected" : why);
+    if (!behaviour->CheckFields(why)) {
+      error = "behaviour '" + entry.type + "': " + (why.empty() ? "fields rejected" : why);
       return nullptr;
     }
     return behaviour;

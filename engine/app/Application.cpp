@@ -1,90 +1,164 @@
 #include "engine/app/Application.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/LogStateBehaviour.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/app/Platform.h"
 #include "engine/app/PlatformPaths.h"
-#include "engine/scene/EngineComponents.h"
+#include "engine/app/ScreenTransition.h"
+#include "engine/assets/AssetLoader.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/Mixer.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/input/Input.h"
+#include "engine/object/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/render/Letterbox.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/scene/AssetResolver.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/EngineComponents.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Clock.h"
+#include "engine/time/RoutineRunner.h"
+#include "engine/time/Scheduler.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/WorldDrawer.h"
 
 namespace engine {
 
+struct Application::Services {
+  explicit Services(const ApplicationOptions& options)
+      : random(options.seed),
+        scheduler(clock, log),
+        routines(clock, log),
+        tweens(clock, log),
+        notifications(log),
+        fonts(log),
+        mixer(log),
+        audio(AudioDevice::Open(mixer, log, options.headlessAudio)),
+        // On the virtual clock loads run on the main thread, a frame per step,
+        // so a headless run takes the same frames every time.
+        assets(std::make_unique<AssetLoader>(
+            log, mixer.Rate(), options.virtualClock ? 0 : WorkerPool::kDefaultThreads,
+            Bundle::kMaxEntryBytes, [] { ImageCodec::ReleaseThreadState(); })),
+        world(log),
+        eventSystem(world) {}
+
+  // Declared before the world: the world's teardown still uses them.
+  Log log;
+  Clock clock;
+  Random random;
+  Scheduler scheduler;
+  RoutineRunner routines;
+  TweenEngine tweens;
+  NotificationCenter notifications;
+  Input input;
+  FontLibrary fonts;
+  StateBehaviourRegistry behaviours;
+  AnimatorSystem animators;
+  Mixer mixer;
+  std::unique_ptr<AudioDevice> audio;
+  std::unique_ptr<AssetLoader> assets;
+  ComponentRegistry components;
+  std::unique_ptr<AssetResolver> resolver;
+  World world;
+  EventSystem eventSystem;
+  std::unique_ptr<SceneManager> scenes;
+  Letterbox letterbox = Letterbox::Fit(1920, 1080);
+  DrawList drawList;
+};
+
 Application::Application(ApplicationOptions options)
-    : random_(options.seed),
-      scheduler_(clock_, log_),
-      routines_(clock_, log_),
-      tweens_(clock_, log_),
-      notifications_(log_),
-      fonts_(log_),
-      mixer_(log_),
-      audio_(AudioDevice::Open(mixer_, log_, options.headlessAudio)),
-      // On the virtual clock loads run on the main thread, a frame per step,
-      // so a headless run takes the same frames every time.
-      assets_(std::make_unique<AssetLoader>(log_, mixer_.Rate(),
-                                            options.virtualClock ? 0 : WorkerPool::kDefaultThreads,
-                                            Bundle::kMaxEntryBytes,
-                                            [] { ImageCodec::ReleaseThreadState(); })),
-      world_(log_),
-      eventSystem_(world_) {
+    : services_(std::make_unique<Services>(options)) {
+  Services& s = *services_;
   SetFrameRate(options.frameRate);
   const std::string beside = PlatformPaths::ExecutableFolder();
-  streamingAssets_ = options.streamingAssets.empty() ? beside + "StreamingAssets" : options.streamingAssets;
+  streamingAssets_ =
+      options.streamingAssets.empty() ? beside + "StreamingAssets" : options.streamingAssets;
   resources_ = options.resources.empty() ? beside + "resources" : options.resources;
-  fonts_.SetSearchFolder(resources_ + "/fonts");
-  RegisterEngineComponents(components_);
-  resolver_ = std::make_unique<AssetResolver>(*assets_, streamingAssets_, resources_, components_,
-                                              behaviours_, log_);
-  scenes_ = std::make_unique<SceneManager>(world_, *assets_, *resolver_, components_, log_,
-                                           streamingAssets_, resources_);
-  if (options.virtualClock) clock_.SetRealTimeSource([this] { return virtualRealTime_; });
-  auto& services = world_.Services();
-  services.Provide(log_);
-  services.Provide(clock_);
-  services.Provide(random_);
-  services.Provide(scheduler_);
-  services.Provide(routines_);
-  services.Provide(tweens_);
-  services.Provide(notifications_);
-  services.Provide(input_);
-  services.Provide(mixer_);
-  services.Provide(fonts_);
-  services.Provide(eventSystem_);
-  services.Provide(animators_);
-  services.Provide(behaviours_);
-  RegisterEngineStateBehaviours(behaviours_);
-  services.Provide(*assets_);
-  services.Provide(components_);
-  services.Provide(*scenes_);
+  s.fonts.SetSearchFolder(resources_ + "/fonts");
+  RegisterEngineComponents(s.components);
+  s.resolver = std::make_unique<AssetResolver>(*s.assets, streamingAssets_, resources_,
+                                               s.components, s.behaviours, s.log);
+  s.scenes = std::make_unique<SceneManager>(s.world, *s.assets, *s.resolver, s.components, s.log,
+                                            streamingAssets_, resources_);
+  if (options.virtualClock) s.clock.SetRealTimeSource([this] { return virtualRealTime_; });
+  auto& services = s.world.Services();
+  services.Provide(s.log);
+  services.Provide(s.clock);
+  services.Provide(s.random);
+  services.Provide(s.scheduler);
+  services.Provide(s.routines);
+  services.Provide(s.tweens);
+  services.Provide(s.notifications);
+  services.Provide(s.input);
+  services.Provide(s.mixer);
+  services.Provide(s.fonts);
+  services.Provide(s.eventSystem);
+  services.Provide(s.animators);
+  services.Provide(s.behaviours);
+  RegisterEngineStateBehaviours(s.behaviours);
+  services.Provide(*s.assets);
+  services.Provide(s.components);
+  services.Provide(*s.scenes);
   GetTransition();
   services.Provide(*this);
 }
 
 ScreenTransition& Application::GetTransition() {
   if (ScreenTransition* facility = transition_.Get()) return *facility;
-  auto& object = world_.PersistentScene().CreateObject("Screen Transition");
+  auto& object = services_->world.PersistentScene().CreateObject("Screen Transition");
   auto& facility = object.AddComponent<ScreenTransition>();
   transition_ = facility;
-  world_.Services().Provide(facility);
+  services_->world.Services().Provide(facility);
   return facility;
 }
 
+World& Application::GetWorld() { return services_->world; }
+Log& Application::GetLog() { return services_->log; }
+Clock& Application::GetClock() { return services_->clock; }
+Scheduler& Application::GetScheduler() { return services_->scheduler; }
+RoutineRunner& Application::GetRoutines() { return services_->routines; }
+TweenEngine& Application::GetTweens() { return services_->tweens; }
+NotificationCenter& Application::GetNotifications() { return services_->notifications; }
+Random& Application::GetRandom() { return services_->random; }
+Input& Application::GetInput() { return services_->input; }
+Mixer& Application::GetMixer() { return services_->mixer; }
+AudioDevice& Application::GetAudioDevice() { return *services_->audio; }
+FontLibrary& Application::GetFonts() { return services_->fonts; }
+AssetLoader& Application::GetAssets() { return *services_->assets; }
+ComponentRegistry& Application::GetComponents() { return services_->components; }
+SceneManager& Application::GetScenes() { return *services_->scenes; }
+AssetResolver& Application::GetAssetResolver() { return *services_->resolver; }
+EventSystem& Application::GetEventSystem() { return services_->eventSystem; }
+AnimatorSystem& Application::GetAnimators() { return services_->animators; }
+StateBehaviourRegistry& Application::GetStateBehaviours() { return services_->behaviours; }
+const Letterbox& Application::GetLetterbox() const { return services_->letterbox; }
+
 Application::~Application() {
   // Components see their OnDisable/OnDestroy while every service still exists.
-  world_.Shutdown();
+  services_->world.Shutdown();
 }
 
 void Application::AttachPlatform(Platform* platform) {
   platform_ = platform;
   renderEveryFrame_ = platform && !platform->IsHeadless();
-  if (platform) world_.Services().Provide(*platform);
-  else world_.Services().Withdraw<Platform>();
+  if (platform)
+    services_->world.Services().Provide(*platform);
+  else
+    services_->world.Services().Withdraw<Platform>();
   UpdateLetterbox();
 }
 
@@ -103,53 +177,53 @@ void Application::RunHooks(FramePhase phase) {
 void Application::UpdateLetterbox() {
   int w = 1920, h = 1080;
   if (platform_) platform_->Device().OutputSize(w, h);
-  const Camera* camera = Camera::Main(world_);
-  letterbox_ = Letterbox::Fit(w, h, camera ? camera->aspect : 16.0f / 9.0f);
+  const Camera* camera = Camera::Main(services_->world);
+  services_->letterbox = Letterbox::Fit(w, h, camera ? camera->aspect : 16.0f / 9.0f);
 }
 
 void Application::RunFrame(double dt) {
   virtualRealTime_ += dt;
-  const int fixedSteps = clock_.BeginFrame(dt);
+  const int fixedSteps = services_->clock.BeginFrame(dt);
   // Loads that finished on the workers before this frame began complete now.
-  assets_->Tick();
+  services_->assets->Tick();
 
   if (platform_) {
     bool quit = false;
-    platform_->PumpEvents(input_, quit);
+    platform_->PumpEvents(services_->input, quit);
     if (quit) RequestQuit();
   }
   UpdateLetterbox();
   // Pointer hits need this frame's layout.
-  UiLayout::Update(world_);
-  eventSystem_.Tick(input_, letterbox_);
+  UiLayout::Update(services_->world);
+  services_->eventSystem.Tick(services_->input, services_->letterbox);
   RunHooks(FramePhase::Input);
 
   for (int i = 0; i < fixedSteps; ++i) {
-    clock_.BeginFixedStep();
-    world_.RunStarts();
-    world_.RunFixedUpdate();
+    services_->clock.BeginFixedStep();
+    services_->world.RunStarts();
+    services_->world.RunFixedUpdate();
     RunHooks(FramePhase::FixedSteps);
-    clock_.EndFixedStep();
+    services_->clock.EndFixedStep();
   }
 
-  world_.RunStarts();
-  world_.RunUpdate();
+  services_->world.RunStarts();
+  services_->world.RunUpdate();
   RunHooks(FramePhase::Update);
 
-  scheduler_.Tick();
-  routines_.Tick();
+  services_->scheduler.Tick();
+  services_->routines.Tick();
   RunHooks(FramePhase::TimedCalls);
 
-  tweens_.Tick();
+  services_->tweens.Tick();
   RunHooks(FramePhase::Tweens);
 
-  animators_.Tick(clock_);
+  services_->animators.Tick(services_->clock);
   RunHooks(FramePhase::Animators);
 
-  world_.FlushDestroyed();
+  services_->world.FlushDestroyed();
   RunHooks(FramePhase::Destruction);
 
-  audio_->Advance(clock_.DeltaTime());
+  services_->audio->Advance(services_->clock.DeltaTime());
   RunHooks(FramePhase::Audio);
 
   // A transition handed over this frame covers the picture as it is now.
@@ -157,7 +231,7 @@ void Application::RunFrame(double dt) {
     facility->CoverPending([this] { return CapturePicture(); });
   if (platform_ && renderEveryFrame_) Render(false);
   RunHooks(FramePhase::Render);
-  input_.EndFrame();
+  services_->input.EndFrame();
 }
 
 namespace {
@@ -184,38 +258,40 @@ std::uint64_t HashOf(const DrawList& list) {
 void Application::Render(bool force) {
   RenderDevice& device = platform_->Device();
   UpdateLetterbox();
-  drawList_.Clear();
-  const Camera* camera = Camera::Main(world_);
+  services_->drawList.Clear();
+  const Camera* camera = Camera::Main(services_->world);
   const bool clears = !camera || camera->clearFlags == CameraClearFlags::SolidColor;
-  if (clears) drawList_.AddRect(letterbox_.Content(), camera ? camera->backgroundColor : Color::Black());
+  if (clears)
+    services_->drawList.AddRect(services_->letterbox.Content(),
+                                camera ? camera->backgroundColor : Color::Black());
   // Tweens and scripts may have moved things since the input phase.
-  UiLayout::Update(world_);
-  WorldDrawer::Build(world_, letterbox_, drawList_);
+  UiLayout::Update(services_->world);
+  WorldDrawer::Build(services_->world, services_->letterbox, services_->drawList);
   const ScreenTransition* facility = transition_.Get();
   if (const auto overlay = facility ? facility->Overlay() : nullptr) {
-    const RectF& c = letterbox_.Content();
+    const RectF& c = services_->letterbox.Content();
     const Vector2 corners[4] = {
         {c.x, c.y}, {c.x + c.width, c.y}, {c.x + c.width, c.y + c.height}, {c.x, c.y + c.height}};
     const Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    drawList_.AddQuad(overlay, corners, uvs, facility->OverlayColor());
+    services_->drawList.AddQuad(overlay, corners, uvs, facility->OverlayColor());
   }
   // Bars last, so nothing drawn outside the picture shows.
-  for (const RectF& bar : letterbox_.Bars()) drawList_.AddRect(bar, Color::Black());
+  for (const RectF& bar : services_->letterbox.Bars())
+    services_->drawList.AddRect(bar, Color::Black());
   // An idle window (nothing moved) is not drawn again, which saves the
   // battery; it is still refreshed twice a second in case it was uncovered.
   int w = 0, h = 0;
   device.OutputSize(w, h);
-  const std::uint64_t hash = HashOf(drawList_);
-  const double now = clock_.RealTimeSinceStartup();
-  if (!force && hash == shownHash_ && w == shownWidth_ && h == shownHeight_ &&
-      now - shownAt_ < 0.5)
+  const std::uint64_t hash = HashOf(services_->drawList);
+  const double now = services_->clock.RealTimeSinceStartup();
+  if (!force && hash == shownHash_ && w == shownWidth_ && h == shownHeight_ && now - shownAt_ < 0.5)
     return;
   shownHash_ = hash;
   shownWidth_ = w;
   shownHeight_ = h;
   shownAt_ = now;
   if (clears) device.Clear(Color::Black());
-  device.Draw(drawList_);
+  device.Draw(services_->drawList);
   device.Present();
 }
 
@@ -232,13 +308,13 @@ void Application::Advance(double seconds) {
 void Application::Run(std::optional<double> runFor) {
   using Wall = std::chrono::steady_clock;
   auto last = Wall::now();
-  const double start = clock_.Time();
+  const double start = services_->clock.Time();
   while (!quitRequested_) {
     const auto now = Wall::now();
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     RunFrame(dt);
-    if (runFor && clock_.Time() - start >= *runFor) break;
+    if (runFor && services_->clock.Time() - start >= *runFor) break;
     // Without vsync (some drivers ignore it) keep to the frame rate rather
     // than spin a core; an event ends the wait early.
     const double spent = std::chrono::duration<double>(Wall::now() - now).count();
@@ -254,7 +330,7 @@ std::shared_ptr<const Texture> Application::CapturePicture() {
   int w = 0, h = 0;
   if (!platform_->Device().ReadPixels(pixels, w, h)) return nullptr;
   // Only the picture, not the bars: the overlay is drawn over the picture.
-  const RectF& c = letterbox_.Content();
+  const RectF& c = services_->letterbox.Content();
   const int x0 = static_cast<int>(c.x), y0 = static_cast<int>(c.y);
   const int cw = static_cast<int>(c.width), ch = static_cast<int>(c.height);
   if (cw <= 0 || ch <= 0 || x0 + cw > w || y0 + ch > h) return nullptr;

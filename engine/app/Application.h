@@ -14,33 +14,35 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimatorSystem.h"
-#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/app/FramePhase.h"
-#include "engine/app/ScreenTransition.h"
-#include "engine/assets/AssetLoader.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/audio/Mixer.h"
-#include "engine/base/Log.h"
-#include "engine/base/Random.h"
-#include "engine/events/NotificationCenter.h"
-#include "engine/input/Input.h"
-#include "engine/object/World.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/FontLibrary.h"
-#include "engine/scene/AssetResolver.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/render/Letterbox.h"
-#include "engine/time/Clock.h"
-#include "engine/time/RoutineRunner.h"
-#include "engine/time/Scheduler.h"
-#include "engine/tween/TweenEngine.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/object/Handle.h"
 
 namespace engine {
 
+// The services are only named here; include the header of each one used.
+class AnimatorSystem;
+class AssetLoader;
+class AssetResolver;
+class AudioDevice;
+class Clock;
+class ComponentRegistry;
+class EventSystem;
+class FontLibrary;
+class Input;
+class Letterbox;
+class Log;
+class Mixer;
+class NotificationCenter;
 class Platform;
+class Random;
+class RoutineRunner;
+class Scheduler;
+class SceneManager;
+class ScreenTransition;
+class StateBehaviourRegistry;
+class Texture;
+class TweenEngine;
+class World;
 
 struct ApplicationOptions {
   double frameRate = 60;
@@ -62,33 +64,33 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  World& GetWorld() { return world_; }
-  Log& GetLog() { return log_; }
-  Clock& GetClock() { return clock_; }
-  Scheduler& GetScheduler() { return scheduler_; }
-  RoutineRunner& GetRoutines() { return routines_; }
-  TweenEngine& GetTweens() { return tweens_; }
-  NotificationCenter& GetNotifications() { return notifications_; }
-  Random& GetRandom() { return random_; }
-  Input& GetInput() { return input_; }
-  Mixer& GetMixer() { return mixer_; }
-  AudioDevice& GetAudioDevice() { return *audio_; }
-  FontLibrary& GetFonts() { return fonts_; }
-  AssetLoader& GetAssets() { return *assets_; }
+  World& GetWorld();
+  Log& GetLog();
+  Clock& GetClock();
+  Scheduler& GetScheduler();
+  RoutineRunner& GetRoutines();
+  TweenEngine& GetTweens();
+  NotificationCenter& GetNotifications();
+  Random& GetRandom();
+  Input& GetInput();
+  Mixer& GetMixer();
+  AudioDevice& GetAudioDevice();
+  FontLibrary& GetFonts();
+  AssetLoader& GetAssets();
   // The component types scene files may name; the game adds its own.
-  ComponentRegistry& GetComponents() { return components_; }
-  SceneManager& GetScenes() { return *scenes_; }
+  ComponentRegistry& GetComponents();
+  SceneManager& GetScenes();
   // Loads what scene and template files need (pictures, sounds, templates...).
-  AssetResolver& GetAssetResolver() { return *resolver_; }
+  AssetResolver& GetAssetResolver();
   // The screen-transition facility, on a persistent object; made again if
   // that object was destroyed, so there is always one to hand a transition to.
   ScreenTransition& GetTransition();
   const std::string& StreamingAssetsFolder() const { return streamingAssets_; }
   const std::string& ResourcesFolder() const { return resources_; }
-  EventSystem& GetEventSystem() { return eventSystem_; }
-  AnimatorSystem& GetAnimators() { return animators_; }
+  EventSystem& GetEventSystem();
+  AnimatorSystem& GetAnimators();
   // Where the game registers its state behaviour types, before scenes load.
-  StateBehaviourRegistry& GetStateBehaviours() { return behaviours_; }
+  StateBehaviourRegistry& GetStateBehaviours();
 
   // The window or the off-screen surface; none for pure logic tests, which
   // then never draw. The platform must outlive the application's use of it.
@@ -113,7 +115,7 @@ class Application {
   // Draws the current state and writes it as a PNG; false with the reason.
   bool Screenshot(const std::string& path, std::string& error);
   // Where the picture sits in the window this frame (canvas <-> screen).
-  const Letterbox& GetLetterbox() const { return letterbox_; }
+  const Letterbox& GetLetterbox() const;
 
   // Called after the built-in work of a phase, every frame, in the order added.
   void AddFrameHook(FramePhase phase, std::function<void()> hook);
@@ -129,35 +131,16 @@ class Application {
   // The current picture as a texture, for a transition's overlay.
   std::shared_ptr<const Texture> CapturePicture();
 
-  // Declared before the world: the world's teardown still uses them.
-  Log log_;
-  Clock clock_;
-  Random random_;
-  Scheduler scheduler_;
-  RoutineRunner routines_;
-  TweenEngine tweens_;
-  NotificationCenter notifications_;
-  Input input_;
-  FontLibrary fonts_;
-  StateBehaviourRegistry behaviours_;
-  AnimatorSystem animators_;
-  Mixer mixer_;
-  std::unique_ptr<AudioDevice> audio_;
-  std::unique_ptr<AssetLoader> assets_;
+  // Every service, in one place so this header names them only; see the .cpp.
+  struct Services;
+  std::unique_ptr<Services> services_;
   std::string streamingAssets_;
   std::string resources_;
-  ComponentRegistry components_;
-  std::unique_ptr<AssetResolver> resolver_;
-  World world_;
-  EventSystem eventSystem_;
-  std::unique_ptr<SceneManager> scenes_;
   // Weak: its object may be destroyed like any other.
   Handle<ScreenTransition> transition_;
 
   Platform* platform_ = nullptr;
   bool renderEveryFrame_ = false;
-  Letterbox letterbox_ = Letterbox::Fit(1920, 1080);
-  DrawList drawList_;
   // What was last shown, so an unchanged window frame is not drawn again.
   std::uint64_t shownHash_ = 0;
   int shownWidth_ = 0;

@@ -66,7 +66,8 @@ std::shared_ptr<Asset> DecodeJson(AssetKind kind, const std::string& name, const
   }
   try {
     auto document = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
-    return std::make_shared<JsonAsset>(kind, name, path, std::move(document));
+    return std::make_shared<JsonAsset>(kind, name, path,
+                                       std::make_shared<const nlohmann::json>(std::move(document)));
   } catch (const nlohmann::json::exception& e) {
     log.Error(where + ": not valid JSON: " + e.what());
     return nullptr;

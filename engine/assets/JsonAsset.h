@@ -1,8 +1,11 @@
-// JsonAsset: a template or scene file as a parsed JSON document with its
-// entry path; the scene module turns it into objects and checks its format.
+// JsonAsset: a scene, template, controller or clip file as a parsed JSON
+// document with its entry path; the scene and animation modules turn it into
+// objects and check its format. The header only forward-declares the JSON
+// type: whoever reads the document includes <nlohmann/json.hpp>.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 
@@ -12,14 +15,14 @@ namespace engine {
 
 class JsonAsset : public Asset {
  public:
-  // `kind` is Template or Scene.
-  JsonAsset(AssetKind kind, std::string name, std::string path, nlohmann::json document)
+  JsonAsset(AssetKind kind, std::string name, std::string path,
+            std::shared_ptr<const nlohmann::json> document)
       : Asset(kind, std::move(name), std::move(path)), document_(std::move(document)) {}
 
-  const nlohmann::json& Document() const { return document_; }
+  const nlohmann::json& Document() const { return *document_; }
 
  private:
-  nlohmann::json document_;
+  std::shared_ptr<const nlohmann::json> document_;
 };
 
 }  // namespace engine

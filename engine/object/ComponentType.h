@@ -24,6 +24,7 @@ struct FieldInfo {
   FieldKind elementKind = FieldKind::Int;  // for arrays
   // For asset fields (and arrays of them): the asset's C++ type; else void.
   std::type_index assetType = typeid(void);
+  // Where the member is; none for a property (a getter and a setter).
   std::function<void*(Component&)> address;
   std::function<void(Component&, const CloneMap&)> remap;
   // Sets the field from a data file's value; false with the reason in `error`.
@@ -68,8 +69,8 @@ class FieldRegistrar {
   explicit FieldRegistrar(ComponentType& type) : type_(type) {}
 
   template <class B, class M>
-    requires std::is_base_of_v<B, C>
   FieldRegistrar& Field(std::string name, M B::*member) {
+    static_assert(std::is_base_of_v<B, C>, "a field of the component or of a base of it");
     using Traits = FieldTraits<M>;
     FieldInfo f;
     f.name = std::move(name);
@@ -91,8 +92,8 @@ class FieldRegistrar {
   // A field whose component must react once a data file has set it: after
   // the value is assigned, `afterAssign` runs on the component.
   template <class B, class M, class D>
-    requires(std::is_base_of_v<B, C> && std::is_base_of_v<D, C>)
   FieldRegistrar& Field(std::string name, M B::*member, void (D::*afterAssign)()) {
+    static_assert(std::is_base_of_v<D, C>, "an operation of the component or of a base of it");
     Field(name, member);
     FieldInfo& f = type_.LastField();
     auto assign = std::move(f.assign);
@@ -105,10 +106,40 @@ class FieldRegistrar {
     return *this;
   }
 
+  // A field that is no member but a getter and a setter, such as a
+  // rectangle's anchored position, which depends on the parent. It has no
+  // address; fields are assigned in table order, so it goes after the
+  // members it depends on.
+  template <class B, class V>
+  FieldRegistrar& Property(std::string name, V (B::*get)() const, void (B::*set)(V)) {
+    static_assert(std::is_base_of_v<B, C>, "a property of the component or of a base of it");
+    using Traits = FieldTraits<V>;
+    static_assert(Traits::kKind != FieldKind::ObjectRef &&
+                      Traits::kKind != FieldKind::ComponentRef && Traits::kKind != FieldKind::Array,
+                  "a property holds a plain value");
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = Traits::kKind;
+    f.address = [](Component&) -> void* { return nullptr; };
+    f.remap = [](Component&, const CloneMap&) {};
+    f.assetType = AssetTypeOf<V>();
+    f.assign = [get, set](Component& c, const FieldValue& v, const AssignContext& ctx,
+                          std::string& error) {
+      C& self = static_cast<C&>(c);
+      V value = (self.*get)();
+      if (!Traits::Assign(value, v, ctx, error)) return false;
+      (self.*set)(value);
+      return true;
+    };
+    type_.AddField(std::move(f));
+    return *this;
+  }
+
   template <class B>
-    requires std::is_base_of_v<B, C>
   FieldRegistrar& Operation(std::string name, void (B::*method)()) {
-    type_.AddOperation({std::move(name), [method](Component& c) { (static_cast<C&>(c).*method)(); }});
+    static_assert(std::is_base_of_v<B, C>, "an operation of the component or of a base of it");
+    type_.AddOperation(
+        {std::move(name), [method](Component& c) { (static_cast<C&>(c).*method)(); }});
     return *this;
   }
 
@@ -136,12 +167,12 @@ const ComponentType& ComponentTypeOf() {
 // to its ComponentType and makes it copyable into template instances.
 // Fields are listed in an optional `template <class R> static void
 // RegisterFields(R& r)` that calls its base's RegisterFields first.
-#define ENGINE_COMPONENT(Class)                                        \
- public:                                                               \
-  static constexpr const char* kTypeName = #Class;                     \
-  const ::engine::ComponentType& Type() const override {               \
-    return ::engine::ComponentTypeOf<Class>();                         \
-  }                                                                    \
-  std::unique_ptr<::engine::Component> Clone() const override {        \
-    return std::make_unique<Class>(*this);                             \
+#define ENGINE_COMPONENT(Class)                                 \
+ public:                                                        \
+  static constexpr const char* kTypeName = #Class;              \
+  const ::engine::ComponentType& Type() const override {        \
+    return ::engine::ComponentTypeOf<Class>();                  \
+  }                                                             \
+  std::unique_ptr<::engine::Component> Clone() const override { \
+    return std::make_unique<Class>(*this);                      \
   }

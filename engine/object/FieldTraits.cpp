@@ -1,5 +1,7 @@
 #include "engine/object/FieldTraits.h"
 
+#include <cstdio>
+
 #include "engine/object/Component.h"
 #include "engine/object/SceneObject.h"
 
@@ -20,16 +22,38 @@ bool NumberOf(const FieldValue& v, double& out) {
 }
 
 bool NumbersOf(const FieldValue& v, std::size_t minCount, std::size_t maxCount, float* out,
-               std::size_t& count) {
+               std::size_t& count, std::string_view what, std::string& error) {
   auto* list = std::get_if<FieldValue::List>(&v.value);
-  if (!list || list->size() < minCount || list->size() > maxCount) return false;
+  if (!list || list->size() < minCount || list->size() > maxCount) {
+    error = Expected(what, v);
+    if (list) error += " of " + std::to_string(list->size());
+    return false;
+  }
   for (std::size_t i = 0; i < list->size(); ++i) {
     double d = 0;
-    if (!NumberOf((*list)[i], d) || !std::isfinite(d)) return false;
+    const std::string item = "item " + std::to_string(i) + ": ";
+    if (!NumberOf((*list)[i], d) || !std::isfinite(d)) {
+      error = item + Expected("a number", (*list)[i]);
+      return false;
+    }
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+      error = item + NumberMessage(d, "is out of range");
+      return false;
+    }
     out[i] = static_cast<float>(d);
   }
   count = list->size();
   return true;
+}
+
+std::string NumberMessage(double d, std::string_view what) {
+  char shown[32];
+  // Whole numbers as they were written; others short ("1e+39").
+  if (d == std::floor(d) && std::fabs(d) < 1e18)
+    std::snprintf(shown, sizeof shown, "%.0f", d);
+  else
+    std::snprintf(shown, sizeof shown, "%g", d);
+  return "the number " + std::string(shown) + " " + std::string(what);
 }
 
 std::string Expected(std::string_view what, const FieldValue& got) {
@@ -93,10 +117,9 @@ bool FieldTraits<Color>::Assign(Color& m, const FieldValue& v, const AssignConte
   }
   float n[4] = {1, 1, 1, 1};
   std::size_t count = 0;
-  if (!detail::NumbersOf(v, 3, 4, n, count)) {
-    error = detail::Expected("a colour: 3 or 4 numbers from 0 to 1, or #RRGGBB", v);
+  if (!detail::NumbersOf(v, 3, 4, n, count, "a colour: 3 or 4 numbers from 0 to 1, or #RRGGBB",
+                         error))
     return false;
-  }
   m = {n[0], n[1], n[2], count == 4 ? n[3] : 1.0f};
   return true;
 }

@@ -19,6 +19,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Vector3.h"
 #include "engine/object/CloneMap.h"
+#include "engine/object/EnumNames.h"
 #include "engine/object/FieldValue.h"
 #include "engine/object/Handle.h"
 
@@ -42,19 +43,16 @@ enum class FieldKind {
   Array,         // std::vector of any of the above
 };
 
-// Specialise with `static std::vector<std::pair<std::string_view, E>> Entries()`
-// to let data files name an enum's values; unspecialised enums take numbers.
-template <class E>
-struct EnumNames {
-  static std::vector<std::pair<std::string_view, E>> Entries() { return {}; }
-};
-
 namespace detail {
 
 bool NumberOf(const FieldValue& v, double& out);
+// A list of minCount to maxCount numbers in float range; false with the
+// reason ("expected <what>, found a list of 4", "item 1: ...") in `error`.
 bool NumbersOf(const FieldValue& v, std::size_t minCount, std::size_t maxCount, float* out,
-               std::size_t& count);
+               std::size_t& count, std::string_view what, std::string& error);
 std::string Expected(std::string_view what, const FieldValue& got);
+// "the number 1e+40 is out of range" and the like, without an overflowing cast.
+std::string NumberMessage(double d, std::string_view what);
 // Finds the object of a reference; false with an error for a broken path.
 bool ResolveObject(const FieldValue& v, const AssignContext& ctx, SceneObject*& out,
                    std::string& error);
@@ -90,9 +88,10 @@ struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<
       error = detail::Expected("a whole number", v);
       return false;
     }
+    // max() + 1 is exact in a double where max() itself may round up.
     if (d < static_cast<double>(std::numeric_limits<M>::min()) ||
-        d > static_cast<double>(std::numeric_limits<M>::max())) {
-      error = "the number " + std::to_string(static_cast<long long>(d)) + " is out of range";
+        d >= static_cast<double>(std::numeric_limits<M>::max()) + 1.0) {
+      error = detail::NumberMessage(d, "is out of range");
       return false;
     }
     m = static_cast<M>(d);
@@ -108,6 +107,11 @@ struct FieldTraits<M, std::enable_if_t<std::is_floating_point_v<M>>> {
     double d = 0;
     if (!detail::NumberOf(v, d) || !std::isfinite(d)) {
       error = detail::Expected("a number", v);
+      return false;
+    }
+    // A number past the type's range would turn into infinity, not a value.
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<M>::max())) {
+      error = detail::NumberMessage(d, "is out of range");
       return false;
     }
     m = static_cast<M>(d);
@@ -128,7 +132,8 @@ struct FieldTraits<M, std::enable_if_t<std::is_enum_v<M>>> {
           return true;
         }
       std::string known;
-      for (const auto& [name, value] : entries) known += (known.empty() ? "" : ", ") + std::string(name);
+      for (const auto& [name, value] : entries)
+        known += (known.empty() ? "" : ", ") + std::string(name);
       error = "\"" + *s + "\" is not one of: " + (known.empty() ? "(numbers only)" : known);
       return false;
     }
@@ -137,14 +142,16 @@ struct FieldTraits<M, std::enable_if_t<std::is_enum_v<M>>> {
       error = detail::Expected("a name or a whole number", v);
       return false;
     }
-    if (!entries.empty()) {
-      bool known = false;
-      for (const auto& [name, value] : entries)
-        if (static_cast<double>(static_cast<std::underlying_type_t<M>>(value)) == d) known = true;
-      if (!known) {
-        error = "the number " + std::to_string(static_cast<long long>(d)) + " names no value";
-        return false;
-      }
+    using U = std::underlying_type_t<M>;
+    bool known = !entries.empty()
+                     ? false
+                     : d >= static_cast<double>(std::numeric_limits<U>::min()) &&
+                           d < static_cast<double>(std::numeric_limits<U>::max()) + 1.0;
+    for (const auto& [name, value] : entries)
+      if (static_cast<double>(static_cast<U>(value)) == d) known = true;
+    if (!known) {
+      error = detail::NumberMessage(d, "names no value");
+      return false;
     }
     m = static_cast<M>(static_cast<std::underlying_type_t<M>>(d));
     return true;
@@ -173,10 +180,7 @@ struct FieldTraits<Vector2> {
   static bool Assign(Vector2& m, const FieldValue& v, const AssignContext&, std::string& error) {
     float n[2];
     std::size_t count = 0;
-    if (!detail::NumbersOf(v, 2, 2, n, count)) {
-      error = detail::Expected("a list of 2 numbers", v);
-      return false;
-    }
+    if (!detail::NumbersOf(v, 2, 2, n, count, "a list of 2 numbers", error)) return false;
     m = {n[0], n[1]};
     return true;
   }
@@ -186,14 +190,13 @@ template <>
 struct FieldTraits<Vector3> {
   static constexpr FieldKind kKind = FieldKind::Vector3;
   static void Remap(Vector3&, const CloneMap&) {}
+  // Two numbers set x and y and leave z as it was: a scale of [2, 2] keeps
+  // its z of 1 (a z of 0 would make the object's matrix uninvertible).
   static bool Assign(Vector3& m, const FieldValue& v, const AssignContext&, std::string& error) {
     float n[3] = {0, 0, 0};
     std::size_t count = 0;
-    if (!detail::NumbersOf(v, 2, 3, n, count)) {
-      error = detail::Expected("a list of 2 or 3 numbers", v);
-      return false;
-    }
-    m = {n[0], n[1], count == 3 ? n[2] : 0};
+    if (!detail::NumbersOf(v, 2, 3, n, count, "a list of 2 or 3 numbers", error)) return false;
+    m = {n[0], n[1], count == 3 ? n[2] : m.z};
     return true;
   }
 };

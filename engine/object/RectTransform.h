@@ -34,7 +34,9 @@ class RectTransform : public Transform {
     r.Field("anchorMin", &RectTransform::anchorMin)
         .Field("anchorMax", &RectTransform::anchorMax)
         .Field("pivot", &RectTransform::pivot)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Property("anchoredPosition", &RectTransform::AnchoredPosition,
+                  &RectTransform::SetAnchoredPosition);
   }
 
   RectTransform() = default;

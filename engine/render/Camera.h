@@ -8,12 +8,23 @@
 #include "engine/base/Matrix4.h"
 #include "engine/base/Vector3.h"
 #include "engine/object/Component.h"
+#include "engine/object/EnumNames.h"
 
 namespace engine {
 
 class World;
 
 enum class CameraClearFlags { SolidColor, Nothing };
+
+template <>
+struct EnumNames<CameraClearFlags> {
+  static std::vector<std::pair<std::string_view, CameraClearFlags>> Entries() {
+    return {
+        {"SolidColor", CameraClearFlags::SolidColor},
+        {"Nothing", CameraClearFlags::Nothing},
+    };
+  }
+};
 
 class Camera : public Component {
   ENGINE_COMPONENT(Camera)

@@ -59,36 +59,59 @@ class Maker {
       }
       errors_.push_back(file_ + ": object \"" + path + "\": template: " + error);
     }
-    return std::make_unique<SceneObject>(d.name, d.rect.has_value());
+    return std::make_unique<SceneObject>(d.name, d.IsUi());
   }
 
   // Sets up an object already placed under its parent (whose rectangle is
   // then complete), then makes its children.
-  void Fill(const ObjectDescription& d, SceneObject& object, const std::string& path) {
+  void Fill(const ObjectDescription& d, SceneObject& object, const std::string& path,
+            const AssignContext& context) {
     if (d.active) object.SetActive(*d.active);
-    Transform& t = object.GetTransform();
-    if (d.hasTransform || !d.templateRef) {
-      t.SetLocalPosition(d.position);
-      t.SetLocalEulerAngles(d.rotation);
-      t.SetLocalScale(d.scale);
-    }
-    if (d.rect) {
-      RectTransform& rt = object.EnsureRectTransform();
-      rt.anchorMin = d.rect->anchorMin;
-      rt.anchorMax = d.rect->anchorMax;
-      rt.pivot = d.rect->pivot;
-      rt.sizeDelta = d.rect->size;
-      rt.SetAnchoredPosition(d.rect->position);
+    if (d.transform) {
+      Transform& t = d.IsUi() ? object.EnsureRectTransform() : object.GetTransform();
+      Place(*d.transform, t, path, context);
+      // A new UI object sits at its anchors unless the file places it: its
+      // local position alone would mean another spot under edge anchors.
+      if (d.IsUi() && !d.templateRef && !Gives(*d.transform, "anchoredPosition") &&
+          !Gives(*d.transform, "localPosition"))
+        static_cast<RectTransform&>(t).SetAnchoredPosition({0, 0});
     }
     for (const auto& c : d.components) AddComponent(c, object, path);
     for (const auto& child : d.children) {
       const std::string childPath = path + "/" + child.name;
       SceneObject& made = object.AddChild(Create(child, childPath));
-      Fill(child, made, childPath);
+      Fill(child, made, childPath, context);
     }
   }
 
  private:
+  static bool Gives(const ComponentDescription& c, std::string_view name) {
+    for (const auto& field : c.fields)
+      if (field.first == name) return true;
+    return false;
+  }
+
+  // The transform's fields, in the order of its table rather than the file's,
+  // so an anchored position is set once the anchors and pivot are.
+  void Place(const ComponentDescription& c, Transform& t, const std::string& path,
+             const AssignContext& context) {
+    // "transform" takes Transform's fields even on a UI template's copy.
+    const ComponentType& type =
+        c.type == "RectTransform" ? ComponentTypeOf<RectTransform>() : ComponentTypeOf<Transform>();
+    const std::string where = file_ + ": object \"" + path + "\": component " + type.Name();
+    for (const auto& [name, value] : c.fields)
+      if (!type.FindField(name))
+        errors_.push_back(where + ": field \"" + name + "\": " + type.Name() +
+                          " has no field of that name");
+    for (const FieldInfo& field : type.Fields())
+      for (const auto& [name, value] : c.fields) {
+        if (name != field.name) continue;
+        std::string error;
+        if (!field.assign(t, value, context, error))
+          errors_.push_back(where + ": field \"" + name + "\": " + error);
+      }
+  }
+
   void AddComponent(const ComponentDescription& c, SceneObject& object, const std::string& path) {
     const std::string where = file_ + ": object \"" + path + "\": component " + c.type;
     const ComponentType* type = registry_.Find(c.type);
@@ -149,17 +172,18 @@ std::vector<AssetNeed> SceneBuilder::AssetsNeeded(const SceneDescription& descri
   return out;
 }
 
-std::vector<std::unique_ptr<SceneObject>> SceneBuilder::Build(const SceneDescription& description,
-                                                              std::vector<std::string>& errors) const {
+std::vector<std::unique_ptr<SceneObject>> SceneBuilder::Build(
+    const SceneDescription& description, std::vector<std::string>& errors) const {
   std::vector<std::unique_ptr<SceneObject>> roots;
   std::vector<Pending> pending;
   Maker maker(description.file, registry_, assets_, pending, errors);
+  // Transforms hold no references, so they are set while the trees grow.
+  const TreeContext context(roots, assets_);
   for (const auto& d : description.roots) {
     roots.push_back(maker.Create(d, d.name));
-    maker.Fill(d, *roots.back(), d.name);
+    maker.Fill(d, *roots.back(), d.name, context);
   }
 
-  const TreeContext context(roots, assets_);
   for (const Pending& p : pending) {
     const ComponentType& type = p.component->Type();
     for (const auto& [name, value] : p.description->fields) {

@@ -1,8 +1,9 @@
 #include "engine/scene/SceneFileReader.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
+#include "engine/anim/JsonFieldReader.h"
 
 namespace engine {
 
@@ -10,8 +11,21 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Format 1 named the transform's fields apart from their field tables.
+const char* RenamedInFormat1(bool rect, const std::string& key) {
+  if (key == "position") return rect ? "anchoredPosition" : "localPosition";
+  if (key == "size" && rect) return "sizeDelta";
+  if (key == "rotation" && !rect) return "localRotation";
+  if (key == "scale" && !rect) return "localScale";
+  return nullptr;
+}
+
+constexpr int kMaxObjectDepth = 100;
+constexpr int kMaxJsonDepth = 512;
+
 struct Reader {
   const std::string& file;
+  int format;
   std::vector<AssetRef>& assets;
   std::string error;
 
@@ -21,95 +35,39 @@ struct Reader {
   }
 
   bool Value(const Json& j, const std::string& where, FieldValue& out) {
-    switch (j.type()) {
-      case Json::value_t::null: out.value = std::monostate{}; return true;
-      case Json::value_t::boolean: out.value = j.get<bool>(); return true;
-      case Json::value_t::number_integer: out.value = j.get<std::int64_t>(); return true;
-      case Json::value_t::number_unsigned: {
-        const auto u = j.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(INT64_MAX)) return Fail(where, "number too large");
-        out.value = static_cast<std::int64_t>(u);
-        return true;
+    std::string why;
+    if (!JsonFieldReader::ToFieldValue(j, out, why, &assets)) return Fail(where, why);
+    return true;
+  }
+
+  // "transform" or "rect": the fields of that component, checked when built.
+  bool Placement(const Json& j, const std::string& where, bool rect, ComponentDescription& out) {
+    const char* key = rect ? "rect" : "transform";
+    if (!j.is_object()) return Fail(where, std::string("\"") + key + "\" must be an object");
+    out.type = rect ? "RectTransform" : "Transform";
+    const std::string cw = where + ": component " + out.type;
+    for (const auto& [name, value] : j.items()) {
+      std::string field = name;
+      if (const char* renamed = RenamedInFormat1(rect, name)) {
+        if (format != 1)
+          return Fail(
+              cw + ": field \"" + name + "\"",
+              "that is format 1's name; since format 2 it is \"" + std::string(renamed) + "\"");
+        field = renamed;
       }
-      case Json::value_t::number_float: out.value = j.get<double>(); return true;
-      case Json::value_t::string: out.value = j.get<std::string>(); return true;
-      case Json::value_t::array: {
-        FieldValue::List list;
-        for (std::size_t i = 0; i < j.size(); ++i) {
-          FieldValue item;
-          if (!Value(j[i], where + "[" + std::to_string(i) + "]", item)) return false;
-          list.push_back(std::move(item));
-        }
-        out.value = std::move(list);
-        return true;
-      }
-      case Json::value_t::object: return Reference(j, where, out);
-      default: return Fail(where, "a value of an unknown kind");
-    }
-  }
-
-  bool Reference(const Json& j, const std::string& where, FieldValue& out) {
-    auto text = [&](const char* key, std::string& into) {
-      auto it = j.find(key);
-      if (it == j.end()) return true;
-      if (!it->is_string()) return false;
-      into = it->get<std::string>();
-      return true;
-    };
-    if (j.contains("object")) {
-      ObjectRef ref;
-      if (j.size() != 1 || !text("object", ref.path) || ref.path.empty())
-        return Fail(where, "an object reference is {\"object\": \"Root/Child\"}");
-      out.value = std::move(ref);
-      return true;
-    }
-    if (j.contains("name") || j.contains("resource")) {
-      AssetRef ref;
-      std::string resource;
-      if (!text("bundle", ref.bundle) || !text("name", ref.name) || !text("resource", resource))
-        return Fail(where, "an asset reference names its bundle and asset with text");
-      if (!resource.empty()) ref.name = resource, ref.bundle.clear();
-      if (ref.name.empty()) return Fail(where, "an asset reference without a name");
-      for (const auto& [key, value] : j.items())
-        if (key != "bundle" && key != "name" && key != "resource")
-          return Fail(where, "unknown key \"" + key + "\" in an asset reference");
-      if (std::find(assets.begin(), assets.end(), ref) == assets.end()) assets.push_back(ref);
-      out.value = std::move(ref);
-      return true;
-    }
-    return Fail(where, "an object that is neither an object reference nor an asset reference");
-  }
-
-  bool Numbers(const Json& j, const std::string& where, std::size_t count, float* out) {
-    if (!j.is_array() || j.size() < 2 || j.size() > count)
-      return Fail(where, "expected a list of " + std::to_string(count) + " numbers");
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return Fail(where, "expected numbers");
-      out[i] = j[i].get<float>();
+      FieldValue v;
+      if (!Value(value, cw + ": field \"" + name + "\"", v)) return false;
+      out.fields.emplace_back(std::move(field), std::move(v));
     }
     return true;
   }
 
-  bool Vec2(const Json& parent, const char* key, const std::string& where, Vector2& out) {
-    auto it = parent.find(key);
-    if (it == parent.end()) return true;
-    float n[2] = {out.x, out.y};
-    if (!Numbers(*it, where + ": " + key, 2, n)) return false;
-    out = {n[0], n[1]};
-    return true;
-  }
-
-  bool Vec3(const Json& parent, const char* key, const std::string& where, Vector3& out) {
-    auto it = parent.find(key);
-    if (it == parent.end()) return true;
-    float n[3] = {out.x, out.y, out.z};
-    if (!Numbers(*it, where + ": " + key, 3, n)) return false;
-    out = {n[0], n[1], it->size() == 3 ? n[2] : 0};
-    return true;
-  }
-
-  bool Object(const Json& j, const std::string& parentPath, ObjectDescription& out) {
-    if (!j.is_object()) return Fail(parentPath.empty() ? "objects" : parentPath, "an object must be a JSON object");
+  bool Object(const Json& j, const std::string& parentPath, ObjectDescription& out, int depth = 0) {
+    // Reading recurses: a hostile file must not run the stack out.
+    if (depth > kMaxObjectDepth)
+      return Fail(parentPath, "objects nest deeper than " + std::to_string(kMaxObjectDepth));
+    if (!j.is_object())
+      return Fail(parentPath.empty() ? "objects" : parentPath, "an object must be a JSON object");
     auto name = j.find("name");
     if (name == j.end() || !name->is_string() || name->get<std::string>().empty())
       return Fail(parentPath.empty() ? "objects" : parentPath, "an object without a name");
@@ -130,28 +88,30 @@ struct Reader {
     }
     if (auto it = j.find("template"); it != j.end()) {
       FieldValue v;
-      if (!it->is_object() || !Reference(*it, where + ": template", v) ||
+      if (!it->is_object() || !Value(*it, where + ": template", v) ||
           !std::holds_alternative<AssetRef>(v.value))
         return error.empty() ? Fail(where, "\"template\" must name a template asset") : false;
       out.templateRef = std::get<AssetRef>(v.value);
     }
-    if (auto it = j.find("transform"); it != j.end()) {
-      if (!it->is_object()) return Fail(where, "\"transform\" must be an object");
-      out.hasTransform = true;
-      if (!Vec3(*it, "position", where + ": transform", out.position) ||
-          !Vec3(*it, "rotation", where + ": transform", out.rotation) ||
-          !Vec3(*it, "scale", where + ": transform", out.scale))
+    const auto transform = j.find("transform");
+    const auto rect = j.find("rect");
+    if (transform != j.end() && rect != j.end()) {
+      if (format != 1)
+        return Fail(where,
+                    "give \"transform\" or \"rect\", not both: \"rect\" holds the transform "
+                    "fields of a UI object too");
+      // Format 1 allowed both; the rectangle's fields go after the transform's.
+      ComponentDescription t, r;
+      if (!Placement(*transform, where, false, t) || !Placement(*rect, where, true, r))
         return false;
-    }
-    if (auto it = j.find("rect"); it != j.end()) {
-      if (!it->is_object()) return Fail(where, "\"rect\" must be an object");
-      RectDescription r;
-      const std::string w = where + ": rect";
-      if (!Vec2(*it, "anchorMin", w, r.anchorMin) || !Vec2(*it, "anchorMax", w, r.anchorMax) ||
-          !Vec2(*it, "pivot", w, r.pivot) || !Vec2(*it, "size", w, r.size) ||
-          !Vec2(*it, "position", w, r.position))
-        return false;
-      out.rect = r;
+      for (auto& f : r.fields) t.fields.push_back(std::move(f));
+      r.fields = std::move(t.fields);
+      out.transform = std::move(r);
+    } else if (transform != j.end() || rect != j.end()) {
+      const bool isRect = rect != j.end();
+      ComponentDescription c;
+      if (!Placement(isRect ? *rect : *transform, where, isRect, c)) return false;
+      out.transform = std::move(c);
     }
     if (auto it = j.find("components"); it != j.end()) {
       if (!it->is_array()) return Fail(where, "\"components\" must be a list");
@@ -183,7 +143,7 @@ struct Reader {
       if (!it->is_array()) return Fail(where, "\"children\" must be a list");
       for (const auto& child : *it) {
         ObjectDescription d;
-        if (!Object(child, path, d)) return false;
+        if (!Object(child, path, d, depth + 1)) return false;
         out.children.push_back(std::move(d));
       }
     }
@@ -195,7 +155,18 @@ struct Reader {
 
 bool SceneFileReader::Read(const std::string& text, const std::string& file, SceneDescription& out,
                            std::string& error) {
-  Json doc = Json::parse(text, nullptr, false);
+  // Deeper than any scene needs is refused while parsing.
+  bool tooDeep = false;
+  const auto limitDepth = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxJsonDepth) tooDeep = true;
+    return !tooDeep;
+  };
+  Json doc = Json::parse(text, limitDepth, false);
+  if (tooDeep) {
+    out = SceneDescription{};
+    error = file + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
   if (doc.is_discarded()) {
     out = SceneDescription{};
     error = file + ": not a readable JSON document";
@@ -205,26 +176,25 @@ bool SceneFileReader::Read(const std::string& text, const std::string& file, Sce
 }
 
 bool SceneFileReader::ReadDocument(const nlohmann::json& doc, const std::string& file,
-                           SceneDescription& out, std::string& error) {
+                                   SceneDescription& out, std::string& error) {
   out = SceneDescription{};
   out.file = file;
   if (!doc.is_object()) {
     error = file + ": the document must be a JSON object";
     return false;
   }
-  auto format = doc.find("format");
-  if (format == doc.end() || !format->is_number_integer()) {
-    error = file + ": no \"format\" number";
+  std::string why;
+  if (!JsonFieldReader::ReadFormat(doc, SceneDescription::kFormat, SceneDescription::kOldestFormat,
+                                   out.format, why)) {
+    error = file + ": " + why;
     return false;
   }
-  const int version = format->get<int>();
-  if (version != SceneDescription::kFormat) {
-    error = file + ": format " + std::to_string(version) +
-            (version > SceneDescription::kFormat ? " is newer than this game reads ("
-                                                 : " is older than this game reads (") +
-            std::to_string(SceneDescription::kFormat) + ")";
-    return false;
-  }
+  for (const auto& item : doc.items())
+    if (item.key() != "format" && item.key() != "kind" && item.key() != "name" &&
+        item.key() != "objects") {
+      error = file + ": unknown key \"" + item.key() + "\"";
+      return false;
+    }
   auto kind = doc.find("kind");
   if (kind == doc.end() || !kind->is_string() ||
       (kind->get<std::string>() != "scene" && kind->get<std::string>() != "template")) {
@@ -232,14 +202,19 @@ bool SceneFileReader::ReadDocument(const nlohmann::json& doc, const std::string&
     return false;
   }
   out.kind = kind->get<std::string>();
-  if (auto name = doc.find("name"); name != doc.end() && name->is_string())
+  if (auto name = doc.find("name"); name != doc.end()) {
+    if (!name->is_string()) {
+      error = file + ": \"name\" must be text";
+      return false;
+    }
     out.name = name->get<std::string>();
+  }
   auto objects = doc.find("objects");
   if (objects == doc.end() || !objects->is_array()) {
     error = file + ": no \"objects\" list";
     return false;
   }
-  Reader reader{file, out.assets, {}};
+  Reader reader{file, out.format, out.assets, {}};
   for (const auto& j : *objects) {
     ObjectDescription d;
     if (!reader.Object(j, "", d)) {
@@ -249,8 +224,8 @@ bool SceneFileReader::ReadDocument(const nlohmann::json& doc, const std::string&
     out.roots.push_back(std::move(d));
   }
   if (out.kind == "template" && out.roots.size() != 1) {
-    error = file + ": a template has exactly one root object, not " +
-            std::to_string(out.roots.size());
+    error =
+        file + ": a template has exactly one root object, not " + std::to_string(out.roots.size());
     return false;
   }
   return true;

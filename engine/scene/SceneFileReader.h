@@ -3,7 +3,7 @@
 // and version; field names and types are checked when objects are built.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/scene/SceneDescription.h"
@@ -16,8 +16,8 @@ class SceneFileReader {
   static bool Read(const std::string& text, const std::string& file, SceneDescription& out,
                    std::string& error);
   // The same from a document already parsed (as bundles deliver them).
-  static bool ReadDocument(const nlohmann::json& document, const std::string& file, SceneDescription& out,
-                   std::string& error);
+  static bool ReadDocument(const nlohmann::json& document, const std::string& file,
+                           SceneDescription& out, std::string& error);
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/object/Component.h"
+#include "engine/object/EnumNames.h"
 #include "engine/object/Handle.h"
 #include "engine/tween/Ease.h"
 
@@ -15,6 +16,16 @@ namespace engine {
 
 // PingPong runs to the end, back to the start, and so on until stopped.
 enum class LoopType { None, PingPong };
+
+template <>
+struct EnumNames<LoopType> {
+  static std::vector<std::pair<std::string_view, LoopType>> Entries() {
+    return {
+        {"None", LoopType::None},
+        {"PingPong", LoopType::PingPong},
+    };
+  }
+};
 
 // Only the axes given are animated; the others keep whatever they hold.
 // The empty initializers let callers name just the axes they want, {.x = 5},

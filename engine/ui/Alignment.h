@@ -2,6 +2,8 @@
 // rectangle — upper, middle or lower, each left, centre or right.
 #pragma once
 
+#include "engine/object/EnumNames.h"
+
 namespace engine {
 
 enum class Alignment {
@@ -14,6 +16,19 @@ enum class Alignment {
   LowerLeft,
   LowerCenter,
   LowerRight,
+};
+
+template <>
+struct EnumNames<Alignment> {
+  static std::vector<std::pair<std::string_view, Alignment>> Entries() {
+    return {
+        {"UpperLeft", Alignment::UpperLeft},       {"UpperCenter", Alignment::UpperCenter},
+        {"UpperRight", Alignment::UpperRight},     {"MiddleLeft", Alignment::MiddleLeft},
+        {"MiddleCenter", Alignment::MiddleCenter}, {"MiddleRight", Alignment::MiddleRight},
+        {"LowerLeft", Alignment::LowerLeft},       {"LowerCenter", Alignment::LowerCenter},
+        {"LowerRight", Alignment::LowerRight},
+    };
+  }
 };
 
 // 0 for left, 0.5 for centre, 1 for right.

@@ -10,6 +10,7 @@
 
 #include "engine/base/Matrix4.h"
 #include "engine/object/Component.h"
+#include "engine/object/EnumNames.h"
 #include "engine/object/Handle.h"
 #include "engine/render/Camera.h"
 
@@ -19,6 +20,16 @@ class RectTransform;
 class World;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+
+template <>
+struct EnumNames<RenderMode> {
+  static std::vector<std::pair<std::string_view, RenderMode>> Entries() {
+    return {
+        {"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+        {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+    };
+  }
+};
 
 class Canvas : public Component {
   ENGINE_COMPONENT(Canvas)

@@ -3,12 +3,35 @@
 // exactly `constraintCount` columns (FixedColumnCount).
 #pragma once
 
+#include "engine/object/EnumNames.h"
 #include "engine/ui/LayoutGroup.h"
 
 namespace engine {
 
 enum class GridCorner { UpperLeft, UpperRight, LowerLeft, LowerRight };
+
+template <>
+struct EnumNames<GridCorner> {
+  static std::vector<std::pair<std::string_view, GridCorner>> Entries() {
+    return {
+        {"UpperLeft", GridCorner::UpperLeft},
+        {"UpperRight", GridCorner::UpperRight},
+        {"LowerLeft", GridCorner::LowerLeft},
+        {"LowerRight", GridCorner::LowerRight},
+    };
+  }
+};
 enum class GridConstraint { Flexible, FixedColumnCount };
+
+template <>
+struct EnumNames<GridConstraint> {
+  static std::vector<std::pair<std::string_view, GridConstraint>> Entries() {
+    return {
+        {"Flexible", GridConstraint::Flexible},
+        {"FixedColumnCount", GridConstraint::FixedColumnCount},
+    };
+  }
+};
 
 class GridLayoutGroup : public LayoutGroup {
   ENGINE_COMPONENT(GridLayoutGroup)

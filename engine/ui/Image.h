@@ -7,14 +7,46 @@
 #include <memory>
 #include <utility>
 
+#include "engine/object/EnumNames.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
 enum class ImageType { Simple, Filled };
+
+template <>
+struct EnumNames<ImageType> {
+  static std::vector<std::pair<std::string_view, ImageType>> Entries() {
+    return {
+        {"Simple", ImageType::Simple},
+        {"Filled", ImageType::Filled},
+    };
+  }
+};
 enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+template <>
+struct EnumNames<FillMethod> {
+  static std::vector<std::pair<std::string_view, FillMethod>> Entries() {
+    return {
+        {"Horizontal", FillMethod::Horizontal},
+        {"Vertical", FillMethod::Vertical},
+        {"Radial360", FillMethod::Radial360},
+    };
+  }
+};
 enum class ImageMaterial { None, Greyscale };
+
+template <>
+struct EnumNames<ImageMaterial> {
+  static std::vector<std::pair<std::string_view, ImageMaterial>> Entries() {
+    return {
+        {"None", ImageMaterial::None},
+        {"Greyscale", ImageMaterial::Greyscale},
+    };
+  }
+};
 
 // fillOrigin values per method.
 enum class OriginHorizontal { Left, Right };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/object/Component.h"
+#include "engine/object/EnumNames.h"
 #include "engine/object/Handle.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/PointerHandlers.h"
@@ -14,6 +15,16 @@
 namespace engine {
 
 enum class ScrollMovement { Clamped, Unrestricted };
+
+template <>
+struct EnumNames<ScrollMovement> {
+  static std::vector<std::pair<std::string_view, ScrollMovement>> Entries() {
+    return {
+        {"Clamped", ScrollMovement::Clamped},
+        {"Unrestricted", ScrollMovement::Unrestricted},
+    };
+  }
+};
 
 class ScrollRect : public Component,
                    public BeginDragHandler,

@@ -23,8 +23,10 @@
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
 #include "engine/object/World.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Tintable.h"
+#include "engine/ui/Image.h"
 
 namespace engine::test {
 namespace {
@@ -54,7 +56,7 @@ struct Journal {
   std::function<void(Animator&, std::string_view phase, std::string_view state)> hook;
 };
 
-// Notes "<state>.<phase>@<normalized time>" for every call; its settings may
+// Notes "<state>.<phase>@<normalized time>" for every call; its fields may
 // give a tag and a trigger to set when its state is left.
 class JournalBehaviour : public StateBehaviour {
  public:
@@ -62,17 +64,11 @@ class JournalBehaviour : public StateBehaviour {
     journal_.instances.push_back(this);
   }
 
-  bool Configure(const json& settings, std::string& error) override {
-    for (const char* key : {"tag", "exitTrigger"}) {
-      if (settings.contains(key) && !settings[key].is_string()) {
-        error = std::string("'") + key + "' must be a string";
-        return false;
-      }
-    }
-    tag_ = settings.value("tag", "");
-    exitTrigger_ = settings.value("exitTrigger", "");
-    return true;
+  template <class R>
+  static void RegisterFields(R& r) {
+    r.Field("tag", &JournalBehaviour::tag_).Field("exitTrigger", &JournalBehaviour::exitTrigger_);
   }
+
   void OnStateEnter(Animator& a, const AnimatorStateInfo& s, int layer) override {
     Note(a, "enter", s, layer);
   }
@@ -139,7 +135,7 @@ std::shared_ptr<const AnimationClip> TimedClip(std::string name, float length) {
   return clip;
 }
 AnimatorState State(std::string name, std::shared_ptr<const AnimationClip> clip = nullptr) {
-  return {std::move(name), std::move(clip), 1, {{"Journal", json::object()}}};
+  return {std::move(name), std::move(clip), 1, {{"Journal", {}}}};
 }
 
 class AnimTest : public ::testing::Test {
@@ -149,7 +145,8 @@ class AnimTest : public ::testing::Test {
   AnimTest() {
     log.AddSink(sink);
     world.Services().Provide(animators);
-    registry->Register("Journal", [this] { return std::make_unique<JournalBehaviour>(journal); });
+    registry->Register<JournalBehaviour>(
+        "Journal", [this] { return std::make_unique<JournalBehaviour>(journal); });
     registry->Register("SoundCue", [this] { return std::make_unique<SoundCue>(journal); });
   }
 
@@ -243,6 +240,28 @@ TEST(AnimationTrackTest, TwoKeysAtOneTimeJumpAndDiscreteTracksHold) {
   active.AddKey(1, {1});
   EXPECT_FLOAT_EQ(active.Sample(0.9f).value[0], 0);
   EXPECT_FLOAT_EQ(active.Sample(1).value[0], 1);
+}
+
+// A clip names a field as the field tables do, so one name serves scenes and clips.
+TEST(AnimationTrackTest, PropertiesAreNamedAsTheFieldsTheyAnimate) {
+  const struct {
+    TrackProperty property;
+    const ComponentType& type;
+  } rows[] = {
+      {TrackProperty::LocalPosition, ComponentTypeOf<Transform>()},
+      {TrackProperty::LocalScale, ComponentTypeOf<Transform>()},
+      {TrackProperty::LocalRotation, ComponentTypeOf<Transform>()},
+      {TrackProperty::Color, ComponentTypeOf<SpriteRenderer>()},
+      {TrackProperty::Color, ComponentTypeOf<Image>()},
+      {TrackProperty::Sprite, ComponentTypeOf<SpriteRenderer>()},
+      {TrackProperty::Sprite, ComponentTypeOf<Image>()},
+  };
+  for (const auto& row : rows) {
+    const std::string_view name = TrackPropertyName(row.property);
+    EXPECT_NE(row.type.FindField(name), nullptr) << name << " in " << row.type.Name();
+    TrackProperty parsed{};
+    EXPECT_TRUE(ParseTrackProperty(name, parsed) && parsed == row.property) << name;
+  }
 }
 
 TEST(AnimationClipTest, LengthDefaultsToTheLastKeyAndLoopsWrap) {
@@ -455,7 +474,8 @@ TEST_F(AnimTest, BehaviourSetsATriggerWhenItsStateIsLeft) {
   auto c = std::make_shared<AnimatorController>("Relay");
   c->AddTrigger("go");
   c->AddTrigger("after");
-  c->AddState({"a", nullptr, 1, {{"Journal", {{"exitTrigger", "after"}}}}});
+  c->AddState(
+      {"a", nullptr, 1, {{"Journal", {{"exitTrigger", FieldValue{std::string("after")}}}}}});
   c->AddState(State("b"));
   c->AddState(State("c"));
   c->AddTransition(Go("a", "b", {Trigger("go")}));
@@ -475,7 +495,7 @@ TEST_F(AnimTest, BehaviourReadsTheAnimatorsBooleans) {
   auto c = std::make_shared<AnimatorController>("Sound");
   c->AddBool("isSoundEnabled", true);
   c->AddTrigger("go");
-  c->AddState({"a", nullptr, 1, {{"SoundCue", json::object()}}});
+  c->AddState({"a", nullptr, 1, {{"SoundCue", {}}}});
   c->AddTransition(Go("any", "a", {Trigger("go")}, false, true));
   Animator& animator = AddAnimator(scene.CreateObject("Sound"), Built(c));
   Frame();
@@ -655,12 +675,15 @@ TEST_F(AnimFileTest, BrokenFilesNameTheFileThePlaceAndTheField) {
       {true, nullptr, "{\"format\": 1,", "not valid JSON"},
       {true, nullptr, deep, "nested deeper than"},
       {true, nullptr, "[1, 2]", "the file must hold one JSON object"},
-      {true, [](json& j) { j["format"] = 2; }, "", "field 'format': version 2 is newer"},
+      {true, [](json& j) { j["format"] = 3; }, "", "field 'format': version 3 is newer"},
       {true, [](json& j) { j["format"] = 18446744073709551615u; }, "",
        "field 'format': version 18446744073709551615 is newer"},
-      {true, [](json& j) { j["format"] = 0; }, "", "field 'format': version 0 is older"},
+      {true, [](json& j) { j["format"] = 0; }, "", "field 'format': 0 is not a format version"},
+      {true, [](json& j) { j["format"] = -2; }, "", "field 'format': -2 is not a format version"},
+      {true, [](json& j) { j["format"] = 2.5; }, "",
+       "field 'format': must be a whole number, not 2.5"},
       {true, [](json& j) { j.erase("format"); }, "", "field 'format': missing"},
-      {true, [](json& j) { j["format"] = "1"; }, "", "field 'format': must be a whole number"},
+      {true, [](json& j) { j["format"] = "2"; }, "", "field 'format': must be a whole number"},
       {true, [](json& j) { j["tracks"][0]["property"] = "size"; }, "",
        "clip 'CardFlip', track 0: field 'property': unknown property 'size'"},
       {true,
@@ -701,9 +724,17 @@ TEST_F(AnimFileTest, BrokenFilesNameTheFileThePlaceAndTheField) {
        "", "condition 0: field 'bool': 'flipon' is not a bool"},
       {false, [](json& j) { j["states"][0]["behaviours"][0]["type"] = "Missing"; }, "",
        "state 'idle', behaviour 0: field 'type': unknown behaviour type 'Missing'"},
-      {false, [](json& j) { j["states"][1]["behaviours"][0]["settings"]["tag"] = 3; }, "",
-       "state 'flipon', behaviour 0: field 'settings': behaviour 'Journal': 'tag' must be a "
-       "string"},
+      {false, [](json& j) { j["states"][1]["behaviours"][0]["fields"]["tag"] = 3; }, "",
+       "state 'flipon', behaviour 0, Journal: field 'tag': expected text, found a number"},
+      {false, [](json& j) { j["states"][1]["behaviours"][0]["fields"]["tga"] = "x"; }, "",
+       "state 'flipon', behaviour 0, Journal: field 'tga': Journal has no field of that name "
+       "(it has: tag, exitTrigger)"},
+      {false,
+       [](json& j) {
+         j["states"][1]["behaviours"][0]["settings"] = j["states"][1]["behaviours"][0]["fields"];
+         j["states"][1]["behaviours"][0].erase("fields");
+       },
+       "", "state 'flipon', behaviour 0: field 'settings': not a known field"},
       {false, [](json& j) { j["parameters"][1]["type"] = "float"; }, "",
        "parameter 'isSoundEnabled': field 'type': must be \"trigger\" or \"bool\""},
       {false, [](json& j) { j["defaultState"] = "sleep"; }, "",
@@ -741,8 +772,8 @@ TEST_F(AnimFileTest, BrokenFilesNameTheFileThePlaceAndTheField) {
 TEST_F(AnimFileTest, FilesTooNewOrMissingAreClearErrors) {
   std::string error;
   EXPECT_FALSE(controllerLoader.LoadFile(kFixtures / "too_new.controller.json", error));
-  EXPECT_NE(error.find("too_new.controller.json: field 'format': version 2 is newer than this "
-                       "build reads (1)"),
+  EXPECT_NE(error.find("too_new.controller.json: field 'format': version 3 is newer than this "
+                       "build reads (2)"),
             std::string::npos)
       << error;
   EXPECT_FALSE(clipLoader.LoadFile(kFixtures / "absent.clip.json", error));

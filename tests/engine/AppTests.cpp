@@ -13,7 +13,11 @@
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/base/FileLogSink.h"
+#include "engine/base/Random.h"
 #include "engine/behaviour/Behaviour.h"
+#include "engine/object/World.h"
+#include "engine/time/Clock.h"
+#include "engine/tween/TweenEngine.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
-// The shipped content: every scene and template in the bundles the build
-// made builds with the engine's components, every reference resolved
-// against the other shipped bundles and the built-in resources.
+// The shipped content: every scene, template, controller and clip in the
+// bundles the build made loads with the engine's components and state
+// behaviours, every reference resolved against the other shipped bundles
+// and the built-in resources.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/LogStateBehaviour.h"
 #include "core/GameComponents.h"
+#include "engine/anim/LogStateBehaviour.h"
 #include "engine/scene/EngineComponents.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/ContentLookup.h"
@@ -49,7 +50,7 @@ TEST_F(ShippedContentTest, TheCommonBundlesAreBuilt) {
         << name << " is not in " << WW_STREAMING_ASSETS_DIR;
 }
 
-TEST_F(ShippedContentTest, EverySceneAndTemplateBuildsWithEveryReferenceResolved) {
+TEST_F(ShippedContentTest, EverySceneTemplateControllerAndClipLoadsWithEveryReferenceResolved) {
   std::vector<const wwbundle::BundleSource*> known;
   for (const auto& b : bundles_) known.push_back(b.get());
   const wwbundle::ContentLookup lookup(known, WW_RESOURCES_DIR, components_, behaviours_);
@@ -57,7 +58,9 @@ TEST_F(ShippedContentTest, EverySceneAndTemplateBuildsWithEveryReferenceResolved
   for (const auto& bundle : bundles_) {
     for (const wwbundle::SourceEntry& entry : bundle->Entries()) {
       if (entry.kind != wwbundle::ContentKind::Scene &&
-          entry.kind != wwbundle::ContentKind::Template)
+          entry.kind != wwbundle::ContentKind::Template &&
+          entry.kind != wwbundle::ContentKind::AnimatorController &&
+          entry.kind != wwbundle::ContentKind::AnimationClip)
         continue;
       std::vector<std::string> errors;
       EXPECT_TRUE(lookup.Load(*bundle, entry, errors)) << entry.origin;
@@ -67,6 +70,10 @@ TEST_F(ShippedContentTest, EverySceneAndTemplateBuildsWithEveryReferenceResolved
   }
   // An empty or misplaced StreamingAssets folder must not pass for good content.
   EXPECT_FALSE(built.empty()) << "no scene or template in " << WW_STREAMING_ASSETS_DIR;
+  for (const char* kind : {".controller.json", ".clip.json"})
+    EXPECT_TRUE(std::any_of(built.begin(), built.end(),
+                            [&](const std::string& o) { return o.ends_with(kind); }))
+        << "no " << kind << " file in " << WW_STREAMING_ASSETS_DIR;
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/input/Input.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
+#include "engine/object/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderDevice.h"

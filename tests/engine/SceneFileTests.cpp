@@ -6,15 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationClipLoader.h"
+#include "engine/anim/AnimatorControllerLoader.h"
+#include "engine/anim/LogStateBehaviour.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/base/Log.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/World.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/AssetLookup.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFileReader.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Text.h"
 
 namespace probe {
 enum class Mood { Calm, Happy, Grumpy };
@@ -23,7 +29,9 @@ enum class Mood { Calm, Happy, Grumpy };
 template <>
 struct engine::EnumNames<probe::Mood> {
   static std::vector<std::pair<std::string_view, probe::Mood>> Entries() {
-    return {{"calm", probe::Mood::Calm}, {"happy", probe::Mood::Happy}, {"grumpy", probe::Mood::Grumpy}};
+    return {{"calm", probe::Mood::Calm},
+            {"happy", probe::Mood::Happy},
+            {"grumpy", probe::Mood::Grumpy}};
   }
 };
 
@@ -68,7 +76,8 @@ class Probe : public engine::Component {
  protected:
   void OnCreate() override {
     // Every root of the file is in the scene when the first is created.
-    created.push_back(Owner().Name() + (Owner().GetWorld()->ActiveScene()->Find("Second") ? "+" : "-"));
+    created.push_back(Owner().Name() +
+                      (Owner().GetWorld()->ActiveScene()->Find("Second") ? "+" : "-"));
   }
 };
 
@@ -100,10 +109,10 @@ struct SceneFileFixture : ::testing::Test {
 };
 
 const char* kGoodScene = R"({
-  "format": 1, "kind": "scene", "name": "Test",
+  "format": 2, "kind": "scene", "name": "Test",
   "objects": [
     { "name": "First",
-      "transform": { "position": [10, 20], "scale": [2, 2, 1] },
+      "transform": { "localPosition": [10, 20], "localScale": [2, 2, 1] },
       "components": [ { "type": "Probe", "fields": {
           "count": 3, "speed": 1.5, "label": "hello", "flag": true, "offset": [1, 2, 3],
           "tint": "#FF8000", "mood": "grumpy",
@@ -112,9 +121,9 @@ const char* kGoodScene = R"({
           "picture": { "bundle": "commonsprites.hd", "name": "gear" },
           "names": ["a", "b"] } } ] },
     { "name": "Second", "active": false,
-      "rect": { "size": [300, 100], "pivot": [0, 0] },
+      "rect": { "sizeDelta": [300, 100], "pivot": [0, 0] },
       "components": [ { "type": "Probe", "enabled": false } ],
-      "children": [ { "name": "Leaf", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-20, -20] } } ] }
+      "children": [ { "name": "Leaf", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -20] } } ] }
   ] })";
 
 TEST_F(SceneFileFixture, BuildsObjectsWithEveryKindOfField) {
@@ -154,7 +163,7 @@ TEST_F(SceneFileFixture, AllRootsJoinTheSceneBeforeAnyIsCreated) {
   engine::Log log;
   engine::World world(log);
   auto& scene = world.CreateScene("Test");
-  auto roots = Load(R"({"format":1,"kind":"scene","objects":[
+  auto roots = Load(R"({"format":2,"kind":"scene","objects":[
       {"name":"First","components":[{"type":"Probe"}]},
       {"name":"Second","components":[{"type":"Probe"}]}]})");
   ASSERT_TRUE(errors.empty());
@@ -169,14 +178,15 @@ TEST_F(SceneFileFixture, BrokenFilesNameTheFileTheObjectAndTheField) {
     std::vector<std::string> parts;  // all must appear in the one error
   };
   auto scene = [](const std::string& objects) {
-    return std::string(R"({"format":1,"kind":"scene","objects":[)") + objects + "]}";
+    return std::string(R"({"format":2,"kind":"scene","objects":[)") + objects + "]}";
   };
   const std::vector<Case> cases = {
       {"not json", {"Test.scene.json", "not a readable JSON"}},
-      {R"({"format":2,"kind":"scene","objects":[]})", {"Test.scene.json", "format 2", "newer"}},
-      {R"({"format":0,"kind":"scene","objects":[]})", {"format 0", "older"}},
-      {R"({"format":1,"kind":"level","objects":[]})", {"\"kind\""}},
-      {R"({"format":1,"kind":"template","objects":[{"name":"A"},{"name":"B"}]})", {"exactly one root"}},
+      {R"({"kind":"scene","objects":[]})", {"Test.scene.json", "field 'format': missing"}},
+      {R"({"format":2,"kind":"scene","objects":[],"author":"me"})", {"unknown key \"author\""}},
+      {R"({"format":2,"kind":"level","objects":[]})", {"\"kind\""}},
+      {R"({"format":2,"kind":"template","objects":[{"name":"A"},{"name":"B"}]})",
+       {"exactly one root"}},
       {scene(R"({"name":"A","children":[{"name":"B","components":[{"type":"Nope"}]}]})"),
        {"Test.scene.json", "object \"A/B\"", "component Nope", "no component type"}},
       {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"colour":1}}]})"),
@@ -189,16 +199,20 @@ TEST_F(SceneFileFixture, BrokenFilesNameTheFileTheObjectAndTheField) {
        {"field \"mood\"", "\"sleepy\" is not one of: calm, happy, grumpy"}},
       {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"tint":[1,0]}}]})"),
        {"field \"tint\"", "colour"}},
-      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"target":{"object":"A/Missing"}}}]})"),
+      {scene(
+           R"({"name":"A","components":[{"type":"Probe","fields":{"target":{"object":"A/Missing"}}}]})"),
        {"object \"A\"", "field \"target\"", "no object at \"A/Missing\""}},
       {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"peer":{"object":"A/B"}}}]},)"
              R"({"name":"Z"})"),
        {"field \"peer\"", "no object at \"A/B\""}},
-      {scene(R"({"name":"A","children":[{"name":"B"}],"components":[{"type":"Probe","fields":{"peer":{"object":"A/B"}}}]})"),
+      {scene(
+           R"({"name":"A","children":[{"name":"B"}],"components":[{"type":"Probe","fields":{"peer":{"object":"A/B"}}}]})"),
        {"field \"peer\"", "no component of the field's type"}},
-      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"picture":{"bundle":"x","name":"cat"}}}]})"),
+      {scene(
+           R"({"name":"A","components":[{"type":"Probe","fields":{"picture":{"bundle":"x","name":"cat"}}}]})"),
        {"field \"picture\"", "\"cat\"", "bundle \"x\"", "missing or of another kind"}},
-      {scene(R"({"name":"A","components":[{"type":"Probe","fields":{"targets":[{"object":"A"},5]}}]})"),
+      {scene(
+           R"({"name":"A","components":[{"type":"Probe","fields":{"targets":[{"object":"A"},5]}}]})"),
        {"field \"targets\"", "item 1"}},
       {scene(R"({"name":"A","colour":"red"})"), {"object \"A\"", "unknown key \"colour\""}},
       {scene(R"({"name":"A/B"})"), {"contains \"/\""}},
@@ -216,7 +230,7 @@ TEST_F(SceneFileFixture, BrokenFilesNameTheFileTheObjectAndTheField) {
 }
 
 TEST_F(SceneFileFixture, EveryErrorOfAFileIsReportedAtOnce) {
-  Load(R"({"format":1,"kind":"scene","objects":[
+  Load(R"({"format":2,"kind":"scene","objects":[
       {"name":"A","components":[{"type":"Nope"},{"type":"Probe","fields":{"count":"x","speed":"y"}}]}]})");
   EXPECT_EQ(errors.size(), 3u);
 }
@@ -224,8 +238,8 @@ TEST_F(SceneFileFixture, EveryErrorOfAFileIsReportedAtOnce) {
 TEST_F(SceneFileFixture, TemplateInstancesAreCopiesWithTheirOwnReferences) {
   engine::SceneDescription td;
   std::string error;
-  ASSERT_TRUE(engine::SceneFileReader::Read(R"({"format":1,"kind":"template","objects":[
-      {"name":"Holder","transform":{"position":[5,5]},
+  ASSERT_TRUE(engine::SceneFileReader::Read(R"({"format":2,"kind":"template","objects":[
+      {"name":"Holder","transform":{"localPosition":[5,5]},
        "components":[{"type":"Probe","fields":{"target":{"object":"Holder/Card"},"count":7}}],
        "children":[{"name":"Card"}]}]})",
                                             "Holder.template.json", td, error))
@@ -235,10 +249,10 @@ TEST_F(SceneFileFixture, TemplateInstancesAreCopiesWithTheirOwnReferences) {
   ASSERT_TRUE(holder) << templateErrors.front();
   assets.Add<engine::Template>({"animassets.hd", "Holder"}, holder);
 
-  auto roots = Load(R"({"format":1,"kind":"scene","objects":[
+  auto roots = Load(R"({"format":2,"kind":"scene","objects":[
       {"name":"Left","template":{"bundle":"animassets.hd","name":"Holder"}},
       {"name":"Right","template":{"bundle":"animassets.hd","name":"Holder"},
-       "transform":{"position":[300,0]},
+       "transform":{"localPosition":[300,0]},
        "children":[{"name":"Badge","components":[{"type":"Probe","fields":{"peer":{"object":"Left"}}}]}]}]})");
   ASSERT_TRUE(errors.empty()) << errors.front();
   ASSERT_EQ(roots.size(), 2u);
@@ -262,7 +276,7 @@ TEST_F(SceneFileFixture, TemplateInstancesAreCopiesWithTheirOwnReferences) {
 }
 
 TEST_F(SceneFileFixture, AMissingTemplateIsAnErrorNamingTheObject) {
-  Load(R"({"format":1,"kind":"scene","objects":[
+  Load(R"({"format":2,"kind":"scene","objects":[
       {"name":"Ghost","template":{"bundle":"animassets.hd","name":"Nobody"}}]})");
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors.front().find("object \"Ghost\": template"), std::string::npos) << errors.front();
@@ -277,6 +291,215 @@ TEST_F(SceneFileFixture, AssetsNeededCarryTheTypeOfTheirField) {
   ASSERT_EQ(needs.size(), 1u);
   EXPECT_EQ(needs[0].ref, (engine::AssetRef{"commonsprites.hd", "gear"}));
   EXPECT_EQ(needs[0].type, std::type_index(typeid(engine::Sprite)));
+}
+
+// Each kind of data file goes through one strict reading: a misspelt field,
+// an enum value of no name and a format out of range are refused, and the
+// message says where — the file, the object or state, the component, the field.
+TEST_F(SceneFileFixture, EveryKindOfFileRefusesWhatItDoesNotKnowAndSaysWhere) {
+  engine::RegisterEngineComponents(registry);
+  engine::StateBehaviourRegistry behaviours;
+  engine::RegisterEngineStateBehaviours(behaviours);
+  const auto spin = std::make_shared<const engine::AnimationClip>("Spin");
+  const engine::AnimatorControllerLoader controllers(
+      [&](const std::string& name) { return name == "Spin" ? spin : nullptr; }, behaviours);
+  const engine::AnimationClipLoader clips;
+
+  enum class Kind { Scene, Template, Controller, Clip };
+  struct Case {
+    Kind kind;
+    std::string text;
+    std::vector<std::string> parts;  // all must appear in the one error
+  };
+  const auto scene = [](const std::string& format, const std::string& objects) {
+    return R"({"format":)" + format + R"(,"kind":"scene","objects":[)" + objects + "]}";
+  };
+  const auto card = [](const std::string& format, const std::string& face) {
+    return R"({"format":)" + format + R"(,"kind":"template","objects":[{"name":"Card",)" +
+           R"("rect":{},"children":[{"name":"Face",)" + face + "}]}]}";
+  };
+  const auto controller = [](const std::string& format, const std::string& behaviour,
+                             const std::string& parameter = R"({"name":"go","type":"trigger"})") {
+    return R"({"format":)" + format + R"(,"name":"Spinner","parameters":[)" + parameter +
+           R"(],"states":[{"name":"spin","clip":"Spin","behaviours":[)" + behaviour + "]}]}";
+  };
+  const auto clip = [](const std::string& format, const std::string& track) {
+    return R"({"format":)" + format + R"(,"name":"Spin","tracks":[)" + track + "]}";
+  };
+  const std::string spinTrack =
+      R"({"property":"localRotation","channels":"z","keys":[{"t":0,"value":0}]})";
+  const std::string logState = R"({"type":"LogState","fields":{"label":"Spinner"}})";
+  const std::vector<Case> cases = {
+      // a misspelt transform field
+      {Kind::Scene,
+       scene("2", R"({"name":"Root","children":[{"name":"Child","transform":{"postion":[1,2]}}]})"),
+       {"Test.scene.json", "object \"Root/Child\"", "component Transform", "field \"postion\"",
+        "Transform has no field of that name"}},
+      {Kind::Template,
+       card("2", R"("rect":{"sizeDetla":[10,10]})"),
+       {"Card.template.json", "object \"Card/Face\"", "component RectTransform",
+        "field \"sizeDetla\"", "no field of that name"}},
+      {Kind::Template,
+       card("2", R"("rect":{"size":[10,10]})"),
+       {"Card.template.json", "object \"Card/Face\"", "component RectTransform", "field \"size\"",
+        "since format 2 it is \"sizeDelta\""}},
+      {Kind::Scene,
+       scene("2", R"({"name":"A","transform":{"sizeDelta":[1,1]}})"),
+       {"object \"A\"", "component Transform", "field \"sizeDelta\""}},
+      {Kind::Scene,
+       scene("2", R"({"name":"A","transform":{},"rect":{}})"),
+       {"object \"A\"", "not both"}},
+      {Kind::Controller,
+       controller("2", R"({"type":"LogState","fields":{"lable":"Spinner"}})"),
+       {"Spinner.controller.json", "controller 'Spinner', state 'spin', behaviour 0, LogState",
+        "field 'lable'", "LogState has no field of that name (it has: label, updates)"}},
+      {Kind::Clip,
+       clip("2", R"({"property":"localPostion","keys":[{"t":0,"value":[0,0,0]}]})"),
+       {"Spin.clip.json", "clip 'Spin', track 0", "field 'property'",
+        "unknown property 'localPostion'"}},
+      // an enum value of no name, and numbers out of range
+      {Kind::Scene,
+       scene("2", R"({"name":"Canvas","rect":{},"children":[{"name":"Title","rect":{},)"
+                  R"("components":[{"type":"Text","fields":{"alignment":"Middle"}}]}]})"),
+       {"Test.scene.json", "object \"Canvas/Title\"", "component Text", "field \"alignment\"",
+        "\"Middle\" is not one of: UpperLeft, UpperCenter"}},
+      {Kind::Template,
+       card("2", R"("rect":{},"components":[{"type":"Image","fields":{"type":"Fancy"}}])"),
+       {"Card.template.json", "object \"Card/Face\"", "component Image", "field \"type\"",
+        "\"Fancy\" is not one of: Simple, Filled"}},
+      {Kind::Scene,
+       scene("2", R"({"name":"A","components":[{"type":"Camera","fields":{"clearFlags":7}}]})"),
+       {"component Camera", "field \"clearFlags\"", "the number 7 names no value"}},
+      {Kind::Scene,
+       scene("2",
+             R"({"name":"A","components":[{"type":"Camera","fields":{"orthographicSize":1e39}}]})"),
+       {"component Camera", "field \"orthographicSize\"", "out of range"}},
+      {Kind::Scene,
+       scene(
+           "2",
+           R"({"name":"A","rect":{},"components":[{"type":"Canvas","fields":{"sortingOrder":3000000000}}]})"),
+       {"component Canvas", "field \"sortingOrder\"", "the number 3000000000 is out of range"}},
+      {Kind::Scene,
+       scene("2", R"({"name":"A","transform":{"localScale":[1e39,1]}})"),
+       {"component Transform", "field \"localScale\"",
+        "item 0: the number 1e+39 is out of range"}},
+      {Kind::Controller,
+       controller("2", logState, R"({"name":"go","type":"float"})"),
+       {"Spinner.controller.json", "parameter 'go'", "field 'type'",
+        "must be \"trigger\" or \"bool\""}},
+      {Kind::Controller,
+       controller("2", R"({"type":"LogState","fields":{"updates":"often"}})"),
+       {"behaviour 0, LogState", "field 'updates'", "expected true or false, found text"}},
+      {Kind::Clip,
+       clip("2", R"({"property":"alpha","interpolation":"smooth","keys":[{"t":0,"value":1}]})"),
+       {"Spin.clip.json", "track 0, '' alpha", "field 'interpolation'",
+        "\"linear\" or \"stepped\""}},
+      // formats out of range: never wrapped into one that reads
+      {Kind::Scene,
+       scene("4294967298", ""),
+       {"Test.scene.json",
+        "field 'format': version 4294967298 is newer than this build reads (2)"}},
+      {Kind::Scene, scene("3", ""), {"field 'format': version 3 is newer"}},
+      {Kind::Scene, scene("-1", ""), {"field 'format': -1 is not a format version"}},
+      {Kind::Scene, scene("0", ""), {"field 'format': 0 is not a format version"}},
+      {Kind::Template,
+       card("2.0", R"("active":true)"),
+       {"Card.template.json", "field 'format': must be a whole number, not 2.0"}},
+      {Kind::Template,
+       card("\"2\"", R"("active":true)"),
+       {"field 'format': must be a whole number, not \"2\""}},
+      {Kind::Template,
+       card("18446744073709551615", R"("active":true)"),
+       {"version 18446744073709551615 is newer"}},
+      {Kind::Controller,
+       controller("4294967298", logState),
+       {"Spinner.controller.json", "field 'format': version 4294967298 is newer"}},
+      {Kind::Controller,
+       controller("-3", logState),
+       {"field 'format': -3 is not a format version"}},
+      {Kind::Clip,
+       clip("4294967298", spinTrack),
+       {"Spin.clip.json", "field 'format': version 4294967298 is newer"}},
+      {Kind::Clip, clip("1.5", spinTrack), {"field 'format': must be a whole number, not 1.5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    bool loaded = false;
+    switch (c.kind) {
+      case Kind::Scene:
+        loaded = !Load(c.text).empty();
+        error = errors.empty() ? "" : errors.front();
+        break;
+      case Kind::Template: {
+        engine::SceneDescription d;
+        std::vector<std::string> templateErrors;
+        if (!engine::SceneFileReader::Read(c.text, "Card.template.json", d, error)) break;
+        loaded = engine::Template::Build(d, registry, assets, templateErrors) != nullptr;
+        if (!templateErrors.empty()) error = templateErrors.front();
+        break;
+      }
+      case Kind::Controller:
+        loaded = controllers.Load(c.text, "Spinner.controller.json", error) != nullptr;
+        break;
+      case Kind::Clip: loaded = clips.Load(c.text, "Spin.clip.json", error) != nullptr; break;
+    }
+    EXPECT_FALSE(loaded);
+    for (const auto& part : c.parts)
+      EXPECT_NE(error.find(part), std::string::npos) << "missing \"" << part << "\" in: " << error;
+  }
+}
+
+// Files written in format 1 still read, their old names put into today's.
+TEST_F(SceneFileFixture, Format1FilesReadWithTheirOldNames) {
+  engine::RegisterEngineComponents(registry);
+  auto roots = Load(R"({"format":1,"kind":"scene","objects":[
+      {"name":"Camera","transform":{"position":[1,2,3],"rotation":[0,0,90],"scale":[2,2]}},
+      {"name":"Canvas","rect":{"size":[400,200]},"children":[
+        {"name":"Corner","transform":{"scale":[3,3,1]},
+         "rect":{"anchorMin":[0,0],"anchorMax":[0,0],"size":[20,10],"position":[5,5]},
+         "components":[{"type":"Text","fields":{"alignment":4}}]}]}]})");
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  const engine::Transform& camera = roots[0]->GetTransform();
+  EXPECT_EQ(camera.LocalPosition(), (engine::Vector3{1, 2, 3}));
+  EXPECT_EQ(camera.LocalEulerAngles(), (engine::Vector3{0, 0, 90}));
+  const auto* corner = roots[1]->Find("Corner")->GetRectTransform();
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->sizeDelta, (engine::Vector2{20, 10}));
+  EXPECT_EQ(corner->AnchoredPosition(), (engine::Vector2{5, 5}));
+  EXPECT_EQ(corner->LocalScale(), (engine::Vector3{3, 3, 1}));
+  EXPECT_EQ(roots[1]->Find("Corner")->GetComponent<engine::Text>()->alignment,
+            engine::Alignment::MiddleCenter);
+
+  engine::StateBehaviourRegistry behaviours;
+  engine::RegisterEngineStateBehaviours(behaviours);
+  const engine::AnimatorControllerLoader controllers(nullptr, behaviours);
+  std::string error;
+  auto old = controllers.Load(R"({"format":1,"name":"Old","states":[{"name":"idle",
+      "behaviours":[{"type":"LogState","settings":{"label":"Old"}}]}]})",
+                              "Old.controller.json", error);
+  ASSERT_TRUE(old) << error;
+  ASSERT_EQ(old->States()[0].behaviours.size(), 1u);
+  EXPECT_EQ(old->States()[0].behaviours[0].fields[0].first, "label");
+}
+
+// The transform's fields are set in the order of its table: the anchored
+// position lands against the anchors given after it in the file, and a scale
+// of two numbers keeps its z, so the object's matrix still inverts.
+TEST_F(SceneFileFixture, TransformFieldsSetInTableOrderAndTwoNumbersKeepZ) {
+  auto roots = Load(R"({"format":2,"kind":"scene","objects":[
+      {"name":"Panel","rect":{"sizeDelta":[100,100]},"children":[
+        {"name":"Badge","rect":{"anchoredPosition":[10,0],"anchorMin":[0,0],"anchorMax":[0,0],
+                                "sizeDelta":[20,20],"localScale":[2,2]}}]},
+      {"name":"Sprite","transform":{"localScale":[2,2],"localPosition":[5,5]}}]})");
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  const auto* badge = roots[0]->Find("Badge")->GetRectTransform();
+  EXPECT_EQ(badge->AnchoredPosition(), (engine::Vector2{10, 0}));
+  EXPECT_EQ(badge->LocalPosition(), (engine::Vector3{-40, -50, 0}));  // from the lower left corner
+  const engine::Transform& sprite = roots[1]->GetTransform();
+  EXPECT_EQ(sprite.LocalScale(), (engine::Vector3{2, 2, 1}));
+  const engine::Vector3 world = sprite.LocalToWorld().TransformPoint({3, 4, 0});
+  EXPECT_EQ(sprite.WorldToLocal().TransformPoint(world), (engine::Vector3{3, 4, 0}));
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/app/ScreenTransition.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
+#include "engine/object/World.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "tests/fixtures/bundles/AssetsTestFixture.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
@@ -22,30 +25,42 @@
 namespace engine::test {
 namespace {
 
-const char* kSpinnerTemplate = R"({"format":1,"kind":"template","name":"Spinner","objects":[
+const char* kSpinnerTemplate = R"({"format":2,"kind":"template","name":"Spinner","objects":[
   {"name":"Spinner","components":[
     {"type":"SpriteRenderer","fields":{"sprite":{"bundle":"animassets.hd","name":"gear"}}},
     {"type":"Animator","fields":{"controller":{"bundle":"animassets.hd","name":"Spinner"}}}]}]})";
 
-const char* kSpinnerController = R"({"format":1,"name":"Spinner",
-  "states":[{"name":"spin","clip":"Spin","behaviours":[{"type":"LogState","settings":{"label":"Spinner"}}]},
-            {"name":"rest","behaviours":[{"type":"LogState","settings":{"label":"Spinner"}}]}],
+const char* kSpinnerController = R"({"format":2,"name":"Spinner",
+  "states":[{"name":"spin","clip":"Spin","behaviours":[{"type":"LogState","fields":{"label":"Spinner"}}]},
+            {"name":"rest","behaviours":[{"type":"LogState","fields":{"label":"Spinner"}}]}],
   "transitions":[{"from":"spin","to":"rest","hasExitTime":true,"exitTime":1}]})";
 
-const char* kSpinClip = R"({"format":1,"name":"Spin","length":0.5,
+const char* kSpinClip = R"({"format":2,"name":"Spin","length":0.5,
   "tracks":[{"path":"","property":"localRotation","channels":"z",
              "keys":[{"t":0,"value":0},{"t":0.5,"value":180}]}]})";
 
-const char* kTestScene = R"({"format":1,"kind":"scene","name":"TestScene","objects":[
+const char* kTestScene = R"({"format":2,"kind":"scene","name":"TestScene","objects":[
   {"name":"Main Camera","components":[{"type":"Camera","fields":{"backgroundColor":[0,0,0,1]}}]},
   {"name":"Canvas","rect":{},"components":[{"type":"Canvas"}],"children":[
-    {"name":"Title","rect":{"size":[800,120]},"components":[{"type":"Text","fields":{"text":"Test scene","fontSize":80}}]}]},
-  {"name":"Spinner","template":{"bundle":"animassets.hd","name":"Spinner"},"transform":{"position":[300,0]}}]})";
+    {"name":"Title","rect":{"sizeDelta":[800,120]},"components":[{"type":"Text","fields":{"text":"Test scene","fontSize":80}}]}]},
+  {"name":"Spinner","template":{"bundle":"animassets.hd","name":"Spinner"},"transform":{"localPosition":[300,0]}}]})";
 
-const char* kOtherScene = R"({"format":1,"kind":"scene","name":"Other","objects":[{"name":"Lonely"}]})";
+const char* kOtherScene =
+    R"({"format":2,"kind":"scene","name":"Other","objects":[{"name":"Lonely"}]})";
 
-const char* kBrokenScene = R"({"format":1,"kind":"scene","name":"Broken","objects":[
+const char* kBrokenScene = R"({"format":2,"kind":"scene","name":"Broken","objects":[
   {"name":"Ghost","components":[{"type":"SpriteRenderer","fields":{"sprite":{"bundle":"animassets.hd","name":"nobody"}}}]}]})";
+
+// A template whose animator's clip names a sprite with a number for a bundle.
+const char* kBadTemplate = R"({"format":2,"kind":"template","name":"Bad","objects":[
+  {"name":"Bad","components":[
+    {"type":"Animator","fields":{"controller":{"bundle":"animassets.hd","name":"Bad"}}}]}]})";
+const char* kBadController =
+    R"({"format":2,"name":"Bad","states":[{"name":"show","clip":"BadSpin"}]})";
+const char* kBadClip = R"({"format":2,"name":"BadSpin","tracks":[{"property":"sprite",
+  "keys":[{"t":0,"value":{"bundle":5,"name":"gear"}}]}]})";
+const char* kBadClipScene = R"({"format":2,"kind":"scene","name":"BadClip","objects":[
+  {"name":"Bad","template":{"bundle":"animassets.hd","name":"Bad"}}]})";
 
 // Loads a scene while the screen is covered, as the game's fade does.
 class LoadingTransition : public Transition {
@@ -71,11 +86,15 @@ class SceneManagerTest : public ::testing::Test {
                     {{"Art/gear.png", MakePng(8, 8), true},
                      {"Spinner.template.json", ToBytes(kSpinnerTemplate), false},
                      {"Spinner.controller.json", ToBytes(kSpinnerController), false},
-                     {"Spin.clip.json", ToBytes(kSpinClip), false}});
+                     {"Spin.clip.json", ToBytes(kSpinClip), false},
+                     {"Bad.template.json", ToBytes(kBadTemplate), false},
+                     {"Bad.controller.json", ToBytes(kBadController), false},
+                     {"BadSpin.clip.json", ToBytes(kBadClip), false}});
     BuildWithLibzip(folder_.Path() / "common",
                     {{"Scenes/TestScene.scene.json", ToBytes(kTestScene), false},
                      {"Scenes/Other.scene.json", ToBytes(kOtherScene), false},
-                     {"Scenes/Broken.scene.json", ToBytes(kBrokenScene), false}});
+                     {"Scenes/Broken.scene.json", ToBytes(kBrokenScene), false},
+                     {"Scenes/BadClip.scene.json", ToBytes(kBadClipScene), false}});
     ApplicationOptions options;
     options.streamingAssets = folder_.Path().string();
     options.resources = WW_RESOURCES_DIR;
@@ -86,7 +105,8 @@ class SceneManagerTest : public ::testing::Test {
 
   // Steps until the scene manager is idle (or gives up after ten seconds).
   void Settle() {
-    for (int i = 0; i < 600 && (app_->GetScenes().IsLoading() || app_->GetTransition().IsRunning()); ++i)
+    for (int i = 0; i < 600 && (app_->GetScenes().IsLoading() || app_->GetTransition().IsRunning());
+         ++i)
       app_->Step(1);
   }
 
@@ -134,7 +154,7 @@ TEST_F(SceneManagerTest, ScenesLoadByNamePathAndBuildIndexAndReplaceEachOther) {
   EXPECT_EQ(app_->GetScenes().ActiveSceneName(), "Other");
   // Index 1 and up follow the bundle's own order.
   const auto& paths = app_->GetScenes().ScenePaths();
-  ASSERT_EQ(paths.size(), 3u);
+  ASSERT_EQ(paths.size(), 4u);
   const auto it = std::find(paths.begin(), paths.end(), "Scenes/TestScene.scene.json");
   ASSERT_NE(it, paths.end());
   app_->GetScenes().LoadScene(static_cast<int>(it - paths.begin()) + 1);
@@ -170,7 +190,10 @@ TEST_F(SceneManagerTest, ABrokenOrMissingSceneIsLoggedAndTheCurrentSceneStays) {
     std::string errorPart;
   };
   for (const Case& c : {Case{"Nowhere", "Scene Nowhere is not in \"common\""},
-                        Case{"Broken", "\"nobody\" in bundle \"animassets.hd\""}}) {
+                        Case{"Broken", "\"nobody\" in bundle \"animassets.hd\""},
+                        Case{"BadClip",
+                             "BadSpin.clip.json: clip 'BadSpin', track 0, '' sprite, "
+                             "key 0: field 'bundle': must be a string"}}) {
     log_->Clear();
     app_->GetScenes().LoadScene(c.scene);
     Settle();
@@ -178,16 +201,17 @@ TEST_F(SceneManagerTest, ABrokenOrMissingSceneIsLoggedAndTheCurrentSceneStays) {
     EXPECT_EQ(app_->GetScenes().ActiveSceneName(), "Other") << c.scene;
     EXPECT_NE(app_->GetWorld().ActiveScene()->Find("Lonely"), nullptr);
     const auto errors = log_->Messages(LogLevel::Error);
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
-      return e.find(c.errorPart) != std::string::npos;
-    })) << c.scene;
+    EXPECT_TRUE(
+        std::any_of(errors.begin(), errors.end(),
+                    [&](const std::string& e) { return e.find(c.errorPart) != std::string::npos; }))
+        << c.scene << ": " << (errors.empty() ? "no error" : errors.back());
   }
 }
 
 TEST(SceneManagerBoot, TheBootSceneIsIndexZeroInTheBuiltInResources) {
   TempFolder resources;
   WriteFile(resources.Path() / "Scenes" / "Boot.scene.json",
-            ToBytes(R"({"format":1,"kind":"scene","name":"Boot","objects":[{"name":"Gear"}]})"));
+            ToBytes(R"({"format":2,"kind":"scene","name":"Boot","objects":[{"name":"Gear"}]})"));
   ApplicationOptions options;
   options.streamingAssets = (resources.Path() / "nowhere").string();
   options.resources = resources.Path().string();

@@ -13,7 +13,9 @@
 #include "engine/app/ScreenTransition.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/object/Transform.h"
+#include "engine/object/World.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 

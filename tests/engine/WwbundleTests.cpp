@@ -44,9 +44,9 @@ std::string Words() {
 // A scene on the "main" bundle using the picture bundle's sprite and sound,
 // with `imageFields` as the Image component's fields.
 std::string MenuScene(const std::string& imageFields) {
-  return R"({"format": 1, "kind": "scene", "name": "Menu", "objects": [
-    {"name": "Canvas", "rect": {"size": [1920, 1080]}, "components": [{"type": "Canvas"}],
-     "children": [{"name": "Dot", "rect": {"size": [24, 16]}, "components": [
+  return R"({"format": 2, "kind": "scene", "name": "Menu", "objects": [
+    {"name": "Canvas", "rect": {"sizeDelta": [1920, 1080]}, "components": [{"type": "Canvas"}],
+     "children": [{"name": "Dot", "rect": {"sizeDelta": [24, 16]}, "components": [
        {"type": "Image", "fields": {)" +
          imageFields + R"(}},
        {"type": "AudioSource", "fields": {"clip": {"bundle": "pics.hd", "name": "ding"}}}]}]}]})";
@@ -230,6 +230,23 @@ INSTANTIATE_TEST_SUITE_P(
                        "main",
                        {"Menu.scene.json", "object \"Canvas/Dot\"", "component Image",
                         "field \"sprite\"", "\"cat\""}},
+        BadContentCase{"an enum value of no name",
+                       [](const fs::path& c) {
+                         WriteText(c / "main/Menu.scene.json",
+                                   MenuScene(kGoodImage + R"(, "fillMethod": "Sideways")"));
+                       },
+                       "main",
+                       {"Menu.scene.json", "object \"Canvas/Dot\"", "component Image",
+                        "field \"fillMethod\"", "\"Sideways\" is not one of"}},
+        BadContentCase{"a misspelt key of a rectangle",
+                       [](const fs::path& c) {
+                         WriteText(c / "main/Menu.scene.json",
+                                   R"({"format": 2, "kind": "scene", "objects": [
+                                     {"name": "Canvas", "rect": {"pivto": [0, 0]}}]})");
+                       },
+                       "main",
+                       {"Menu.scene.json", "object \"Canvas\"", "component RectTransform",
+                        "field \"pivto\""}},
         BadContentCase{"a sprite from a bundle that does not exist",
                        [](const fs::path& c) {
                          WriteText(c / "main/Menu.scene.json",
@@ -241,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
             "an object reference to no object",
             [](const fs::path& c) {
               WriteText(c / "main/Menu.scene.json",
-                        R"({"format": 1, "kind": "scene", "objects": [
+                        R"({"format": 2, "kind": "scene", "objects": [
                                      {"name": "Canvas", "rect": {}, "components": [
                                        {"type": "Canvas",
                                         "fields": {"worldCamera": {"object": "Camera"}}}]}]})");
@@ -255,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadContentCase{"a template that is an instance of itself",
                        [](const fs::path& c) {
                          WriteText(c / "main/Loop.template.json",
-                                   R"({"format": 1, "kind": "template", "objects": [
+                                   R"({"format": 2, "kind": "template", "objects": [
                                      {"name": "Loop", "children": [
                                        {"name": "Again",
                                         "template": {"bundle": "main", "name": "Loop"}}]}]})");
@@ -265,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadContentCase{"a controller naming an unknown clip",
                        [](const fs::path& c) {
                          WriteText(c / "main/Card.controller.json",
-                                   R"({"format": 1, "name": "Card",
+                                   R"({"format": 2, "name": "Card",
                                        "states": [{"name": "idle", "clip": "Flip"}]})");
                        },
                        "main",

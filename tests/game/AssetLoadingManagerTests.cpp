@@ -9,6 +9,7 @@
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
 #include "runtime/GameRuntime.h"
+#include "engine/scene/SceneManager.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 
 namespace {
@@ -18,14 +19,14 @@ using engine::test::MakePng;
 using engine::test::MakeWav;
 using engine::test::ToBytes;
 
-const char* kTrophy = R"({"format":1,"kind":"scene","name":"Trophy","objects":[{"name":"Cups"}]})";
+const char* kTrophy = R"({"format":2,"kind":"scene","name":"Trophy","objects":[{"name":"Cups"}]})";
 
 class AssetLoadingManagerTest : public ::testing::Test {
  protected:
   // All six bundles of book "b1", each with a little content.
   void MakeBundles(bool withCommonAssets = true) {
     const auto& dir = folder.Path();
-    BuildWithLibzip(dir / "common", {{"Scenes/Menu.scene.json", ToBytes(R"({"format":1,"kind":"scene","objects":[]})"), false},
+    BuildWithLibzip(dir / "common", {{"Scenes/Menu.scene.json", ToBytes(R"({"format":2,"kind":"scene","objects":[]})"), false},
                                      {"Scenes/Trophy.scene.json", ToBytes(kTrophy), false}});
     if (withCommonAssets)
       BuildWithLibzip(dir / "commonassets", {{"readme.txt", ToBytes("shared"), false}});

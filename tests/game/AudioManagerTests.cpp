@@ -18,8 +18,10 @@
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/object/World.h"
 #include "engine/render/Camera.h"
 #include "runtime/GameRuntime.h"
+#include "engine/time/Clock.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/GameComponents.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"

@@ -9,6 +9,7 @@
 #include "core/SplashScript.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
@@ -39,7 +40,7 @@ const char* kSpecialWords = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><array/></plist>)";
 
 std::string Holder(const std::string& name) {
-  return R"({"format":1,"kind":"template","objects":[{"name":")" + name + R"(Holder"}]})";
+  return R"({"format":2,"kind":"template","objects":[{"name":")" + name + R"(Holder"}]})";
 }
 
 class SplashScriptTest : public ::testing::Test {
@@ -49,7 +50,7 @@ class SplashScriptTest : public ::testing::Test {
     BuildWithLibzip(
         dir / "common",
         {{"Scenes/Intro.scene.json",
-          ToBytes(R"({"format":1,"kind":"scene","name":"Intro","objects":[{"name":"Title"}]})"),
+          ToBytes(R"({"format":2,"kind":"scene","name":"Intro","objects":[{"name":"Title"}]})"),
           false}});
     BuildWithLibzip(dir / "commonassets", {{"x.txt", ToBytes("x"), false}});
     BuildWithLibzip(dir / "fixturebooksprites.hd", {{"x.txt", ToBytes("x"), false}});

@@ -18,6 +18,7 @@
 #include "core/TouchDispatcher.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
+#include "engine/input/Input.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/object/RectTransform.h"
@@ -26,6 +27,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/BoxHitArea.h"
 #include "engine/ui/Button.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -38,10 +40,10 @@ using engine::test::BuildWithLibzip;
 using engine::test::ToBytes;
 using Scenes = WindowManager::GameScenes;
 
-const char* kTrophy = R"({"format":1,"kind":"scene","name":"Trophy","objects":[
+const char* kTrophy = R"({"format":2,"kind":"scene","name":"Trophy","objects":[
   {"name":"Main Camera","components":[{"type":"Camera","fields":{"isMain":true}}]},
   {"name":"Cups"}]})";
-const char* kIntro = R"({"format":1,"kind":"scene","name":"Intro","objects":[
+const char* kIntro = R"({"format":2,"kind":"scene","name":"Intro","objects":[
   {"name":"Main Camera","components":[{"type":"Camera","fields":{"isMain":true}}]}]})";
 
 // The level map's controller as far as a node tap goes: it hears "OnUnitTap".

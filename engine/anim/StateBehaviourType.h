@@ -1,0 +1,99 @@
+// StateBehaviourType: a state behaviour class described once — its name in
+// controller files, a factory, and its fields by member pointer with the
+// names files use — the same one-table scheme as ComponentType, with the
+// same FieldTraits checks. Behaviour fields hold plain values: no object or
+// asset references, since a controller is shared by every animator using it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/anim/StateBehaviour.h"
+#include "engine/object/FieldTraits.h"
+
+namespace engine {
+
+struct BehaviourFieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::Int;
+  // Sets the field from a controller file's value; false with the reason.
+  std::function<bool(StateBehaviour&, const FieldValue&, std::string& error)> assign;
+};
+
+class StateBehaviourType {
+ public:
+  using Factory = std::function<std::unique_ptr<StateBehaviour>()>;
+
+  StateBehaviourType(std::string name, Factory factory)
+      : name_(std::move(name)), factory_(std::move(factory)) {}
+
+  const std::string& Name() const { return name_; }
+  const std::vector<BehaviourFieldInfo>& Fields() const { return fields_; }
+  const BehaviourFieldInfo* FindField(std::string_view name) const;
+  // A new instance with its constructor values; none if the factory made none.
+  std::unique_ptr<StateBehaviour> Create() const { return factory_ ? factory_() : nullptr; }
+
+  void AddField(BehaviourFieldInfo field) { fields_.push_back(std::move(field)); }
+
+ private:
+  std::string name_;
+  Factory factory_;
+  std::vector<BehaviourFieldInfo> fields_;
+};
+
+// Handed to a behaviour's static RegisterFields(r); one line per field.
+template <class B>
+class BehaviourFieldRegistrar {
+ public:
+  explicit BehaviourFieldRegistrar(StateBehaviourType& type) : type_(type) {}
+
+  template <class Base, class M>
+  BehaviourFieldRegistrar& Field(std::string name, M Base::*member) {
+    static_assert(std::is_base_of_v<Base, B>, "a field of the behaviour or of a base of it");
+    using Traits = FieldTraits<M>;
+    static_assert(Traits::kKind != FieldKind::ObjectRef &&
+                      Traits::kKind != FieldKind::ComponentRef &&
+                      Traits::kKind != FieldKind::AssetRef,
+                  "a state behaviour's field holds a plain value");
+    BehaviourFieldInfo f;
+    f.name = std::move(name);
+    f.kind = Traits::kKind;
+    f.assign = [member](StateBehaviour& b, const FieldValue& v, std::string& error) {
+      return Traits::Assign(static_cast<B&>(b).*member, v, NoReferences(), error);
+    };
+    type_.AddField(std::move(f));
+    return *this;
+  }
+
+ private:
+  // Plain values never ask; a reference written in the file gets an error.
+  static const AssignContext& NoReferences() {
+    struct None : AssignContext {
+      SceneObject* FindObject(std::string_view) const override { return nullptr; }
+      std::shared_ptr<const void> FindAsset(const AssetRef&, std::type_index,
+                                            std::string& error) const override {
+        error = "a state behaviour's field cannot refer to an asset";
+        return nullptr;
+      }
+    };
+    static const None none;
+    return none;
+  }
+
+  StateBehaviourType& type_;
+};
+
+// The type of behaviour class B under `name`, made by `factory`.
+template <class B>
+StateBehaviourType MakeStateBehaviourType(std::string name, StateBehaviourType::Factory factory) {
+  StateBehaviourType type(std::move(name), std::move(factory));
+  BehaviourFieldRegistrar<B> registrar(type);
+  if constexpr (requires { B::RegisterFields(registrar); }) B::RegisterFields(registrar);
+  return type;
+}
+
+}  // namespace engine

@@ -266,6 +266,10 @@ void PlayDriver::TapKey(engine::Key key) {
 
 std::vector<std::string> PlayDriver::LogLines() const { return log_->Messages(); }
 
+std::vector<std::string> PlayDriver::LogLines(engine::LogLevel level) const {
+  return log_->Messages(level);
+}
+
 bool PlayDriver::LogContains(const std::string& text) const {
   const auto lines = log_->Messages();
   return std::any_of(lines.begin(), lines.end(),

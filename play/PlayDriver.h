@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/Vector3.h"
 #include "engine/input/Input.h"
 #include "engine/render/DrawList.h"
@@ -89,6 +90,7 @@ class PlayDriver {
 
   // The log so far, in order (messages only).
   std::vector<std::string> LogLines() const;
+  std::vector<std::string> LogLines(engine::LogLevel level) const;
   bool LogContains(const std::string& text) const;
   // The current player record; none before the boot made one.
   const UserData* Player() const;

@@ -264,6 +264,12 @@ void PlayDriver::TapKey(engine::Key key) {
 
 // ---- log, player, state
 
+void PlayDriver::Say(const std::string& message) {
+  app_.GetLog().RemoveSink(log_.get());
+  app_.GetLog().Info(message);
+  app_.GetLog().AddSink(log_);
+}
+
 std::vector<std::string> PlayDriver::LogLines() const { return log_->Messages(); }
 
 std::vector<std::string> PlayDriver::LogLines(engine::LogLevel level) const {

@@ -88,6 +88,10 @@ class PlayDriver {
   // A key pressed in one frame and released in the next.
   void TapKey(engine::Key key);
 
+  // Writes to the game's log a line the driver's own log reading skips, so a
+  // script's echo of `wait-log TEXT` does not answer its own wait.
+  void Say(const std::string& message);
+
   // The log so far, in order (messages only).
   std::vector<std::string> LogLines() const;
   std::vector<std::string> LogLines(engine::LogLevel level) const;

@@ -34,7 +34,7 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands,
       return Fail(ScriptResult::GameQuit, where + ": the game had quit before this line (line " +
                                               std::to_string(c.line) +
                                               " and those after it did not run)");
-    app.GetLog().Info("Script line " + std::to_string(c.line) + ": " + c.source);
+    driver_.Say("Script line " + std::to_string(c.line) + ": " + c.source);
     std::string why;
     const ScriptResult result = RunOne(c, why);
     if (result != ScriptResult::Done) return Fail(result, where + ": " + why);

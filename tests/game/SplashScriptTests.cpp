@@ -6,13 +6,12 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
-#include "core/GameRuntime.h"
 #include "core/SplashScript.h"
 #include "engine/app/Application.h"
-#include "engine/base/CaptureLogSink.h"
 #include "engine/ui/Canvas.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
+#include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
 
@@ -61,22 +60,20 @@ class SplashScriptTest : public ::testing::Test {
                      {"zbLevel.txt", ToBytes("header\nu1,Unit 1,1,cat:dog\nu2,Unit 2,3,sun:moon\nr1,Review,4,cat:sun"), false},
                      {"achievements.plist", ToBytes(kAchievements), false}});
     WriteFile(resources.Path() / "Data" / "specialword.plist", ToBytes(kSpecialWords));
-    UserDataManager::SetDataFolder(data.Path().string());
   }
-  ~SplashScriptTest() override { GameRuntime::Attach(nullptr); }
 
   // Boots a fresh application and returns the boot's own log lines in order.
   std::vector<std::string> Boot() {
-    engine::ApplicationOptions options;
-    options.streamingAssets = streaming.Path().string();
+    game::test::HarnessOptions options;
+    options.content = streaming.Path().string();
     options.resources = resources.Path().string();
-    app = std::make_unique<engine::Application>(options);
-    log = std::make_shared<engine::CaptureLogSink>();
-    app->GetLog().AddSink(log);
-    GameRuntime::Attach(app.get());
-    UserDataManager::SetDataFolder(data.Path().string());
+    options.dataFolder = data.Path().string();
+    options.screen = false;
+    harness.reset();  // the last run's game goes before the next one attaches
+    harness = std::make_unique<game::test::GameHarness>(options);
+    app = &harness->App();
 
-    auto& scene = app->GetWorld().CreateScene("Splash");
+    auto& scene = harness->CreateScene("Splash");
     auto& loading = scene.CreateObject("Loading", nullptr, true);
     loading.AddComponent<engine::Canvas>();
     auto& splash = scene.CreateObject("Splash").AddComponent<SplashScript>();
@@ -85,14 +82,14 @@ class SplashScriptTest : public ::testing::Test {
     splash.build = "7";
     splash.characterNames = {"Ann", "Ben", "Cat", "Dan", "Eve"};
     splash.sceneToLoad = WindowManager::GameScenes::intro;
-    app->Advance(2.0);
+    harness->Seconds(2.0);
 
     static const std::vector<std::string> kBootLines = {
         "Assetbundle Inited", "Settings Loaded",        "Leveldata Loaded", "Achievements Loaded",
         "Special words Loaded", "All characters loaded!", "Seems like first use", "New user",
         "User loaded"};
     std::vector<std::string> lines;
-    for (const auto& m : log->Messages())
+    for (const auto& m : harness->LogLines())
       if (std::find(kBootLines.begin(), kBootLines.end(), m) != kBootLines.end() ||
           m.rfind("create new user ", 0) == 0)
         lines.push_back(m);
@@ -100,8 +97,8 @@ class SplashScriptTest : public ::testing::Test {
   }
 
   engine::test::TempFolder streaming, resources, data;
-  std::unique_ptr<engine::Application> app;
-  std::shared_ptr<engine::CaptureLogSink> log;
+  std::unique_ptr<game::test::GameHarness> harness;
+  engine::Application* app = nullptr;
 };
 
 TEST_F(SplashScriptTest, AFirstStartLogsTheChainInOrderAndOpensTheFirstScene) {
@@ -112,7 +109,7 @@ TEST_F(SplashScriptTest, AFirstStartLogsTheChainInOrderAndOpensTheFirstScene) {
       "Seems like first use", "New user",             "create new user FixtureBook:3:2",
       "User loaded"};
   EXPECT_EQ(lines, expected);
-  for (const auto& e : log->Messages(engine::LogLevel::Error)) ADD_FAILURE() << e;
+  for (const auto& e : harness->LogLines(engine::LogLevel::Error)) ADD_FAILURE() << e;
   EXPECT_EQ(app->GetScenes().ActiveSceneName(), "Intro");
   GameManager* game = GameManager::Instance();
   EXPECT_EQ(game->levelData.size(), 4u);

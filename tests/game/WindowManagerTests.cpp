@@ -12,7 +12,6 @@
 #include "core/DontDeleteOnLoad.h"
 #include "core/GameComponents.h"
 #include "core/GameManager.h"
-#include "core/GameRuntime.h"
 #include "core/GearLoader.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
@@ -21,6 +20,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
+#include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
 
@@ -39,14 +39,9 @@ struct WindowManagerTest : ::testing::Test {
     BuildWithLibzip(folder.Path() / "common",
                     {{"Scenes/Trophy.scene.json", ToBytes(kTrophy), false},
                      {"Scenes/Intro.scene.json", ToBytes(kIntro), false}});
-    engine::ApplicationOptions options;
-    options.streamingAssets = folder.Path().string();
-    app = std::make_unique<engine::Application>(options);
-    GameRuntime::Attach(app.get());
-    splash = &app->GetWorld().CreateScene("Splash");
+    splash = &game.CreateScene("Splash");
     splash->CreateObject("Main Camera").AddComponent<engine::Camera>();
   }
-  ~WindowManagerTest() override { GameRuntime::Attach(nullptr); }
 
   // The loading screen as the boot scene sets it up: a persistent canvas
   // with a gear, hidden until a scene change shows it.
@@ -60,17 +55,18 @@ struct WindowManagerTest : ::testing::Test {
     return loader;
   }
 
-  // Steps until the active scene is `name`; false when it never is.
-  bool StepUntilActive(const std::string& name, int maxFrames = 120) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (app->GetScenes().ActiveSceneName() == name) return true;
-      app->Step();
-    }
-    return app->GetScenes().ActiveSceneName() == name;
+  // Plays frames until `name` is the active scene; fails naming it when it never is.
+  ::testing::AssertionResult StepUntilActive(const std::string& name, int maxFrames = 120) {
+    return game.WaitForScene(name, maxFrames / app->FrameRate());
   }
 
   engine::test::TempFolder folder;
-  std::unique_ptr<engine::Application> app;
+  game::test::GameHarness game{[this] {
+    game::test::HarnessOptions o;
+    o.content = folder.Path().string();
+    return o;
+  }()};
+  engine::Application* app = &game.App();
   engine::Scene* splash = nullptr;
 };
 

@@ -223,8 +223,13 @@ TEST_P(MixerVolumeTest, VolumeScalesTheOutputWithinZeroToOne) {
 INSTANTIATE_TEST_SUITE_P(Voices, MixerVolumeTest,
                          ::testing::Values(VolumeCase{1.0f, 0.5f}, VolumeCase{0.5f, 0.25f},
                                            VolumeCase{0.0f, 0.0f}, VolumeCase{-1.0f, 0.0f},
-                                           VolumeCase{2.0f, 0.5f},
-                                           VolumeCase{std::nanf(""), 0.0f}));
+                                           VolumeCase{2.0f, 0.5f}, VolumeCase{std::nanf(""), 0.0f}),
+                         [](const auto& info) {
+                           const float v = info.param.volume;
+                           if (std::isnan(v)) return std::string("NotANumber");
+                           return (v < 0 ? "Minus" : "") +
+                                  std::to_string(static_cast<int>(std::abs(v) * 100)) + "Percent";
+                         });
 
 struct PositionCase {
   const char* name;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +26,38 @@
 #include "engine/time/Scheduler.h"
 
 namespace engine::test {
+
+// A parameterised test's name from any text, so names read plainly in every
+// listing: words in upper camel case ("row upper left" -> RowUpperLeft),
+// bytes outside ASCII as hex digits, nothing else; "Empty" for no text.
+inline std::string TestName(std::string_view text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  bool upper = true;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) {
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      upper = true;
+    } else if (std::isalnum(c)) {
+      out += upper ? static_cast<char>(std::toupper(c)) : static_cast<char>(c);
+      upper = false;
+    } else {
+      upper = true;
+    }
+  }
+  return out.empty() ? "Empty" : out;
+}
+
+// A number in a test name: 0.25 -> "0p25", -1 -> "Minus1".
+inline std::string TestNumber(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value < 0 ? -value : value);
+  std::string out = value < 0 ? "Minus" : "";
+  for (const char* p = buffer; *p; ++p) out += *p == '.' ? 'p' : *p;
+  return out;
+}
 
 // Writes "<tag>.<Callback>" into a journal for every lifecycle call; hooks
 // let a test act from inside a callback.

@@ -671,7 +671,8 @@ TEST_P(NestedRoutineTest, ParentGoesOnInTheFrameItsChildEnds) {
   EXPECT_EQ(routines.RunningCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, NestedRoutineTest, ::testing::Values(0, 1, 3));
+INSTANTIATE_TEST_SUITE_P(Depths, NestedRoutineTest, ::testing::Values(0, 1, 3),
+                         [](const auto& info) { return "Depth" + std::to_string(info.param); });
 
 TEST_F(RoutineTest, ChildRoutinesInSequenceTakeTheSumOfTheirWaits) {
   Recorder& r = AddRecorder(scene.CreateObject("R"), "r");

@@ -23,6 +23,7 @@
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Ui.h"
+#include "tests/engine/TestSupport.h"
 
 namespace engine {
 namespace {
@@ -122,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LetterboxCase{1280, 720, 2.0f / 3, {0, 0, 1280, 720}, 0},
                       LetterboxCase{1024, 768, 1024.0f / 1920, {0, 96, 1024, 576}, 2},
                       LetterboxCase{2560, 1080, 1.0f, {320, 0, 1920, 1080}, 2},
-                      LetterboxCase{800, 1280, 800.0f / 1920, {0, 415, 800, 450}, 2}));
+                      LetterboxCase{800, 1280, 800.0f / 1920, {0, 415, 800, 450}, 2}),
+    [](const auto& info) {
+      return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 // ---- RectTransform -----------------------------------------------------------
 
@@ -156,7 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{{0, 0}, {1, 1}, {0, 0}, {0.5f, 0.5f}, {1000, 600}, {-500, -300, 1000, 600}},
         SizeCase{{0, 0}, {1, 1}, {-100, -50}, {0, 1}, {900, 550}, {0, -550, 900, 550}},
         SizeCase{{0, 0.5f}, {1, 0.5f}, {0, 80}, {1, 0}, {1000, 80}, {-1000, 0, 1000, 80}},
-        SizeCase{{0.25f, 0}, {0.75f, 0.5f}, {10, 20}, {0, 0}, {510, 320}, {0, 0, 510, 320}}));
+        SizeCase{{0.25f, 0}, {0.75f, 0.5f}, {10, 20}, {0, 0}, {510, 320}, {0, 0, 510, 320}}),
+    [](const auto& info) {
+      const SizeCase& c = info.param;
+      using test::TestNumber;
+      return "From" + TestNumber(c.anchorMin.x) + "_" + TestNumber(c.anchorMin.y) + "To" +
+             TestNumber(c.anchorMax.x) + "_" + TestNumber(c.anchorMax.y) + "Pivot" +
+             TestNumber(c.pivot.x) + "_" + TestNumber(c.pivot.y);
+    });
 
 TEST_F(UiTest, CanvasRootTakesTheReferenceSize) {
   SceneObject& canvas = MakeCanvas("Canvas");
@@ -249,7 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{FillMethod::Vertical, 0, 0, true, {}},
                       FillCase{FillMethod::Vertical, 0, 0.25f, false, {-100, -50, 100, -25}},
                       FillCase{FillMethod::Vertical, 0, 1, false, {-100, -50, 100, 50}},
-                      FillCase{FillMethod::Vertical, 1, 0.25f, false, {-100, 25, 100, 50}}));
+                      FillCase{FillMethod::Vertical, 1, 0.25f, false, {-100, 25, 100, 50}}),
+    [](const auto& info) {
+      const FillCase& c = info.param;
+      return std::string(c.method == FillMethod::Horizontal ? "Horizontal" : "Vertical") + "From" +
+             std::to_string(c.origin) + "By" + test::TestNumber(c.amount);
+    });
 
 struct RadialCase {
   float amount;
@@ -296,7 +312,11 @@ INSTANTIATE_TEST_SUITE_P(Amounts, RadialFill,
                                            RadialCase{0.5f, true, 3, {0, 50}},
                                            RadialCase{1, true, 5, {0, -50}},
                                            RadialCase{0.25f, false, 2, {50, 0}},
-                                           RadialCase{0.5f, false, 3, {0, 50}}));
+                                           RadialCase{0.5f, false, 3, {0, 50}}),
+                         [](const auto& info) {
+                           return test::TestNumber(info.param.amount) +
+                                  (info.param.clockwise ? "Clockwise" : "Anticlockwise");
+                         });
 
 // ---- Materials and drawing -------------------------------------------------------
 
@@ -507,7 +527,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Alignment::UpperLeft,
                    true,
                    false,
-                   {{-190, 55, 370, 40}, {-190, -33, 370, 80}, {-190, -61, 370, 20}}}));
+                   {{-190, 55, 370, 40}, {-190, -33, 370, 80}, {-190, -61, 370, 20}}}),
+    [](const auto& info) { return test::TestName(info.param.name); });
 
 TEST_F(UiTest, LayoutSkipsIgnoredAndInactiveChildrenAndHonoursPreferredSize) {
   SceneObject& canvas = MakeCanvas("Canvas");
@@ -563,10 +584,14 @@ INSTANTIATE_TEST_SUITE_P(Constraints, GridLayout,
                              GridCase{GridConstraint::Flexible,
                                       0,
                                       {{-170, 145}, {-60, 145}, {50, 145}, {-170, 75}, {-60, 75}}},
-                             GridCase{
-                                 GridConstraint::FixedColumnCount,
-                                 2,
-                                 {{-170, 145}, {-60, 145}, {-170, 75}, {-60, 75}, {-170, 5}}}));
+                             GridCase{GridConstraint::FixedColumnCount,
+                                      2,
+                                      {{-170, 145}, {-60, 145}, {-170, 75}, {-60, 75}, {-170, 5}}}),
+                         [](const auto& info) {
+                           return info.param.constraint == GridConstraint::Flexible
+                                      ? std::string("Flexible")
+                                      : "Columns" + std::to_string(info.param.columns);
+                         });
 
 TEST_F(UiTest, FittingGroupGrowsToItsContentBeforePlacing) {
   SceneObject& canvas = MakeCanvas("Canvas");
@@ -611,7 +636,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"abcdefghij", 40, {U"abcd", U"efgh", U"ij"}},
                       WrapCase{"a  b", 40, {U"a  b"}},
                       WrapCase{"the cat sat on the mat", 0, {U"the cat sat on the mat"}},
-                      WrapCase{"", 100, {U""}}));
+                      WrapCase{"", 100, {U""}}),
+    [](const auto& info) {
+      return test::TestName(info.param.text) + "In" + test::TestNumber(info.param.width);
+    });
 
 struct Utf8Case {
   std::string bytes;
@@ -624,21 +652,21 @@ TEST_P(Utf8Decode, DecodesOrReplaces) {
   EXPECT_EQ(Font::DecodeUtf8(GetParam().bytes), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, Utf8Decode,
-                         ::testing::Values(Utf8Case{"cat", U"cat"},
-                                           Utf8Case{"caf\xC3\xA9", U"caf\u00E9"},
-                                           Utf8Case{"\xE2\x82\xAC", U"\u20AC"},
-                                           Utf8Case{"\xF0\x9F\x98\x80", U"\U0001F600"},
-                                           Utf8Case{"a\xFF"
-                                                    "b",
-                                                    U"a\uFFFD"
-                                                    "b"},
-                                           Utf8Case{"\xC3", U"\uFFFD"},
-                                           Utf8Case{"\xC0\xAF", U"\uFFFD\uFFFD"},
-                                           Utf8Case{"\xE2\x82"
-                                                    "a",
-                                                    U"\uFFFD"
-                                                    "a"}));
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Utf8Decode,
+    ::testing::Values(Utf8Case{"cat", U"cat"}, Utf8Case{"caf\xC3\xA9", U"caf\u00E9"},
+                      Utf8Case{"\xE2\x82\xAC", U"\u20AC"},
+                      Utf8Case{"\xF0\x9F\x98\x80", U"\U0001F600"},
+                      Utf8Case{"a\xFF"
+                               "b",
+                               U"a\uFFFD"
+                               "b"},
+                      Utf8Case{"\xC3", U"\uFFFD"}, Utf8Case{"\xC0\xAF", U"\uFFFD\uFFFD"},
+                      Utf8Case{"\xE2\x82"
+                               "a",
+                               U"\uFFFD"
+                               "a"}),
+    [](const auto& info) { return "Bytes" + test::TestName(info.param.bytes); });
 
 TEST_F(UiTest, TextWrapsWithTheRealFontAndAtlasGrowsWithNewGlyphs) {
   SceneObject& canvas = MakeCanvas("Canvas");

@@ -30,6 +30,9 @@ if [[ $mode == --window ]]; then
     exit 77
   fi
   run=(timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24")
+  # SDL's X11 and GL drivers leave a few blocks at exit under the address
+  # sanitizer; the headless run of the same script checks our own leaks.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
   width=1280
   height=720
 fi

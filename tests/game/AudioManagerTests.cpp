@@ -15,12 +15,13 @@
 
 #include "core/AudioManager.h"
 #include "core/GameHooks.h"
-#include "core/GameRuntime.h"
 #include "core/Sound.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
+#include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
 
@@ -62,12 +63,10 @@ std::filesystem::path MakeResourcesFolder() {
 struct AudioManagerTest : ::testing::Test {
   AudioManagerTest() {
     app.GetLog().AddSink(log);
-    GameRuntime::Attach(&app);
     cameraObject.AddComponent<engine::Camera>();
     manager = &cameraObject.AddComponent<AudioManager>();
   }
   ~AudioManagerTest() override {
-    GameRuntime::Attach(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(resources, ignored);
   }
@@ -84,13 +83,14 @@ struct AudioManagerTest : ::testing::Test {
 
   std::filesystem::path resources = MakeResourcesFolder();
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
-  engine::Application app{[this] {
-    engine::ApplicationOptions options;
+  game::test::GameHarness game{[this] {
+    game::test::HarnessOptions options;
     options.resources = resources.string();
+    options.screen = false;
     return options;
   }()};
-  engine::SceneObject& cameraObject =
-      app.GetWorld().CreateScene("Game").CreateObject("Main Camera");
+  engine::Application& app = game.App();
+  engine::SceneObject& cameraObject = game.CreateScene("Game").CreateObject("Main Camera");
   AudioManager* manager = nullptr;
 };
 

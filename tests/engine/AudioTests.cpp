@@ -205,6 +205,7 @@ struct VolumeCase {
   float volume;
   float expected;
 };
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << "volume " << c.volume; }
 
 class MixerVolumeTest : public MixerTest, public ::testing::WithParamInterface<VolumeCase> {};
 
@@ -324,6 +325,9 @@ struct StepCase {
   int rate;
   int framesPerSecond;
 };
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.rate << " Hz at " << c.framesPerSecond << " fps";
+}
 
 class NullDeviceTest : public AudioTestBase, public ::testing::WithParamInterface<StepCase> {};
 
@@ -651,6 +655,9 @@ struct ResampleCase {
   int fromRate;
   int frames;
 };
+void PrintTo(const ResampleCase& c, std::ostream* os) {
+  *os << c.frames << " frames at " << c.fromRate << " Hz";
+}
 
 class ResampleTest : public AudioTestBase, public ::testing::WithParamInterface<ResampleCase> {};
 

@@ -94,6 +94,7 @@ struct LetterboxCase {
   RectF content;
   std::size_t bars;
 };
+void PrintTo(const LetterboxCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class LetterboxFit : public ::testing::TestWithParam<LetterboxCase> {};
 
@@ -135,6 +136,10 @@ struct SizeCase {
   Vector2 size;
   Rect localRect;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << "anchors (" << c.anchorMin.x << ", " << c.anchorMin.y << ") to (" << c.anchorMax.x << ", "
+      << c.anchorMax.y << "), pivot (" << c.pivot.x << ", " << c.pivot.y << ")";
+}
 
 class RectTransformSize : public UiTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -220,6 +225,11 @@ struct FillCase {
   Extents extents;  // of a 200 x 100 image centred on its pivot
 };
 
+void PrintTo(const FillCase& c, std::ostream* os) {
+  *os << (c.method == FillMethod::Horizontal ? "horizontal" : "vertical") << " from " << c.origin
+      << " by " << c.amount;
+}
+
 class ImageFill : public UiTest, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(ImageFill, CutsTheQuadAtTheFillAmount) {
@@ -273,6 +283,10 @@ struct RadialCase {
   std::size_t triangles;
   Vector2 lastRim;  // where the sweep ends on a 100 x 100 image
 };
+
+void PrintTo(const RadialCase& c, std::ostream* os) {
+  *os << c.amount << (c.clockwise ? " clockwise" : " anticlockwise");
+}
 
 class RadialFill : public UiTest, public ::testing::WithParamInterface<RadialCase> {};
 
@@ -446,6 +460,8 @@ struct LinearCase {
   std::vector<Rect> expected;  // children of 100x40, 60x80 and 80x20 in a 400x200 group
 };
 
+void PrintTo(const LinearCase& c, std::ostream* os) { *os << c.name; }
+
 class LinearLayout : public UiTest, public ::testing::WithParamInterface<LinearCase> {};
 
 TEST_P(LinearLayout, PlacesChildrenWithPaddingSpacingAndAlignment) {
@@ -555,6 +571,10 @@ struct GridCase {
   std::vector<Vector2> bottomLefts;  // five 100 x 50 cells, spacing 10 x 20, in a 350 wide group
 };
 
+void PrintTo(const GridCase& c, std::ostream* os) {
+  *os << (c.constraint == GridConstraint::Flexible ? "flexible" : "fixed columns: ") << c.columns;
+}
+
 class GridLayout : public UiTest, public ::testing::WithParamInterface<GridCase> {};
 
 TEST_P(GridLayout, FillsRowsFromTheUpperLeft) {
@@ -618,6 +638,10 @@ struct WrapCase {
   std::vector<std::u32string> lines;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.text)) << " in " << c.width;
+}
+
 class TextWrap : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(TextWrap, BreaksAtNewlinesAndBetweenWords) {
@@ -645,6 +669,20 @@ struct Utf8Case {
   std::string bytes;
   std::u32string code;
 };
+
+// The bytes as written in the case, on one line.
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+  static const char* kHex = "0123456789ABCDEF";
+  *os << '"';
+  for (const char ch : c.bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x20 && b < 0x7F)
+      *os << ch;
+    else
+      *os << "\\x" << kHex[b >> 4] << kHex[b & 15];
+  }
+  *os << '"';
+}
 
 class Utf8Decode : public ::testing::TestWithParam<Utf8Case> {};
 

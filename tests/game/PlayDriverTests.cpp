@@ -54,6 +54,8 @@ struct Screen {
   int width, height;
 };
 
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+
 // A canvas with two hittable boxes, left and right of the centre, and a
 // world object with a hit area seen through the main camera.
 struct Board {

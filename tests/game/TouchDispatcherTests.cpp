@@ -70,6 +70,8 @@ struct DispatchCase {
   Strings expected;
 };
 
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
+
 class TouchDispatcherTest : public ::testing::Test {
  protected:
   TouchDispatcherTest() {

@@ -1,7 +1,7 @@
-// Shared fixture for the object and time tests: one small application (log,
-// world, clock, timed calls, routines) stepped frame by frame in the order
-// the frame loop uses, and a component that writes every lifecycle call it
-// gets into a journal.
+// Shared fixture for the object and time tests: one headless application
+// stepped frame by frame through its real frame loop, a component that
+// writes every lifecycle call it gets into a journal, and plain names for
+// parameterised tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/base/Log.h"
 #include "engine/object/Component.h"
@@ -116,35 +117,20 @@ class Recorder : public Component {
   }
 };
 
-// One application stepped by hand. Members are declared so that the journal
-// and the log outlive the world, whose shutdown still calls OnDestroy.
+// One real application (virtual clock, null audio, no window) stepped
+// frame by frame through its own frame loop, so the tests see the order the
+// game sees. The journal is declared first: the world's shutdown still
+// calls OnDestroy, which writes to it.
 class EngineTest : public ::testing::Test {
  protected:
   static constexpr double kFrame60 = 1.0 / 60.0;
 
-  EngineTest() {
-    log.AddSink(sink);
-    world.Services().Provide(clock);
-    world.Services().Provide(scheduler);
-    world.Services().Provide(routines);
-  }
+  EngineTest() { log.AddSink(sink); }
 
-  // The frame loop's order: fixed steps, Update, timed calls, routines,
-  // destruction of what was destroyed in the frame.
+  // One frame of every phase of FramePhase.h.
   void Frame(double dt = kFrame60) {
     if (markFrames) journal.push_back("frame");
-    const int steps = clock.BeginFrame(dt);
-    for (int i = 0; i < steps; ++i) {
-      clock.BeginFixedStep();
-      world.RunStarts();
-      world.RunFixedUpdate();
-      clock.EndFixedStep();
-    }
-    world.RunStarts();
-    world.RunUpdate();
-    scheduler.Tick();
-    routines.Tick();
-    world.FlushDestroyed();
+    app.RunFrame(dt);
   }
   void Frames(int count, double dt = kFrame60) {
     for (int i = 0; i < count; ++i) Frame(dt);
@@ -170,13 +156,14 @@ class EngineTest : public ::testing::Test {
   }
 
   std::shared_ptr<CaptureLogSink> sink = std::make_shared<CaptureLogSink>();
-  Log log;
-  Clock clock;
   std::vector<std::string> journal;
   bool markFrames = false;
-  World world{log};
-  Scheduler scheduler{clock, log};
-  RoutineRunner routines{clock, log};
+  Application app;
+  Log& log = app.GetLog();
+  Clock& clock = app.GetClock();
+  World& world = app.GetWorld();
+  Scheduler& scheduler = app.GetScheduler();
+  RoutineRunner& routines = app.GetRoutines();
   Scene& scene = world.CreateScene("Main");
 };
 

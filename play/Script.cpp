@@ -1,5 +1,6 @@
 #include "play/Script.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>

@@ -37,7 +37,9 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands,
     driver_.Say("Script line " + std::to_string(c.line) + ": " + c.source);
     std::string why;
     const ScriptResult result = RunOne(c, why);
-    if (result != ScriptResult::Done) return Fail(result, where + ": " + why);
+    // A wait cut short by the game quitting (Escape, the window closed) is the quit's doing.
+    if (result != ScriptResult::Done)
+      return Fail(app.QuitRequested() ? ScriptResult::GameQuit : result, where + ": " + why);
     if (c.kind == Kind::Quit) {
       app.RequestQuit();
       break;

@@ -35,7 +35,8 @@ struct ScriptCase {
 
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
-// A canvas with a button "Canvas/Big Button" that logs "clicked"; Escape quits.
+// A canvas with a button "Canvas/Big Button" that logs "clicked", and one
+// "Canvas/Leave" that quits a tenth of a second later; Escape quits at once.
 class ScriptRunnerTest : public ::testing::TestWithParam<ScriptCase> {
  protected:
   ScriptRunnerTest() {
@@ -47,8 +48,15 @@ class ScriptRunnerTest : public ::testing::TestWithParam<ScriptCase> {
     button.AddComponent<engine::Image>();
     engine::Application& app = game.App();
     button.AddComponent<engine::Button>().onClick = [&app] { app.GetLog().Info("clicked"); };
-    app.AddFrameHook(engine::FramePhase::Input, [&app] {
+    engine::SceneObject& leave = canvas.CreateChild("Leave", true);
+    leave.GetTransform().SetLocalPosition({0, -300, 0});
+    leave.AddComponent<engine::Image>();
+    leave.AddComponent<engine::Button>().onClick = [this, &app] {
+      quitAt = app.GetClock().Time() + 0.1;
+    };
+    app.AddFrameHook(engine::FramePhase::Input, [this, &app] {
       if (app.GetInput().KeyReleasedThisFrame(engine::Key::Escape)) app.RequestQuit();
+      if (quitAt >= 0 && app.GetClock().Time() >= quitAt) app.RequestQuit();
     });
     game.Frames(1);
   }
@@ -68,6 +76,7 @@ class ScriptRunnerTest : public ::testing::TestWithParam<ScriptCase> {
 
   GameHarness game;
   std::string failure;
+  double quitAt = -1;
 };
 
 TEST_P(ScriptRunnerTest, EndsWithItsStatusAndNamesTheLine) {
@@ -123,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                    ScriptResult::ActionFailed, "cannot write the screenshot"},
         ScriptCase{"MoreLinesAfterTheGameQuit", "key escape\nwait 1\n", ScriptResult::GameQuit,
                    "play.script:2: wait 1: the game had quit before this line"},
+        ScriptCase{"AWaitCutShortByTheGameQuitting", "tap Canvas/Leave\nwait-log never 5\n",
+                   ScriptResult::GameQuit,
+                   "play.script:2: wait-log never 5: the game quit while waiting for a log line"},
         ScriptCase{"QuittingOnTheLastLineIsFine", "key escape\n", ScriptResult::Done, ""}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
@@ -135,10 +147,13 @@ TEST_F(ScriptFiles, StateAndScreenshotAreWrittenWhereTheScriptSays) {
   ASSERT_EQ(Run(script), ScriptResult::Done) << failure;
   const nlohmann::json state = nlohmann::json::parse(std::ifstream(dir / "state.json"));
   EXPECT_EQ(state["scene"], "Board");
-  ASSERT_EQ(state["objects"].size(), 2u);
-  EXPECT_EQ(state["objects"][1]["path"], "Canvas/Big Button");
-  EXPECT_EQ(state["objects"][1]["tapReaches"], true);
-  EXPECT_EQ(state["objects"][1]["rect"],
+  nlohmann::json button;
+  for (const auto& o : state["objects"])
+    if (o["path"] == "Canvas/Big Button") button = o;
+  ASSERT_TRUE(button.is_object()) << state["objects"].dump();
+  EXPECT_EQ(button["name"], "Big Button");
+  EXPECT_EQ(button["tapReaches"], true);
+  EXPECT_EQ(button["rect"],
             (nlohmann::json{{"x", 810.0}, {"y", 490.0}, {"width", 300.0}, {"height", 100.0}}));
   // No boot ran: no managers and no player to report, and none made by asking.
   EXPECT_TRUE(state["interaction"].is_null());

@@ -153,6 +153,19 @@ TEST_F(PlayDriverTest, ACoveredObjectGivesTheFingerToWhatIsOnTopAndTheStateSaysS
                                                   {"Ball", true}}));
 }
 
+TEST_F(PlayDriverTest, PressAndReleaseAreTwoHalvesOfATapWhereverTheyLand) {
+  ASSERT_TRUE(game.Press("Canvas/Left"));
+  EXPECT_TRUE(board.heard.empty());  // nothing yet: a press alone is no click
+  ASSERT_TRUE(game.Release("Canvas/Left"));
+  ASSERT_TRUE(game.Press("Canvas/Left"));
+  ASSERT_TRUE(game.Release("Canvas/Right"));  // lifted elsewhere: a drag that ends there
+  EXPECT_EQ(board.heard, (std::vector<std::string>{"Left.click", "Left.begin", "Left.drag",
+                                                   "Right.drop", "Left.end"}));
+  const auto notDown = game.Release();
+  EXPECT_FALSE(notDown);
+  EXPECT_NE(std::string(notDown.message()).find("the pointer is not down"), std::string::npos);
+}
+
 TEST_F(PlayDriverTest, WhatCannotBeTappedIsRefusedWithTheReason) {
   board.Box("Hidden", {0, 0}).SetActive(false);
   board.Box("Away", {1500, 0});  // beyond the right edge of the picture

@@ -65,6 +65,10 @@ std::string CommandLine::Usage() {
          "  --book ID          play this book instead of the one the game is set up for\n"
          "  --data-dir DIR     keep the player's progress in DIR\n"
          "  --content DIR      read the asset bundles from DIR instead of StreamingAssets\n"
+         "  --script FILE      play the commands of FILE (waits, taps, screenshots...)\n"
+         "                     and end with its status: 0 done, 3 unreadable script,\n"
+         "                     4 a wait timed out, 5 an expect failed, 6 an action\n"
+         "                     failed, 7 the game quit first\n"
          "  --demo             run the engine demo instead of the game\n"
          "  --help             show this help\n";
 }
@@ -109,6 +113,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       const std::string* v = value("a folder");
       if (!v) return std::nullopt;
       cl.content = *v;
+    } else if (a == "--script") {
+      const std::string* v = value("a script file");
+      if (!v) return std::nullopt;
+      cl.script = *v;
     } else if (a == "--fullscreen") {
       cl.fullscreen = true;
     } else if (a == "--screenshot") {
@@ -149,6 +157,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   // A headless run has no window; a size given for one would be silently lost.
   if (cl.headless && cl.window) {
     error = "--window sets the size of a window; a --headless run has none";
+    return std::nullopt;
+  }
+  // A script says itself how long the run lasts.
+  if (!cl.script.empty() && cl.runFor) {
+    error = "--run-for cannot be used with --script: the script ends the run (wait, quit)";
     return std::nullopt;
   }
   return cl;

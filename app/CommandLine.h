@@ -19,11 +19,12 @@ struct CommandLine {
   std::optional<double> runFor;  // seconds of game time, then quit
   std::uint64_t seed = 1;
   std::string logFile;
-  std::string screenshot;  // a PNG written when the run ends
-  bool demo = false;       // the engine demo instead of the game
-  std::string book;        // overrides the boot scene's book id
-  std::string dataDir;     // where the player's progress is kept
-  std::string content;     // another streaming-assets folder
+  std::string screenshot;            // a PNG written when the run ends
+  bool demo = false;                 // the engine demo instead of the game
+  std::string book;                  // overrides the boot scene's book id
+  std::string dataDir;               // where the player's progress is kept
+  std::string content;               // another streaming-assets folder
+  std::string script;                // a play script run instead of the clock (see README)
   std::optional<WindowSize> window;  // none: the window's own default size
 
   // Parses argv[1..]; on failure returns none and sets `error`.

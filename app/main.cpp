@@ -3,6 +3,7 @@
 // frame loop until the player quits or until --run-for has passed.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
+#include "play/PlayDriver.h"
+#include "play/Script.h"
+#include "play/ScriptRunner.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -32,6 +36,16 @@ int main(int argc, char** argv) {
   if (cl->help) {
     std::printf("%s", CommandLine::Usage().c_str());
     return 0;
+  }
+
+  // A script is read and checked before any window opens.
+  std::optional<std::vector<ScriptCommand>> script;
+  if (!cl->script.empty()) {
+    script = Script::Load(cl->script, error);
+    if (!script) {
+      std::fprintf(stderr, "wordworks: %s\n", error.c_str());
+      return static_cast<int>(ScriptResult::Unreadable);
+    }
   }
 
   engine::ApplicationOptions options;
@@ -75,6 +89,9 @@ int main(int argc, char** argv) {
   }
   app->AttachPlatform(platform.get());
   GameRuntime::Attach(app.get());
+  // Before the first scene, so the script's waits see every log line.
+  std::unique_ptr<PlayDriver> driver;
+  if (script) driver = std::make_unique<PlayDriver>(*app, !cl->headless);
   if (cl->demo) {
     EngineDemo::Build(*app, engine::PlatformPaths::ExecutableFolder() + "resources");
     // The device's back key (Escape on a desktop) leaves the demo.
@@ -90,21 +107,24 @@ int main(int argc, char** argv) {
     app->GetScenes().LoadScene(0);
   }
 
-  if (cl->headless)
+  int status = 0;
+  if (script)
+    status = static_cast<int>(ScriptRunner(*driver).Run(*script, cl->script));
+  else if (cl->headless)
     app->Advance(cl->runFor.value_or(3.0));
   else
     app->Run(cl->runFor);
 
-  int status = 0;
   if (!cl->screenshot.empty()) {
     if (app->Screenshot(cl->screenshot, error)) {
       app->GetLog().Info("Screenshot written to " + cl->screenshot);
     } else {
       app->GetLog().Error("Screenshot failed: " + error);
-      status = 1;
+      if (status == 0) status = 1;
     }
   }
   app->GetLog().Info("Quit after " + std::to_string(app->GetClock().FrameCount()) + " frames");
+  driver.reset();
   app.reset();  // the world goes before the platform it draws on
   GameRuntime::Attach(nullptr);
   return status;

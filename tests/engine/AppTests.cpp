@@ -152,6 +152,11 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
       {{"--window", "640x"}, false, "\"640x\""},
       {{"--window", "50x600"}, false, "out of range"},
       {{"--headless", "--window", "800x600"}, false, "--headless"},
+      {{"--headless", "--script", "boot.script"}, true, ""},
+      {{"--script"}, false, "--script needs"},
+      {{"--script", "boot.script", "--run-for", "3"},
+       false,
+       "--run-for cannot be used with --script"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -66,6 +66,9 @@ TEST(AssetKindTest, NameAndKindComeFromThePath) {
 // ---------------------------------------------------------------- both tools
 
 enum class Tool { ZipCommand, Libzip };
+void PrintTo(Tool t, std::ostream* os) {
+  *os << (t == Tool::ZipCommand ? "zip command" : "libzip");
+}
 
 class BundleToolTest : public AssetsTest, public ::testing::WithParamInterface<Tool> {
  protected:

@@ -205,6 +205,7 @@ struct VolumeCase {
   float volume;
   float expected;
 };
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << "volume " << c.volume; }
 
 class MixerVolumeTest : public MixerTest, public ::testing::WithParamInterface<VolumeCase> {};
 
@@ -223,8 +224,13 @@ TEST_P(MixerVolumeTest, VolumeScalesTheOutputWithinZeroToOne) {
 INSTANTIATE_TEST_SUITE_P(Voices, MixerVolumeTest,
                          ::testing::Values(VolumeCase{1.0f, 0.5f}, VolumeCase{0.5f, 0.25f},
                                            VolumeCase{0.0f, 0.0f}, VolumeCase{-1.0f, 0.0f},
-                                           VolumeCase{2.0f, 0.5f},
-                                           VolumeCase{std::nanf(""), 0.0f}));
+                                           VolumeCase{2.0f, 0.5f}, VolumeCase{std::nanf(""), 0.0f}),
+                         [](const auto& info) {
+                           const float v = info.param.volume;
+                           if (std::isnan(v)) return std::string("NotANumber");
+                           return (v < 0 ? "Minus" : "") +
+                                  std::to_string(static_cast<int>(std::abs(v) * 100)) + "Percent";
+                         });
 
 struct PositionCase {
   const char* name;
@@ -319,6 +325,9 @@ struct StepCase {
   int rate;
   int framesPerSecond;
 };
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.rate << " Hz at " << c.framesPerSecond << " fps";
+}
 
 class NullDeviceTest : public AudioTestBase, public ::testing::WithParamInterface<StepCase> {};
 
@@ -646,6 +655,9 @@ struct ResampleCase {
   int fromRate;
   int frames;
 };
+void PrintTo(const ResampleCase& c, std::ostream* os) {
+  *os << c.frames << " frames at " << c.fromRate << " Hz";
+}
 
 class ResampleTest : public AudioTestBase, public ::testing::WithParamInterface<ResampleCase> {};
 

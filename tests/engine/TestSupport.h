@@ -1,11 +1,13 @@
-// Shared fixture for the object and time tests: one small application (log,
-// world, clock, timed calls, routines) stepped frame by frame in the order
-// the frame loop uses, and a component that writes every lifecycle call it
-// gets into a journal.
+// Shared fixture for the object and time tests: one headless application
+// stepped frame by frame through its real frame loop, a component that
+// writes every lifecycle call it gets into a journal, and plain names for
+// parameterised tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/base/Log.h"
 #include "engine/object/Component.h"
@@ -24,6 +27,38 @@
 #include "engine/time/Scheduler.h"
 
 namespace engine::test {
+
+// A parameterised test's name from any text, so names read plainly in every
+// listing: words in upper camel case ("row upper left" -> RowUpperLeft),
+// bytes outside ASCII as hex digits, nothing else; "Empty" for no text.
+inline std::string TestName(std::string_view text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  bool upper = true;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) {
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      upper = true;
+    } else if (std::isalnum(c)) {
+      out += upper ? static_cast<char>(std::toupper(c)) : static_cast<char>(c);
+      upper = false;
+    } else {
+      upper = true;
+    }
+  }
+  return out.empty() ? "Empty" : out;
+}
+
+// A number in a test name: 0.25 -> "0p25", -1 -> "Minus1".
+inline std::string TestNumber(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value < 0 ? -value : value);
+  std::string out = value < 0 ? "Minus" : "";
+  for (const char* p = buffer; *p; ++p) out += *p == '.' ? 'p' : *p;
+  return out;
+}
 
 // Writes "<tag>.<Callback>" into a journal for every lifecycle call; hooks
 // let a test act from inside a callback.
@@ -82,35 +117,20 @@ class Recorder : public Component {
   }
 };
 
-// One application stepped by hand. Members are declared so that the journal
-// and the log outlive the world, whose shutdown still calls OnDestroy.
+// One real application (virtual clock, null audio, no window) stepped
+// frame by frame through its own frame loop, so the tests see the order the
+// game sees. The journal is declared first: the world's shutdown still
+// calls OnDestroy, which writes to it.
 class EngineTest : public ::testing::Test {
  protected:
   static constexpr double kFrame60 = 1.0 / 60.0;
 
-  EngineTest() {
-    log.AddSink(sink);
-    world.Services().Provide(clock);
-    world.Services().Provide(scheduler);
-    world.Services().Provide(routines);
-  }
+  EngineTest() { log.AddSink(sink); }
 
-  // The frame loop's order: fixed steps, Update, timed calls, routines,
-  // destruction of what was destroyed in the frame.
+  // One frame of every phase of FramePhase.h.
   void Frame(double dt = kFrame60) {
     if (markFrames) journal.push_back("frame");
-    const int steps = clock.BeginFrame(dt);
-    for (int i = 0; i < steps; ++i) {
-      clock.BeginFixedStep();
-      world.RunStarts();
-      world.RunFixedUpdate();
-      clock.EndFixedStep();
-    }
-    world.RunStarts();
-    world.RunUpdate();
-    scheduler.Tick();
-    routines.Tick();
-    world.FlushDestroyed();
+    app.RunFrame(dt);
   }
   void Frames(int count, double dt = kFrame60) {
     for (int i = 0; i < count; ++i) Frame(dt);
@@ -136,13 +156,14 @@ class EngineTest : public ::testing::Test {
   }
 
   std::shared_ptr<CaptureLogSink> sink = std::make_shared<CaptureLogSink>();
-  Log log;
-  Clock clock;
   std::vector<std::string> journal;
   bool markFrames = false;
-  World world{log};
-  Scheduler scheduler{clock, log};
-  RoutineRunner routines{clock, log};
+  Application app;
+  Log& log = app.GetLog();
+  Clock& clock = app.GetClock();
+  World& world = app.GetWorld();
+  Scheduler& scheduler = app.GetScheduler();
+  RoutineRunner& routines = app.GetRoutines();
   Scene& scene = world.CreateScene("Main");
 };
 

@@ -671,7 +671,8 @@ TEST_P(NestedRoutineTest, ParentGoesOnInTheFrameItsChildEnds) {
   EXPECT_EQ(routines.RunningCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, NestedRoutineTest, ::testing::Values(0, 1, 3));
+INSTANTIATE_TEST_SUITE_P(Depths, NestedRoutineTest, ::testing::Values(0, 1, 3),
+                         [](const auto& info) { return "Depth" + std::to_string(info.param); });
 
 TEST_F(RoutineTest, ChildRoutinesInSequenceTakeTheSumOfTheirWaits) {
   Recorder& r = AddRecorder(scene.CreateObject("R"), "r");
@@ -750,6 +751,10 @@ TEST_F(RoutineTest, StopAllStopsOnlyThatComponentsRoutines) {
   EXPECT_EQ(aliveB, 1);
   EXPECT_EQ(routines.RunningCount(a), 0u);
   EXPECT_EQ(routines.RunningCount(b), 1u);
+  // B's routine counts into this test's locals: it must end before they do.
+  routines.StopAll(b);
+  Frame();
+  EXPECT_EQ(aliveB, 0);
 }
 
 TEST_F(RoutineTest, StopAllFromInsideARoutineStopsItToo) {
@@ -800,7 +805,10 @@ TEST_F(RoutineTest, ExceptionsAreLoggedAndEndOnlyThatRoutine) {
   EXPECT_TRUE(LogHasError("the picture is missing"));
   EXPECT_TRUE(LogHasError("Reader"));
   EXPECT_EQ(resumes, 4);
-  EXPECT_EQ(alive, 1);  // only the endless one is left
+  EXPECT_EQ(alive, 1);  // only the endless one is left  // The endless one counts into this test's
+                        // locals: it must end before they do.
+  routines.StopAll(r);
+  Frame();
 }
 
 TEST_F(RoutineTest, ExceptionInAWaitConditionIsLoggedAndTheRestGoOn) {
@@ -813,7 +821,10 @@ TEST_F(RoutineTest, ExceptionInAWaitConditionIsLoggedAndTheRestGoOn) {
   EXPECT_TRUE(LogHasError("condition failed")) << ::testing::PrintToString(sink->Messages());
   EXPECT_TRUE(failing.Done());
   EXPECT_EQ(resumes, 3);
-  EXPECT_EQ(alive, 1);
+  EXPECT_EQ(alive,
+            1);  // The endless one counts into this test's locals: it must end before they do.
+  routines.StopAll(r);
+  Frame();
 }
 
 TEST_F(RoutineTest, AwaitingAHandleThatWasNeverStartedGoesOnAtOnce) {

@@ -32,6 +32,7 @@
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFileReader.h"
 #include "engine/ui/Ui.h"
+#include "tests/engine/TestSupport.h"
 
 namespace engine {
 namespace {
@@ -102,7 +103,6 @@ struct LetterboxCase {
   RectF content;
   std::size_t bars;
 };
-
 void PrintTo(const LetterboxCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class LetterboxFit : public ::testing::TestWithParam<LetterboxCase> {};
@@ -145,10 +145,9 @@ struct SizeCase {
   Vector2 size;
   Rect localRect;
 };
-
 void PrintTo(const SizeCase& c, std::ostream* os) {
-  *os << "anchors (" << c.anchorMin.x << ", " << c.anchorMin.y << ")..(" << c.anchorMax.x << ", "
-      << c.anchorMax.y << "), sizeDelta (" << c.sizeDelta.x << ", " << c.sizeDelta.y << ")";
+  *os << "anchors (" << c.anchorMin.x << ", " << c.anchorMin.y << ") to (" << c.anchorMax.x << ", "
+      << c.anchorMax.y << "), pivot (" << c.pivot.x << ", " << c.pivot.y << ")";
 }
 
 class RectTransformSize : public UiTest, public ::testing::WithParamInterface<SizeCase> {};
@@ -175,7 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{{0, 0}, {1, 1}, {0, 0}, {0.5f, 0.5f}, {1000, 600}, {-500, -300, 1000, 600}},
         SizeCase{{0, 0}, {1, 1}, {-100, -50}, {0, 1}, {900, 550}, {0, -550, 900, 550}},
         SizeCase{{0, 0.5f}, {1, 0.5f}, {0, 80}, {1, 0}, {1000, 80}, {-1000, 0, 1000, 80}},
-        SizeCase{{0.25f, 0}, {0.75f, 0.5f}, {10, 20}, {0, 0}, {510, 320}, {0, 0, 510, 320}}));
+        SizeCase{{0.25f, 0}, {0.75f, 0.5f}, {10, 20}, {0, 0}, {510, 320}, {0, 0, 510, 320}}),
+    [](const auto& info) {
+      const SizeCase& c = info.param;
+      using test::TestNumber;
+      return "From" + TestNumber(c.anchorMin.x) + "_" + TestNumber(c.anchorMin.y) + "To" +
+             TestNumber(c.anchorMax.x) + "_" + TestNumber(c.anchorMax.y) + "Pivot" +
+             TestNumber(c.pivot.x) + "_" + TestNumber(c.pivot.y);
+    });
 
 TEST_F(UiTest, CanvasRootTakesTheReferenceSize) {
   SceneObject& canvas = MakeCanvas("Canvas");
@@ -711,10 +717,14 @@ INSTANTIATE_TEST_SUITE_P(Constraints, GridLayout,
                              GridCase{GridConstraint::Flexible,
                                       0,
                                       {{-170, 145}, {-60, 145}, {50, 145}, {-170, 75}, {-60, 75}}},
-                             GridCase{
-                                 GridConstraint::FixedColumnCount,
-                                 2,
-                                 {{-170, 145}, {-60, 145}, {-170, 75}, {-60, 75}, {-170, 5}}}));
+                             GridCase{GridConstraint::FixedColumnCount,
+                                      2,
+                                      {{-170, 145}, {-60, 145}, {-170, 75}, {-60, 75}, {-170, 5}}}),
+                         [](const auto& info) {
+                           return info.param.constraint == GridConstraint::Flexible
+                                      ? std::string("Flexible")
+                                      : "Columns" + std::to_string(info.param.columns);
+                         });
 
 TEST_F(UiTest, FittingGroupGrowsToItsContentBeforePlacing) {
   SceneObject& canvas = MakeCanvas("Canvas");
@@ -761,7 +771,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"abcdefghij", 40, {U"abcd", U"efgh", U"ij"}},
                       WrapCase{"a  b", 40, {U"a  b"}},
                       WrapCase{"the cat sat on the mat", 0, {U"the cat sat on the mat"}},
-                      WrapCase{"", 100, {U""}}));
+                      WrapCase{"", 100, {U""}}),
+    [](const auto& info) {
+      return test::TestName(info.param.text) + "In" + test::TestNumber(info.param.width);
+    });
 
 struct Utf8Case {
   std::string bytes;
@@ -779,21 +792,21 @@ TEST_P(Utf8Decode, DecodesOrReplaces) {
   EXPECT_EQ(Font::DecodeUtf8(GetParam().bytes), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, Utf8Decode,
-                         ::testing::Values(Utf8Case{"cat", U"cat"},
-                                           Utf8Case{"caf\xC3\xA9", U"caf\u00E9"},
-                                           Utf8Case{"\xE2\x82\xAC", U"\u20AC"},
-                                           Utf8Case{"\xF0\x9F\x98\x80", U"\U0001F600"},
-                                           Utf8Case{"a\xFF"
-                                                    "b",
-                                                    U"a\uFFFD"
-                                                    "b"},
-                                           Utf8Case{"\xC3", U"\uFFFD"},
-                                           Utf8Case{"\xC0\xAF", U"\uFFFD\uFFFD"},
-                                           Utf8Case{"\xE2\x82"
-                                                    "a",
-                                                    U"\uFFFD"
-                                                    "a"}));
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Utf8Decode,
+    ::testing::Values(Utf8Case{"cat", U"cat"}, Utf8Case{"caf\xC3\xA9", U"caf\u00E9"},
+                      Utf8Case{"\xE2\x82\xAC", U"\u20AC"},
+                      Utf8Case{"\xF0\x9F\x98\x80", U"\U0001F600"},
+                      Utf8Case{"a\xFF"
+                               "b",
+                               U"a\uFFFD"
+                               "b"},
+                      Utf8Case{"\xC3", U"\uFFFD"}, Utf8Case{"\xC0\xAF", U"\uFFFD\uFFFD"},
+                      Utf8Case{"\xE2\x82"
+                               "a",
+                               U"\uFFFD"
+                               "a"}),
+    [](const auto& info) { return "Bytes" + test::TestName(info.param.bytes); });
 
 TEST_F(UiTest, TextWrapsWithTheRealFontAndAtlasGrowsWithNewGlyphs) {
   SceneObject& canvas = MakeCanvas("Canvas");

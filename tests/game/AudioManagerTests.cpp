@@ -22,6 +22,8 @@
 #include "engine/render/Camera.h"
 #include "runtime/GameRuntime.h"
 #include "engine/time/Clock.h"
+#include "engine/object/Scene.h"
+#include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
 
@@ -63,12 +65,10 @@ std::filesystem::path MakeResourcesFolder() {
 struct AudioManagerTest : ::testing::Test {
   AudioManagerTest() {
     app.GetLog().AddSink(log);
-    GameRuntime::Attach(&app);
     cameraObject.AddComponent<engine::Camera>();
     manager = &cameraObject.AddComponent<AudioManager>();
   }
   ~AudioManagerTest() override {
-    GameRuntime::Attach(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(resources, ignored);
   }
@@ -85,13 +85,14 @@ struct AudioManagerTest : ::testing::Test {
 
   std::filesystem::path resources = MakeResourcesFolder();
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
-  engine::Application app{[this] {
-    engine::ApplicationOptions options;
+  game::test::GameHarness game{[this] {
+    game::test::HarnessOptions options;
     options.resources = resources.string();
+    options.screen = false;
     return options;
   }()};
-  engine::SceneObject& cameraObject =
-      app.GetWorld().CreateScene("Game").CreateObject("Main Camera");
+  engine::Application& app = game.App();
+  engine::SceneObject& cameraObject = game.CreateScene("Game").CreateObject("Main Camera");
   AudioManager* manager = nullptr;
 };
 

@@ -1,11 +1,12 @@
-// The shipped boot, headless, with the fixture book: the boot scene from the
-// built-in resources, the chain's lines in order, the first scene, and the
-// save file written when the first scene starts.
+// The shipped boot, headless, with the fixture book, played by the harness:
+// the boot scene from the built-in resources, the chain's lines in order,
+// the first scene, and the save file written when the first scene starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "core/GameComponents.h"
 #include "engine/app/Application.h"
@@ -15,43 +16,27 @@
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
+#include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
 
-// The game as the executable starts it: its components, the data folder and
-// the boot scene, run for `seconds` of game time.
-struct BootRun {
-  BootRun(const std::string& streaming, const std::string& dataFolder, double seconds)
-      : app(Options(streaming)) {
-    app.GetLog().AddSink(log);
-    GameRuntime::Attach(&app);
-    RegisterGameComponents(app.GetComponents());
-    UserDataManager::SetDataFolder(dataFolder);
-    app.GetScenes().SetBootScene("Scenes/Splash");
-    app.GetScenes().LoadScene(0);
-    app.Advance(seconds);
-  }
-  ~BootRun() { GameRuntime::Attach(nullptr); }
+using game::test::GameHarness;
+using game::test::HarnessOptions;
 
-  static engine::ApplicationOptions Options(const std::string& streaming) {
-    engine::ApplicationOptions options;
-    options.streamingAssets = streaming;
-    options.resources = WW_RESOURCES_DIR;
-    return options;
-  }
-
-  std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
-  engine::Application app;
-};
+HarnessOptions Content(const std::string& streaming) {
+  HarnessOptions options;
+  options.content = streaming;
+  return options;
+}
 
 TEST(ShippedBoot, BootsTheFixtureBookToTheFirstSceneAndSaves) {
-  engine::test::TempFolder data;
-  BootRun run(WW_STREAMING_ASSETS_DIR, data.Path().string(), 3);
-  engine::Application& app = run.app;
-  const auto& log = run.log;
+  GameHarness game;
+  game.Boot();
+  ASSERT_TRUE(game.WaitForScene("Intro"));
+  ASSERT_TRUE(game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); },
+                             "the end of the scene change"));
 
-  EXPECT_EQ(app.GetScenes().ActiveSceneName(), "Intro");
-  for (const auto& e : log->Messages(engine::LogLevel::Error)) ADD_FAILURE() << e;
+  for (const auto& e : game.LogLines(engine::LogLevel::Error)) ADD_FAILURE() << e;
   const std::vector<std::string> chain = {"Assetbundle Inited",
                                           "Settings Loaded",
                                           "Leveldata Loaded",
@@ -63,14 +48,30 @@ TEST(ShippedBoot, BootsTheFixtureBookToTheFirstSceneAndSaves) {
                                           "create new user fixture:6:11",
                                           "User loaded"};
   std::vector<std::string> seen;
-  for (const auto& m : log->Messages())
+  for (const auto& m : game.LogLines())
     if (std::find(chain.begin(), chain.end(), m) != chain.end()) seen.push_back(m);
   EXPECT_EQ(seen, chain);
-  EXPECT_TRUE(std::filesystem::exists(data.Path() / "pk_fixtureuserdata.dat"));
+  EXPECT_TRUE(
+      std::filesystem::exists(std::filesystem::path(game.DataFolder()) / "pk_fixtureuserdata.dat"));
   // The loading screen came through the scene change and is hidden again.
-  engine::SceneObject* loading = app.GetWorld().PersistentScene().Find("LoadingScreen");
+  engine::SceneObject* loading = game.App().GetWorld().PersistentScene().Find("LoadingScreen");
   ASSERT_NE(loading, nullptr);
   EXPECT_FALSE(loading->ActiveSelf());
+
+  // What a script's `state` would show: the first scene, flags reset by the
+  // change, the selection untouched and the new player.
+  const nlohmann::json state = game.State();
+  EXPECT_EQ(state["scene"], "Intro");
+  EXPECT_EQ(state["interaction"], (nlohmann::json{{"gameInteractionEnabled", true},
+                                                  {"gameUIInteractionEnabled", true},
+                                                  {"gamePopupInteractionEnabled", false}}));
+  EXPECT_EQ(state["selection"]["selectedUnit"], 1);
+  EXPECT_EQ(state["player"]["bookId"], "fixture");
+  EXPECT_EQ(state["player"]["completedUnits"], nlohmann::json::array({0, 0, 0, 0, 0, 0}));
+  bool titleShown = false;
+  for (const auto& o : state["objects"])
+    titleShown = titleShown || (o["path"] == "Canvas/Title" && o["rect"].is_object());
+  EXPECT_TRUE(titleShown) << state["objects"].dump();
 }
 
 // Broken content stops the boot with a message on screen and in the log
@@ -96,17 +97,18 @@ TEST(ShippedBoot, BrokenContentIsSaidPlainlyOnScreenAndInTheLog) {
        "the settings file cannot be read"},
   };
   for (const auto& c : cases) {
-    engine::test::TempFolder streaming, data;
+    engine::test::TempFolder streaming;
     for (const auto& entry : std::filesystem::directory_iterator(WW_STREAMING_ASSETS_DIR))
       std::filesystem::copy(entry.path(), streaming.Path() / entry.path().filename());
     c.breakIt(streaming.Path());
-    BootRun run(streaming.Path().string(), data.Path().string(), 2);
-    engine::Application& app = run.app;
-    const auto& log = run.log;
+    GameHarness game(Content(streaming.Path().string()));
+    game.Boot();
+    game.Seconds(2);
+    engine::Application& app = game.App();
 
     EXPECT_EQ(app.GetScenes().ActiveSceneName(), "Splash") << c.name;
     const std::string expected = "The game cannot start: ";
-    const auto errors = log->Messages(engine::LogLevel::Error);
+    const auto errors = game.LogLines(engine::LogLevel::Error);
     const bool logged = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
       return e.rfind(expected, 0) == 0 && e.find(c.part) != std::string::npos &&
              e.find("reinstall") != std::string::npos;
@@ -116,7 +118,9 @@ TEST(ShippedBoot, BrokenContentIsSaidPlainlyOnScreenAndInTheLog) {
         app.GetWorld().ActiveScene()->Find("BootCanvas/Message")->GetComponent<engine::Text>();
     ASSERT_NE(message, nullptr);
     EXPECT_NE(message->text.find(c.part), std::string::npos) << c.name << ": " << message->text;
-    EXPECT_FALSE(std::filesystem::exists(data.Path() / "pk_fixtureuserdata.dat")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(game.DataFolder()) /
+                                         "pk_fixtureuserdata.dat"))
+        << c.name;
   }
 }
 

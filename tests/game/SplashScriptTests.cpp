@@ -14,6 +14,7 @@
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
+#include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
 
@@ -67,20 +68,19 @@ class SplashScriptTest : public ::testing::Test {
          {"achievements.plist", ToBytes(kAchievements), false}});
     WriteFile(resources.Path() / "Data" / "specialword.plist", ToBytes(kSpecialWords));
   }
-  ~SplashScriptTest() override { GameRuntime::Attach(nullptr); }
 
   // Boots a fresh application and returns the boot's own log lines in order.
   std::vector<std::string> Boot() {
-    engine::ApplicationOptions options;
-    options.streamingAssets = streaming.Path().string();
+    game::test::HarnessOptions options;
+    options.content = streaming.Path().string();
     options.resources = resources.Path().string();
-    app = std::make_unique<engine::Application>(options);
-    log = std::make_shared<engine::CaptureLogSink>();
-    app->GetLog().AddSink(log);
-    GameRuntime::Attach(app.get());
-    UserDataManager::SetDataFolder(data.Path().string());
+    options.dataFolder = data.Path().string();
+    options.screen = false;
+    harness.reset();  // the last run's game goes before the next one attaches
+    harness = std::make_unique<game::test::GameHarness>(options);
+    app = &harness->App();
 
-    auto& scene = app->GetWorld().CreateScene("Splash");
+    auto& scene = harness->CreateScene("Splash");
     auto& loading = scene.CreateObject("Loading", nullptr, true);
     loading.AddComponent<engine::Canvas>();
     auto& splash = scene.CreateObject("Splash").AddComponent<SplashScript>();
@@ -89,7 +89,7 @@ class SplashScriptTest : public ::testing::Test {
     splash.build = "7";
     splash.characterNames = {"Ann", "Ben", "Cat", "Dan", "Eve"};
     splash.sceneToLoad = WindowManager::GameScenes::intro;
-    app->Advance(2.0);
+    harness->Seconds(2.0);
 
     static const std::vector<std::string> kBootLines = {
         "Assetbundle Inited",   "Settings Loaded",
@@ -98,7 +98,7 @@ class SplashScriptTest : public ::testing::Test {
         "Seems like first use", "New user",
         "User loaded"};
     std::vector<std::string> lines;
-    for (const auto& m : log->Messages())
+    for (const auto& m : harness->LogLines())
       if (std::find(kBootLines.begin(), kBootLines.end(), m) != kBootLines.end() ||
           m.rfind("create new user ", 0) == 0)
         lines.push_back(m);
@@ -106,8 +106,8 @@ class SplashScriptTest : public ::testing::Test {
   }
 
   engine::test::TempFolder streaming, resources, data;
-  std::unique_ptr<engine::Application> app;
-  std::shared_ptr<engine::CaptureLogSink> log;
+  std::unique_ptr<game::test::GameHarness> harness;
+  engine::Application* app = nullptr;
 };
 
 TEST_F(SplashScriptTest, AFirstStartLogsTheChainInOrderAndOpensTheFirstScene) {
@@ -123,7 +123,7 @@ TEST_F(SplashScriptTest, AFirstStartLogsTheChainInOrderAndOpensTheFirstScene) {
                                              "create new user FixtureBook:3:2",
                                              "User loaded"};
   EXPECT_EQ(lines, expected);
-  for (const auto& e : log->Messages(engine::LogLevel::Error)) ADD_FAILURE() << e;
+  for (const auto& e : harness->LogLines(engine::LogLevel::Error)) ADD_FAILURE() << e;
   EXPECT_EQ(app->GetScenes().ActiveSceneName(), "Intro");
   GameManager* game = GameManager::Instance();
   EXPECT_EQ(game->levelData.size(), 4u);

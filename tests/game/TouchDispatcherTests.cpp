@@ -1,6 +1,6 @@
 // The touch dispatcher on a world object with a hit area, driven the way a
-// finger drives it: pointer calls fed to Input between frames of a headless
-// application, delivered by its event system as press, drag and release.
+// finger drives it: the harness's pointer fed to Input between frames of a
+// headless game, delivered by its event system.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/TouchDispatcher.h"
-#include "engine/app/Application.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/input/Input.h"
 #include "engine/object/Scene.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/BoxHitArea.h"
 #include "engine/ui/PointerHandlers.h"
 #include "runtime/GameRuntime.h"
+#include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
 
@@ -79,7 +79,6 @@ void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
 class TouchDispatcherTest : public ::testing::Test {
  protected:
   TouchDispatcherTest() {
-    GameRuntime::Attach(&app);
     auto& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.AddComponent<engine::Camera>();
     cameraObject.GetTransform().SetLocalPosition({0, 0, -10});
@@ -90,24 +89,14 @@ class TouchDispatcherTest : public ::testing::Test {
     dispatcher->touchUpEventToDispatch = "Up";
     listener = &scene.CreateObject("Controller").AddComponent<Listener>();
     listener->Listen(&target);
-    app.Step();
+    game.Frames(1);
   }
-  ~TouchDispatcherTest() override { GameRuntime::Attach(nullptr); }
 
-  // Canvas units (origin at the centre, y up) to screen pixels of the 1920 x 1080 picture.
-  static engine::Vector2 Screen(engine::Vector2 canvas) { return {960 + canvas.x, 540 - canvas.y}; }
-  void Down(engine::Vector2 at) {
-    app.GetInput().PointerDown(Screen(at));
-    app.Step();
-  }
-  void Move(engine::Vector2 at) {
-    app.GetInput().PointerMove(Screen(at));
-    app.Step();
-  }
-  void Up(engine::Vector2 at) {
-    app.GetInput().PointerUp(Screen(at));
-    app.Step();
-  }
+  // At points in canvas units (origin at the centre, y up), a frame each,
+  // through the harness's pointer as the platform feeds it.
+  void Down(engine::Vector2 at) { game.PressAt(at); }
+  void Move(engine::Vector2 at) { game.MoveTo(at); }
+  void Up(engine::Vector2 at) { game.ReleaseAt(at); }
   void Perform(Gesture gesture) {
     const engine::Vector2 on{0, 0}, away{600, 300};
     switch (gesture) {
@@ -124,12 +113,12 @@ class TouchDispatcherTest : public ::testing::Test {
       case Gesture::DragThenHold:
         Down(on);
         Move({30, 0});
-        app.Step(3);
+        game.Frames(3);
         Up({30, 0});
         break;
       case Gesture::QuickDrag:
         Down(on);
-        app.GetInput().PointerMove(Screen({30, 0}));
+        game.App().GetInput().PointerMove(game.Driver().CanvasToScreen({30, 0}));  // no frame between
         Move({60, 0});
         Up({60, 0});
         break;
@@ -151,8 +140,12 @@ class TouchDispatcherTest : public ::testing::Test {
     }
   }
 
-  engine::Application app;
-  engine::Scene& scene = app.GetWorld().CreateScene("Map");
+  game::test::GameHarness game{[] {
+    game::test::HarnessOptions o;
+    o.screen = false;  // nothing is drawn; the letterbox is the 1920 x 1080 reference
+    return o;
+  }()};
+  engine::Scene& scene = game.CreateScene("Map");
   engine::SceneObject& target = scene.CreateObject("Node");
   TouchDispatcher* dispatcher = nullptr;
   Listener* listener = nullptr;

@@ -287,7 +287,15 @@ TEST(UserDataXml, TextXmlCannotHoldIsRefusedRatherThanWrittenBroken) {
 
 // ------------------------------------------------------------------ reading
 
-class UserDataRoundTrip : public ::testing::TestWithParam<std::string> {};
+// What comes before the document: nothing, or a UTF-8 byte-order mark.
+struct Preamble {
+  const char* name;
+  std::string bytes;
+};
+// Named, never printed as bytes: a mark would land invisibly in the test list.
+void PrintTo(const Preamble& p, std::ostream* os) { *os << p.name; }
+
+class UserDataRoundTrip : public ::testing::TestWithParam<Preamble> {};
 
 TEST_P(UserDataRoundTrip, EveryPublicFieldComesBackAndTheRecordIsNotInitialised) {
   std::vector<UserData> records = {FullRecord()};
@@ -305,7 +313,7 @@ TEST_P(UserDataRoundTrip, EveryPublicFieldComesBackAndTheRecordIsNotInitialised)
   for (const UserData& record : records) {
     const auto bytes = SerialiseHelper::Serialise(record);
     ASSERT_TRUE(bytes);
-    Bytes file = BytesOf(GetParam());
+    Bytes file = BytesOf(GetParam().bytes);
     file.insert(file.end(), bytes->begin(), bytes->end());
     const auto read = SerialiseHelper::DeSerialise<UserData>(file);
     ASSERT_TRUE(read) << Text(file);
@@ -320,8 +328,9 @@ TEST_P(UserDataRoundTrip, EveryPublicFieldComesBackAndTheRecordIsNotInitialised)
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrderMark, UserDataRoundTrip,
-                         ::testing::Values(std::string(), std::string("\xEF\xBB\xBF")),
-                         [](const auto& info) { return info.param.empty() ? "Without" : "With"; });
+                         ::testing::Values(Preamble{"Without", ""},
+                                           Preamble{"With", "\xEF\xBB\xBF"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UserDataXml, UnknownElementsAreSkippedAndAbsentFieldsKeepConstructorValues) {
   const auto read = Read(

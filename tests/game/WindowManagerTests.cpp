@@ -33,6 +33,7 @@
 #include "engine/ui/Image.h"
 #include "runtime/GameRuntime.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
+#include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
 
@@ -61,15 +62,9 @@ struct WindowManagerTest : ::testing::Test {
     BuildWithLibzip(folder.Path() / "common",
                     {{"Scenes/Trophy.scene.json", ToBytes(kTrophy), false},
                      {"Scenes/Intro.scene.json", ToBytes(kIntro), false}});
-    engine::ApplicationOptions options;
-    options.streamingAssets = folder.Path().string();
-    app = std::make_unique<engine::Application>(options);
-    app->GetLog().AddSink(log);
-    GameRuntime::Attach(app.get());
-    splash = &app->GetWorld().CreateScene("Splash");
+    splash = &game.CreateScene("Splash");
     splash->CreateObject("Main Camera").AddComponent<engine::Camera>();
   }
-  ~WindowManagerTest() override { GameRuntime::Attach(nullptr); }
 
   // The loading screen as the boot scene sets it up: a persistent canvas
   // with a gear, hidden until a scene change shows it.
@@ -83,13 +78,9 @@ struct WindowManagerTest : ::testing::Test {
     return loader;
   }
 
-  // Steps until the active scene is `name`; false when it never is.
-  bool StepUntilActive(const std::string& name, int maxFrames = 120) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (app->GetScenes().ActiveSceneName() == name) return true;
-      app->Step();
-    }
-    return app->GetScenes().ActiveSceneName() == name;
+  // Plays frames until `name` is the active scene; fails naming it when it never is.
+  ::testing::AssertionResult StepUntilActive(const std::string& name, int maxFrames = 120) {
+    return game.WaitForScene(name, maxFrames / app->FrameRate());
   }
 
   // A map node: a button whose tap changes the scene; counts its taps.
@@ -125,14 +116,18 @@ struct WindowManagerTest : ::testing::Test {
   }
   std::size_t LinesStartingWith(const std::string& start) const {
     std::size_t n = 0;
-    for (const std::string& line : log->Messages())
+    for (const std::string& line : game.LogLines())
       if (line.rfind(start, 0) == 0) ++n;
     return n;
   }
 
   engine::test::TempFolder folder;
-  std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
-  std::unique_ptr<engine::Application> app;
+  game::test::GameHarness game{[this] {
+    game::test::HarnessOptions o;
+    o.content = folder.Path().string();
+    return o;
+  }()};
+  engine::Application* app = &game.App();
   engine::Scene* splash = nullptr;
   int taps = 0;
 };
@@ -308,7 +303,7 @@ TEST_F(WindowManagerTest, ASecondChangeSceneWhileOneRunsIsIgnored) {
   MakeLoader();
   WindowManager::ChangeScene(Scenes::trophy);
   WindowManager::ChangeScene(Scenes::intro);
-  EXPECT_TRUE(log->Contains("ChangeScene to Intro ignored: a scene change is already running"));
+  EXPECT_TRUE(game.LogContains("ChangeScene to Intro ignored: a scene change is already running"));
   ASSERT_TRUE(StepUntilActive("Trophy"));
   app->Step(30);
   EXPECT_EQ(app->GetScenes().ActiveSceneName(), "Trophy");

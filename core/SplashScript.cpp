@@ -33,10 +33,10 @@ void SplashScript::Start() {
   WindowManager::Instance()->gearLoader = gearLoader;
   GameManager::Instance()->artQuality = artQuality;
   AssetLoadingManager* assets = AssetLoadingManager::Instance();
-  assets->SetInitFailed([this](const std::string& bundle) {
+  assets->SetInitFailed(*this, [this](const std::string& bundle) {
     ShowContentError("the bundle \"" + bundle + "\" is missing or damaged");
   });
-  assets->InitManager(Lower(bookId), artQuality, [this] { LoadSettings(); });
+  assets->InitManager(*this, Lower(bookId), artQuality, [this] { LoadSettings(); });
   if (engine::Text* label = buildText.Get())
     label->text = bookId + " build v" + build + " " + Upper(artQuality);
 }
@@ -50,7 +50,7 @@ void SplashScript::Update() {
 void SplashScript::LoadSettings() {
   GetLog().Info("Assetbundle Inited");
   AssetLoadingManager::Instance()->LoadTextAsset(
-      "settings", [this](std::shared_ptr<engine::TextAsset> tA) { SettingsLoaded(tA); });
+      *this, "settings", [this](std::shared_ptr<engine::TextAsset> tA) { SettingsLoaded(tA); });
 }
 
 void SplashScript::SettingsLoaded(std::shared_ptr<engine::TextAsset> tA) {
@@ -61,14 +61,15 @@ void SplashScript::SettingsLoaded(std::shared_ptr<engine::TextAsset> tA) {
     return ShowContentError(std::string("the settings file cannot be read (") + e.what() + ")");
   }
   AssetLoadingManager::Instance()->LoadTextAsset(
-      "zbLevel", [this](std::shared_ptr<engine::TextAsset> t) { LevelDataLoaded(t); });
+      *this, "zbLevel", [this](std::shared_ptr<engine::TextAsset> t) { LevelDataLoaded(t); });
 }
 
 void SplashScript::LevelDataLoaded(std::shared_ptr<engine::TextAsset> tA) {
   GetLog().Info("Leveldata Loaded");
   dt.ParseLevelData(tA.get());
   AssetLoadingManager::Instance()->LoadTextAsset(
-      "achievements", [this](std::shared_ptr<engine::TextAsset> t) { AchievementsLoaded(t); });
+      *this, "achievements",
+      [this](std::shared_ptr<engine::TextAsset> t) { AchievementsLoaded(t); });
 }
 
 void SplashScript::AchievementsLoaded(std::shared_ptr<engine::TextAsset> tA) {
@@ -76,8 +77,7 @@ void SplashScript::AchievementsLoaded(std::shared_ptr<engine::TextAsset> tA) {
   try {
     dt.ParseAchievements(tA.get());
   } catch (const std::exception& e) {
-    return ShowContentError(std::string("the achievements file cannot be read (") + e.what() +
-                            ")");
+    return ShowContentError(std::string("the achievements file cannot be read (") + e.what() + ")");
   }
   LoadSpecialWords();
 }
@@ -101,7 +101,7 @@ void SplashScript::OnIntroLoad() {
   for (std::size_t i = 0; i < 5; ++i) {
     const std::string name = i < characterNames.size() ? characterNames[i] : std::string();
     AssetLoadingManager::Instance()->LoadPrefabVariantAsset(
-        name + "Holder",
+        *this, name + "Holder",
         [this](std::shared_ptr<const engine::Template> t) { OnCharacterLoad(std::move(t)); });
   }
 }
@@ -116,8 +116,8 @@ void SplashScript::OnCharacterLoad(std::shared_ptr<const engine::Template> chara
   GetLog().Info("All characters loaded!");
   if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
     if (auto book = it->second.AsText()) bookId = std::string(*book);
-  UserDataManager::LoadUserData(bookId, [this] { LoadUserBackendData(); },
-                                [this] { NewUserDetected(); });
+  UserDataManager::LoadUserData(
+      bookId, [this] { LoadUserBackendData(); }, [this] { NewUserDetected(); });
 }
 
 void SplashScript::NewUserDetected() {
@@ -129,8 +129,8 @@ void SplashScript::NewUserDetected() {
 }
 
 void SplashScript::ShowContentError(const std::string& what) {
-  const std::string message = "The game cannot start: " + what +
-                              ". Please reinstall the game to repair its content.";
+  const std::string message =
+      "The game cannot start: " + what + ". Please reinstall the game to repair its content.";
   GetLog().Error(message);
   if (engine::Text* label = logText.Get()) {
     label->text = message;

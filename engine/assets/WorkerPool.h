@@ -35,8 +35,12 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // Any thread. A task or completion that throws is caught and logged.
+  // Any thread. A task or completion that throws is caught and logged. A
+  // task is moved, never copied, so what it holds dies once, where it ran.
   void Submit(Task task);
+  // Main thread: runs `completion` in the next Drain, as if a task had just
+  // finished — for answers that need no work but must not come at once.
+  void Later(Completion completion);
 
   // Main thread, once per frame, at the start of the frame: begins the next
   // frame and runs, in the order they finished, the completions whose tasks

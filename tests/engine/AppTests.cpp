@@ -37,7 +37,7 @@ class Recorder : public engine::Behaviour {
     engine::TweenOptions o;
     o.time = 10;
     o.onUpdate = [this](float) { journal->push_back("tween"); };
-    Tweens().ValueTo(Owner(), 0, 1, o);
+    ValueTo(Owner(), 0, 1, o);
   }
   void FixedUpdate() override {
     if (!quiet) journal->push_back("fixed");
@@ -72,9 +72,9 @@ TEST(Application, OneFrameRunsThePhasesInOrder) {
   doomed.destroyInUpdate = true;
   app.RunFrame(0.02);
 
-  const std::vector<std::string> expected = {"input",  "fixed",     "update",    "timed call",
-                                             "routine", "tween",    "animators", "destroyed",
-                                             "render"};
+  const std::vector<std::string> expected = {"input",      "fixed",     "update",
+                                             "timed call", "routine",   "tween",
+                                             "animators",  "destroyed", "render"};
   EXPECT_EQ(journal, expected);
 }
 

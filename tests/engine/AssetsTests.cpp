@@ -138,13 +138,13 @@ TEST_P(BundleToolTest, EveryKindLoads) {
   EXPECT_EQ(catText->Text(), "a cat");
 
   Got<Sprite> sprite;
-  loader->LoadSprite(bundle, "cat", Into(sprite, *loader));
+  loader->LoadSpriteUnowned(bundle, "cat", Into(sprite, *loader));
   Got<const AudioClip> clip;
-  loader->LoadAudioClip(bundle, "meow", Into(clip, *loader));
+  loader->LoadAudioClipUnowned(bundle, "meow", Into(clip, *loader));
   Got<JsonAsset> card;
-  loader->LoadJson(bundle, "Card", AssetKind::Template, Into(card, *loader));
+  loader->LoadJsonUnowned(bundle, "Card", AssetKind::Template, Into(card, *loader));
   Got<JsonAsset> trophy;
-  loader->LoadJson(bundle, "Trophy", AssetKind::Scene, Into(trophy, *loader));
+  loader->LoadJsonUnowned(bundle, "Trophy", AssetKind::Scene, Into(trophy, *loader));
   ASSERT_TRUE(Settle(*loader));
 
   ASSERT_NE(sprite.value, nullptr) << Errors();
@@ -190,7 +190,7 @@ TEST_P(BundleToolTest, WrongKindOrMissingNameGivesNone) {
   }
   // A typed load of a non-JSON kind is refused rather than loaded and dropped.
   Got<JsonAsset> json;
-  loader->LoadJson(bundle, "hello", AssetKind::TextAsset, Into(json, *loader));
+  loader->LoadJsonUnowned(bundle, "hello", AssetKind::TextAsset, Into(json, *loader));
   ASSERT_TRUE(Settle(*loader));
   EXPECT_EQ(json.calls, 1);
   EXPECT_EQ(json.value, nullptr);
@@ -327,7 +327,7 @@ TEST_F(LoaderTest, ResultsArriveInALaterFrameThanTheRequest) {
   loader->Tick();
   const std::int64_t asked = loader->Frame();
   Got<Bundle> opened;
-  loader->OpenBundle(path.string(), Into(opened, *loader));
+  loader->OpenBundleUnowned(path.string(), Into(opened, *loader));
   EXPECT_EQ(opened.calls, 0) << "answered inside the call";
   ASSERT_TRUE(Settle(*loader));
   ASSERT_NE(opened.value, nullptr) << Errors();
@@ -341,9 +341,9 @@ TEST_F(LoaderTest, ResultsArriveInALaterFrameThanTheRequest) {
   Got<Bundle> again;
   Got<TextAsset> text;
   const Request requests[] = {
-      {[&] { loader->OpenBundle(path.string(), Into(again, *loader)); },
+      {[&] { loader->OpenBundleUnowned(path.string(), Into(again, *loader)); },
        [&] { return again.calls == 1 ? again.frame : -1; }},
-      {[&] { loader->LoadText(opened.value, "hello", Into(text, *loader)); },
+      {[&] { loader->LoadTextUnowned(opened.value, "hello", Into(text, *loader)); },
        [&] { return text.calls == 1 ? text.frame : -1; }},
   };
   for (const auto& request : requests) {
@@ -362,10 +362,10 @@ TEST_F(LoaderTest, RequestMadeInsideAnActionWaitsForTheNextFrame) {
   ASSERT_NE(bundle, nullptr) << Errors();
   Got<TextAsset> first, chained;
   std::int64_t askedIn = -1;
-  loader->LoadText(bundle, "hello", [&](std::shared_ptr<TextAsset> text) {
+  loader->LoadTextUnowned(bundle, "hello", [&](std::shared_ptr<TextAsset> text) {
     first.value = std::move(text);
     askedIn = loader->Frame();
-    loader->LoadText(bundle, "cat", Into(chained, *loader));
+    loader->LoadTextUnowned(bundle, "cat", Into(chained, *loader));
     // Long enough for a worker to finish the chained load while this frame's
     // actions are still running.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -394,7 +394,7 @@ TEST_F(LoaderTest, ManyLoadsInFlightEachAnswerOnce) {
   std::vector<Got<Asset>> got(std::size(asks) * kRounds);
   for (std::size_t i = 0; i < got.size(); ++i) {
     const Ask& ask = asks[i % std::size(asks)];
-    loader->LoadAsset(bundle, ask.name, ask.kind, Into(got[i], *loader));
+    loader->LoadAssetUnowned(bundle, ask.name, ask.kind, Into(got[i], *loader));
   }
   ASSERT_TRUE(Settle(*loader));
   for (int i = 0; i < 10; ++i) loader->Tick();  // nothing may answer twice
@@ -411,11 +411,11 @@ TEST_F(LoaderTest, ManyLoadsInFlightEachAnswerOnce) {
 
 TEST_F(LoaderTest, OpeningOneFileTwiceGivesTheSameBundle) {
   Got<Bundle> a, b, c;
-  loader->OpenBundle(path.string(), Into(a, *loader));
-  loader->OpenBundle(path.string(), Into(b, *loader));  // both in flight at once
+  loader->OpenBundleUnowned(path.string(), Into(a, *loader));
+  loader->OpenBundleUnowned(path.string(), Into(b, *loader));  // both in flight at once
   ASSERT_TRUE(Settle(*loader));
   const fs::path otherSpelling = folder.Path() / "." / "words.bundle";
-  loader->OpenBundle(otherSpelling.string(), Into(c, *loader));
+  loader->OpenBundleUnowned(otherSpelling.string(), Into(c, *loader));
   ASSERT_TRUE(Settle(*loader));
   ASSERT_NE(a.value, nullptr) << Errors();
   EXPECT_EQ(b.value, a.value);
@@ -432,7 +432,7 @@ TEST_F(LoaderTest, LoadOutlivesTheSceneThatAskedForIt) {
   int calls = 0;
   bool cardAlive = true;
   std::shared_ptr<Sprite> sprite;
-  loader->LoadSprite(bundle, "cat", [&, card](std::shared_ptr<Sprite> s) {
+  loader->LoadSpriteUnowned(bundle, "cat", [&, card](std::shared_ptr<Sprite> s) {
     ++calls;
     cardAlive = static_cast<bool>(card);
     sprite = std::move(s);
@@ -449,10 +449,10 @@ TEST_F(LoaderTest, ThrowingActionIsLoggedAndTheOthersStillRun) {
   auto bundle = Open(path);
   ASSERT_NE(bundle, nullptr) << Errors();
   Got<TextAsset> after;
-  loader->LoadText(bundle, "hello", [](std::shared_ptr<TextAsset>) {
+  loader->LoadTextUnowned(bundle, "hello", [](std::shared_ptr<TextAsset>) {
     throw std::runtime_error("card table missing");
   });
-  loader->LoadText(bundle, "cat", Into(after, *loader));
+  loader->LoadTextUnowned(bundle, "cat", Into(after, *loader));
   ASSERT_TRUE(Settle(*loader));
   EXPECT_EQ(after.calls, 1);
   EXPECT_TRUE(ErrorMentions({"'hello'", "card table missing"})) << Errors();
@@ -463,7 +463,7 @@ TEST_F(LoaderTest, DestroyingTheLoaderWithRequestsInFlightDropsThem) {
   ASSERT_NE(bundle, nullptr) << Errors();
   int calls = 0;
   for (int i = 0; i < 20; ++i)
-    loader->LoadSprite(bundle, "cat", [&](std::shared_ptr<Sprite>) { ++calls; });
+    loader->LoadSpriteUnowned(bundle, "cat", [&](std::shared_ptr<Sprite>) { ++calls; });
   loader.reset();
   EXPECT_EQ(calls, 0);
 }

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "engine/time/Routine.h"
@@ -130,15 +132,30 @@ Routine WaitForFlag(const Clock* clock, const bool* flag, Frames64* marks) {
   marks->push_back(clock->FrameCount());
 }
 
-// A condition owning what it reads, made as a named local as it must be.
+// What the routine owns stays in its locals; the conditions only borrow it.
 Routine WaitForSharedFlag(std::shared_ptr<bool> flag, int* resumed) {
-  WaitUntil first{[flag] { return *flag; }};
-  co_await first;
+  co_await WaitUntil{[&flag] { return *flag; }};
   ++*resumed;
-  WaitUntil second{[flag, copy = flag] { return *copy && *flag; }};
-  co_await second;
+  const std::shared_ptr<bool> copy = flag;
+  co_await WaitUntil{[&] { return *copy && *flag; }};
   ++*resumed;
 }
+
+// A condition that owns its captures would be freed twice when written inside
+// the co_await (GCC 12), so it must not compile; borrowing ones do.
+template <class F>
+constexpr bool kCanWaitOn = requires(F f) {
+  WaitUntil{f};
+};
+using OwnsPointer = decltype([flag = std::shared_ptr<bool>()] { return *flag; });
+using OwnsText = decltype([name = std::string()] { return name.empty(); });
+using BorrowsPointer = decltype([flag = static_cast<const bool*>(nullptr)] { return *flag; });
+using BorrowsReference = decltype([](const bool& flag) { return [&flag] { return flag; }; }(true));
+static_assert(!kCanWaitOn<OwnsPointer>);
+static_assert(!kCanWaitOn<OwnsText>);
+static_assert(!std::is_constructible_v<WaitUntil, std::function<bool()>>);
+static_assert(kCanWaitOn<BorrowsPointer>);
+static_assert(kCanWaitOn<BorrowsReference>);
 
 Routine WaitRealTime(double seconds, bool* done) {
   co_await WaitRealSeconds{seconds};

@@ -25,8 +25,10 @@ class AssetLoadingManagerTest : public ::testing::Test {
   // All six bundles of book "b1", each with a little content.
   void MakeBundles(bool withCommonAssets = true) {
     const auto& dir = folder.Path();
-    BuildWithLibzip(dir / "common", {{"Scenes/Menu.scene.json", ToBytes(R"({"format":1,"kind":"scene","objects":[]})"), false},
-                                     {"Scenes/Trophy.scene.json", ToBytes(kTrophy), false}});
+    BuildWithLibzip(
+        dir / "common",
+        {{"Scenes/Menu.scene.json", ToBytes(R"({"format":1,"kind":"scene","objects":[]})"), false},
+         {"Scenes/Trophy.scene.json", ToBytes(kTrophy), false}});
     if (withCommonAssets)
       BuildWithLibzip(dir / "commonassets", {{"readme.txt", ToBytes("shared"), false}});
     BuildWithLibzip(dir / "b1sprites.hd", {{"cat.png", MakePng(4, 4), true}});
@@ -62,7 +64,8 @@ TEST_F(AssetLoadingManagerTest, InitOpensTheSixBundlesThenCallsBackOnce) {
   // never happens and the callback never comes.
   Boot();
   int done = 0;
-  AssetLoadingManager::Instance()->InitManager("b1", "hd", [&] { ++done; });
+  AssetLoadingManager::Instance()->InitManager(*AssetLoadingManager::Instance(), "b1", "hd",
+                                               [&] { ++done; });
   app->Step(20);
   EXPECT_EQ(done, 0);
   const auto errors = log->Messages(engine::LogLevel::Error);
@@ -72,7 +75,8 @@ TEST_F(AssetLoadingManagerTest, InitOpensTheSixBundlesThenCallsBackOnce) {
   // With every bundle readable the callback comes once.
   engine::test::BuildWithLibzip(folder.Path() / "animassets.hd", {{"x.txt", ToBytes("x"), false}});
   Boot();
-  AssetLoadingManager::Instance()->InitManager("b1", "hd", [&] { ++done; });
+  AssetLoadingManager::Instance()->InitManager(*AssetLoadingManager::Instance(), "b1", "hd",
+                                               [&] { ++done; });
   app->Step(20);
   EXPECT_EQ(done, 1);
   EXPECT_TRUE(AssetLoadingManager::Instance()->IsInitialised());
@@ -83,7 +87,8 @@ TEST_F(AssetLoadingManagerTest, AMissingBundleStopsTheOpeningWhereItIs) {
   MakeBundles(/*withCommonAssets=*/false);
   Boot();
   int done = 0;
-  AssetLoadingManager::Instance()->InitManager("b1", "hd", [&] { ++done; });
+  AssetLoadingManager::Instance()->InitManager(*AssetLoadingManager::Instance(), "b1", "hd",
+                                               [&] { ++done; });
   app->Step(20);
   EXPECT_EQ(done, 0);
   // Only the missing one is reported: the broken animassets.hd was never tried.
@@ -96,7 +101,8 @@ TEST_F(AssetLoadingManagerTest, LoadsLogTheirResultAndCallTheActionWithTheAssetO
   MakeBundles();
   engine::test::BuildWithLibzip(folder.Path() / "animassets.hd", {{"x.txt", ToBytes("x"), false}});
   Boot();
-  AssetLoadingManager::Instance()->InitManager("b1", "hd", nullptr);
+  AssetLoadingManager::Instance()->InitManager(*AssetLoadingManager::Instance(), "b1", "hd",
+                                               nullptr);
   app->Step(20);
   log->Clear();
 
@@ -106,11 +112,12 @@ TEST_F(AssetLoadingManagerTest, LoadsLogTheirResultAndCallTheActionWithTheAssetO
   int soundCalls = 0;
   std::shared_ptr<const engine::Sprite> cat;
   auto* manager = AssetLoadingManager::Instance();
-  manager->LoadTextAsset("settings", [&](auto t) { settings = t, ++textCalls; });
-  manager->LoadTextAsset("nothing", [&](auto t) { missing = t, ++textCalls; });
-  manager->LoadSoundAsset("cat", [&](auto c) { sound = c, ++soundCalls; });
-  manager->LoadSoundAsset("dog", [&](auto c) { notASound = c, ++soundCalls; });  // a picture
-  manager->LoadSpriteAsset("cat", [&](auto s) { cat = s; });
+  manager->LoadTextAsset(*manager, "settings", [&](auto t) { settings = t, ++textCalls; });
+  manager->LoadTextAsset(*manager, "nothing", [&](auto t) { missing = t, ++textCalls; });
+  manager->LoadSoundAsset(*manager, "cat", [&](auto c) { sound = c, ++soundCalls; });
+  manager->LoadSoundAsset(*manager, "dog",
+                          [&](auto c) { notASound = c, ++soundCalls; });  // a picture
+  manager->LoadSpriteAsset(*manager, "cat", [&](auto s) { cat = s; });
   app->Step(10);
 
   EXPECT_EQ(textCalls, 2);
@@ -137,7 +144,8 @@ TEST_F(AssetLoadingManagerTest, ALoadWhoseBundleCannotOpenNeverCallsItsAction) {
   MakeBundles(/*withCommonAssets=*/false);
   Boot();
   int calls = 0;
-  AssetLoadingManager::Instance()->LoadPrefabAsset("PracticeLine", [&](auto) { ++calls; });
+  AssetLoadingManager::Instance()->LoadPrefabAsset(*AssetLoadingManager::Instance(), "PracticeLine",
+                                                   [&](auto) { ++calls; });
   app->Step(10);
   EXPECT_EQ(calls, 0);
   const auto lines = log->Messages(engine::LogLevel::Info);

@@ -120,10 +120,10 @@ TEST_F(AudioManagerTest, OverlappingClicksPlayOnTheirOwnSourcesUntilEachHasPlaye
   // The callback still sees the source, played to its end.
   auto note = [&](Sound& s) { finished.push_back(s.name + (s.progress() >= 1 ? "" : " early")); };
   const double startA = Now();
-  auto a = manager->PlayNewSound(Clip("clickA", length), false, false, note);
+  auto a = manager->PlayNewSound(Clip("clickA", length), false, false, {*manager, note});
   app.Step(3);
   const double startB = Now();
-  auto b = manager->PlayNewSound(Clip("clickB", length), false, false, note);
+  auto b = manager->PlayNewSound(Clip("clickB", length), false, false, {*manager, note});
   ASSERT_TRUE(a && b);
   ASSERT_TRUE(a->source && b->source);
   EXPECT_NE(a->source.Get(), b->source.Get());
@@ -160,12 +160,13 @@ TEST_F(AudioManagerTest, AnInterruptingSoundPausesTheOthersAndResumesThemBeforeI
   bool resumedBeforeCallback = false;
   int calls = 0;
   std::int64_t atCallbackA = -1, atCallbackB = -1;
-  auto c = manager->PlayNewSound(Clip("word", 0.2), false, true, [&](Sound&) {
-    ++calls;
-    resumedBeforeCallback = a->playing() && b->playing();
-    atCallbackA = a->source->TimeSamples();
-    atCallbackB = b->source->TimeSamples();
-  });
+  auto c = manager->PlayNewSound(Clip("word", 0.2), false, true,
+                                 {*manager, [&](Sound&) {
+                                    ++calls;
+                                    resumedBeforeCallback = a->playing() && b->playing();
+                                    atCallbackA = a->source->TimeSamples();
+                                    atCallbackB = b->source->TimeSamples();
+                                  }});
   EXPECT_FALSE(a->playing());
   EXPECT_FALSE(b->playing());
   EXPECT_TRUE(c->playing());
@@ -194,7 +195,8 @@ TEST_F(AudioManagerTest, AnInterruptingSoundPausesTheOthersAndResumesThemBeforeI
 
 TEST_F(AudioManagerTest, ALoopingSoundNeverFinishes) {
   int calls = 0;
-  auto s = manager->PlayNewSound(Clip("hum", 0.05), true, false, [&](Sound&) { ++calls; });
+  auto s =
+      manager->PlayNewSound(Clip("hum", 0.05), true, false, {*manager, [&](Sound&) { ++calls; }});
   app.Advance(1);
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(s->finished());
@@ -255,7 +257,8 @@ TEST_F(AudioManagerTest, ANamedClipComesFromTheBuiltInResources) {
 
 TEST_F(AudioManagerTest, PlayingAFinishedSoundAgainStartsAFreshSource) {
   int calls = 0;
-  auto s = manager->PlayNewSound(Clip("again", 0.05), false, false, [&](Sound&) { ++calls; });
+  auto s = manager->PlayNewSound(Clip("again", 0.05), false, false,
+                                 {*manager, [&](Sound&) { ++calls; }});
   app.Advance(0.2);
   ASSERT_FALSE(s->source);
   s->SetPlaying(true);
@@ -288,10 +291,11 @@ TEST_F(AudioManagerTest, PlayOrPauseAndStopAllSounds) {
 
 TEST_F(AudioManagerTest, ACallbackThatThrowsIsLoggedAndTheSourceStillGoes) {
   int calls = 0;
-  auto bad = manager->PlayNewSound(Clip("bad", 0.05), false, false, [&](Sound&) {
-    ++calls;
-    throw std::runtime_error("boom");
-  });
+  auto bad =
+      manager->PlayNewSound(Clip("bad", 0.05), false, false, {*manager, [&](Sound&) {
+                                                                ++calls;
+                                                                throw std::runtime_error("boom");
+                                                              }});
   auto good = manager->PlayNewSound(Clip("good", 0.05));
   app.Advance(0.5);
   EXPECT_EQ(calls, 1);

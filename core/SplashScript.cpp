@@ -77,7 +77,8 @@ void SplashScript::AchievementsLoaded(std::shared_ptr<engine::TextAsset> tA) {
   try {
     dt.ParseAchievements(tA.get());
   } catch (const std::exception& e) {
-    return ShowContentError(std::string("the achievements file cannot be read (") + e.what() + ")");
+    return ShowContentError(std::string("the achievements file cannot be read (") + e.what() +
+                            ")");
   }
   LoadSpecialWords();
 }
@@ -116,8 +117,8 @@ void SplashScript::OnCharacterLoad(std::shared_ptr<const engine::Template> chara
   GetLog().Info("All characters loaded!");
   if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
     if (auto book = it->second.AsText()) bookId = std::string(*book);
-  UserDataManager::LoadUserData(
-      bookId, [this] { LoadUserBackendData(); }, [this] { NewUserDetected(); });
+  UserDataManager::LoadUserData(bookId, [this] { LoadUserBackendData(); },
+                                [this] { NewUserDetected(); });
 }
 
 void SplashScript::NewUserDetected() {
@@ -129,8 +130,8 @@ void SplashScript::NewUserDetected() {
 }
 
 void SplashScript::ShowContentError(const std::string& what) {
-  const std::string message =
-      "The game cannot start: " + what + ". Please reinstall the game to repair its content.";
+  const std::string message = "The game cannot start: " + what +
+                              ". Please reinstall the game to repair its content.";
   GetLog().Error(message);
   if (engine::Text* label = logText.Get()) {
     label->text = message;

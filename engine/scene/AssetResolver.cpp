@@ -109,19 +109,18 @@ void AssetResolver::Start(const std::shared_ptr<Job>& job, const AssetNeed& need
   WithBundle(ref.bundle, [this, job, group, ref, sprite, fail](std::shared_ptr<Bundle> bundle) {
     if (!bundle) return fail("cannot be loaded: the bundle cannot be opened");
     if (sprite) {
-      loader_.LoadSpriteUnowned(bundle, ref.name,
-                                [job, group, ref, fail](std::shared_ptr<Sprite> s) {
-                                  if (!s) return fail("is missing or not a picture");
-                                  job->table->Add<Sprite>(ref, s);
-                                  group->Finish();
-                                });
+      loader_.LoadSpriteUnowned(bundle, ref.name, [job, group, ref, fail](std::shared_ptr<Sprite> s) {
+        if (!s) return fail("is missing or not a picture");
+        job->table->Add<Sprite>(ref, s);
+        group->Finish();
+      });
     } else {
       loader_.LoadAudioClipUnowned(bundle, ref.name,
-                                   [job, group, ref, fail](std::shared_ptr<const AudioClip> c) {
-                                     if (!c) return fail("is missing or not a sound");
-                                     job->table->Add<AudioClip>(ref, c);
-                                     group->Finish();
-                                   });
+                            [job, group, ref, fail](std::shared_ptr<const AudioClip> c) {
+                              if (!c) return fail("is missing or not a sound");
+                              job->table->Add<AudioClip>(ref, c);
+                              group->Finish();
+                            });
     }
   });
 }
@@ -163,29 +162,28 @@ void AssetResolver::LoadTemplate(const std::shared_ptr<Job>& job, const AssetNee
   if (group->depth >= kMaxTemplateDepth) return fail("nests too deep (does it contain itself?)");
   WithBundle(ref.bundle, [this, job, group, ref, fail](std::shared_ptr<Bundle> bundle) {
     if (!bundle) return fail("cannot be loaded: the bundle cannot be opened");
-    loader_.LoadJsonUnowned(
-        bundle, ref.name, AssetKind::Template,
-        [this, job, group, ref, fail](std::shared_ptr<JsonAsset> asset) {
-          if (!asset) return fail("is missing");
-          auto description = std::make_shared<SceneDescription>();
-          std::string error;
-          if (!SceneFileReader::ReadDocument(asset->Document(), ref.bundle + "/" + asset->Path(),
-                                             *description, error))
-            return fail("cannot be read: " + error);
-          // What the template needs in turn, then the template itself.
-          auto inner = std::make_shared<Group>();
-          inner->depth = group->depth + 1;
-          inner->then = [this, job, group, ref, description] {
-            std::vector<std::string> errors;
-            if (auto t = Template::Build(*description, components_, *job->table, errors))
-              job->table->Add<Template>(ref, t);
-            for (auto& e : errors) job->errors.push_back(std::move(e));
-            group->Finish();
-          };
-          for (const auto& n : SceneBuilder::AssetsNeeded(*description, components_))
-            Start(job, n, inner);
-          inner->Finish();
-        });
+    loader_.LoadJsonUnowned(bundle, ref.name, AssetKind::Template,
+                     [this, job, group, ref, fail](std::shared_ptr<JsonAsset> asset) {
+      if (!asset) return fail("is missing");
+      auto description = std::make_shared<SceneDescription>();
+      std::string error;
+      if (!SceneFileReader::ReadDocument(asset->Document(), ref.bundle + "/" + asset->Path(),
+                                 *description, error))
+        return fail("cannot be read: " + error);
+      // What the template needs in turn, then the template itself.
+      auto inner = std::make_shared<Group>();
+      inner->depth = group->depth + 1;
+      inner->then = [this, job, group, ref, description] {
+        std::vector<std::string> errors;
+        if (auto t = Template::Build(*description, components_, *job->table, errors))
+          job->table->Add<Template>(ref, t);
+        for (auto& e : errors) job->errors.push_back(std::move(e));
+        group->Finish();
+      };
+      for (const auto& n : SceneBuilder::AssetsNeeded(*description, components_))
+        Start(job, n, inner);
+      inner->Finish();
+    });
   });
 }
 
@@ -198,92 +196,88 @@ void AssetResolver::LoadController(const std::shared_ptr<Job>& job, const AssetN
   };
   WithBundle(ref.bundle, [this, job, group, ref, fail](std::shared_ptr<Bundle> bundle) {
     if (!bundle) return fail("cannot be loaded: the bundle cannot be opened");
-    loader_.LoadJsonUnowned(
-        bundle, ref.name, AssetKind::Controller,
-        [this, job, group, ref, fail, bundle](std::shared_ptr<JsonAsset> controller) {
-          if (!controller) return fail("is missing");
-          // The clips it plays, found by name in the same bundle, and their sprites.
-          std::set<std::string> clipNames;
-          const auto& doc = controller->Document();
-          if (doc.contains("states") && doc["states"].is_array())
-            for (const auto& state : doc["states"])
-              if (state.is_object() && state.contains("clip") && state["clip"].is_string())
-                clipNames.insert(state["clip"].get<std::string>());
-          auto clips = std::make_shared<std::map<std::string, std::shared_ptr<JsonAsset>>>();
-          auto clipGroup = std::make_shared<Group>();
-          clipGroup->then = [this, job, group, ref, controller, clips] {
-            // Every clip's sprite references, loaded before the clips are built.
-            std::vector<AssetNeed> sprites;
-            for (const auto& [name, clip] : *clips) {
-              const auto& d = clip->Document();
-              if (!d.contains("tracks") || !d["tracks"].is_array()) continue;
-              for (const auto& track : d["tracks"]) {
-                if (!track.is_object() || !track.contains("keys") || !track["keys"].is_array())
-                  continue;
-                for (const auto& key : track["keys"]) {
-                  if (!key.is_object() || !key.contains("value") || !key["value"].is_object())
-                    continue;
-                  const auto& v = key["value"];
-                  AssetRef s{v.value("bundle", std::string()), v.value("name", std::string())};
-                  if (!s.name.empty()) sprites.push_back({s, typeid(Sprite)});
-                }
-              }
+    loader_.LoadJsonUnowned(bundle, ref.name, AssetKind::Controller,
+                     [this, job, group, ref, fail, bundle](std::shared_ptr<JsonAsset> controller) {
+      if (!controller) return fail("is missing");
+      // The clips it plays, found by name in the same bundle, and their sprites.
+      std::set<std::string> clipNames;
+      const auto& doc = controller->Document();
+      if (doc.contains("states") && doc["states"].is_array())
+        for (const auto& state : doc["states"])
+          if (state.is_object() && state.contains("clip") && state["clip"].is_string())
+            clipNames.insert(state["clip"].get<std::string>());
+      auto clips = std::make_shared<std::map<std::string, std::shared_ptr<JsonAsset>>>();
+      auto clipGroup = std::make_shared<Group>();
+      clipGroup->then = [this, job, group, ref, controller, clips] {
+        // Every clip's sprite references, loaded before the clips are built.
+        std::vector<AssetNeed> sprites;
+        for (const auto& [name, clip] : *clips) {
+          const auto& d = clip->Document();
+          if (!d.contains("tracks") || !d["tracks"].is_array()) continue;
+          for (const auto& track : d["tracks"]) {
+            if (!track.is_object() || !track.contains("keys") || !track["keys"].is_array()) continue;
+            for (const auto& key : track["keys"]) {
+              if (!key.is_object() || !key.contains("value") || !key["value"].is_object()) continue;
+              const auto& v = key["value"];
+              AssetRef s{v.value("bundle", std::string()), v.value("name", std::string())};
+              if (!s.name.empty()) sprites.push_back({s, typeid(Sprite)});
             }
-            auto spriteGroup = std::make_shared<Group>();
-            spriteGroup->then = [this, job, group, ref, controller, clips] {
-              const AssetTable& table = *job->table;
-              AnimationClipLoader clipLoader(
-                  [&table](const std::string& bundle, const std::string& name) {
-                    std::string unused;
-                    return std::static_pointer_cast<const Sprite>(
-                        table.Find({bundle, name}, typeid(Sprite), unused));
-                  });
-              std::map<std::string, std::shared_ptr<const AnimationClip>> built;
-              bool ok = true;
-              for (const auto& [name, clip] : *clips) {
-                std::string error;
-                auto made = clipLoader.Load(clip->Document().dump(),
-                                            ref.bundle + "/" + clip->Path(), error);
-                if (!made) {
-                  job->errors.push_back(error);
-                  ok = false;
-                }
-                built[name] = made;
-              }
-              if (ok) {
-                AnimatorControllerLoader loader(
-                    [&built](const std::string& name) -> std::shared_ptr<const AnimationClip> {
-                      auto it = built.find(name);
-                      return it == built.end() ? nullptr : it->second;
-                    },
-                    behaviours_);
-                std::string error;
-                if (auto made = loader.Load(controller->Document().dump(),
-                                            ref.bundle + "/" + controller->Path(), error))
-                  job->table->Add<AnimatorController>(ref, made);
-                else
-                  job->errors.push_back(error);
-              }
-              group->Finish();
-            };
-            for (const auto& s : sprites) Start(job, s, spriteGroup);
-            spriteGroup->Finish();
-          };
-          for (const auto& name : clipNames) {
-            clipGroup->Add();
-            loader_.LoadJsonUnowned(
-                bundle, name, AssetKind::Clip,
-                [job, clipGroup, clips, name, ref](std::shared_ptr<JsonAsset> clip) {
-                  if (clip)
-                    (*clips)[name] = clip;
-                  else
-                    job->errors.push_back("the animation clip \"" + name + "\" of the controller " +
-                                          Describe(ref) + " is missing");
-                  clipGroup->Finish();
-                });
           }
-          clipGroup->Finish();
-        });
+        }
+        auto spriteGroup = std::make_shared<Group>();
+        spriteGroup->then = [this, job, group, ref, controller, clips] {
+          const AssetTable& table = *job->table;
+          AnimationClipLoader clipLoader(
+              [&table](const std::string& bundle, const std::string& name) {
+                std::string unused;
+                return std::static_pointer_cast<const Sprite>(
+                    table.Find({bundle, name}, typeid(Sprite), unused));
+              });
+          std::map<std::string, std::shared_ptr<const AnimationClip>> built;
+          bool ok = true;
+          for (const auto& [name, clip] : *clips) {
+            std::string error;
+            auto made = clipLoader.Load(clip->Document().dump(), ref.bundle + "/" + clip->Path(), error);
+            if (!made) {
+              job->errors.push_back(error);
+              ok = false;
+            }
+            built[name] = made;
+          }
+          if (ok) {
+            AnimatorControllerLoader loader(
+                [&built](const std::string& name) -> std::shared_ptr<const AnimationClip> {
+                  auto it = built.find(name);
+                  return it == built.end() ? nullptr : it->second;
+                },
+                behaviours_);
+            std::string error;
+            if (auto made = loader.Load(controller->Document().dump(),
+                                        ref.bundle + "/" + controller->Path(), error))
+              job->table->Add<AnimatorController>(ref, made);
+            else
+              job->errors.push_back(error);
+          }
+          group->Finish();
+        };
+        for (const auto& s : sprites) Start(job, s, spriteGroup);
+        spriteGroup->Finish();
+      };
+      for (const auto& name : clipNames) {
+        clipGroup->Add();
+        loader_.LoadJsonUnowned(bundle, name, AssetKind::Clip,
+                         [job, clipGroup, clips, name, ref](std::shared_ptr<JsonAsset> clip) {
+                           if (clip)
+                             (*clips)[name] = clip;
+                           else
+                             job->errors.push_back("the animation clip \"" + name +
+                                                   "\" of the controller " + Describe(ref) +
+                                                   " is missing");
+                           clipGroup->Finish();
+                         });
+      }
+      clipGroup->Finish();
+    });
   });
 }
 

@@ -1,7 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
-#include "engine/assets/AssetKind.h"
 #include "engine/assets/AssetLoader.h"
+#include "engine/assets/AssetKind.h"
 #include "engine/assets/JsonAsset.h"
 #include "engine/assets/Resources.h"
 #include "engine/base/Log.h"
@@ -51,8 +51,7 @@ void SceneManager::LoadScene(int buildIndex, SceneLoadMode mode) {
 
 void SceneManager::LoadScene(const std::string& nameOrPath, SceneLoadMode mode) {
   ++loading_;
-  if (!bootScene_.empty() &&
-      (nameOrPath == LastComponent(bootScene_) || nameOrPath == bootScene_)) {
+  if (!bootScene_.empty() && (nameOrPath == LastComponent(bootScene_) || nameOrPath == bootScene_)) {
     Resources resources(resources_, log_);
     auto text = resources.LoadText(bootScene_ + ".scene.json");
     if (!text) text = resources.LoadText(bootScene_);
@@ -69,39 +68,35 @@ void SceneManager::LoadScene(const std::string& nameOrPath, SceneLoadMode mode) 
 }
 
 void SceneManager::FromBundle(const std::string& nameOrPath, int buildIndex, SceneLoadMode mode) {
-  loader_.OpenBundleUnowned(
-      streamingAssets_ + "/" + sceneBundle_,
-      [this, nameOrPath, buildIndex, mode](std::shared_ptr<Bundle> bundle) {
-        if (!bundle) return Fail("Scene bundle \"" + sceneBundle_ + "\" cannot be opened");
-        scenePaths_ = bundle->ScenePaths();
-        std::string path;
-        if (buildIndex > 0) {
-          if (static_cast<std::size_t>(buildIndex) > scenePaths_.size())
-            return Fail("No scene of build index " + std::to_string(buildIndex));
-          path = scenePaths_[static_cast<std::size_t>(buildIndex) - 1];
-        } else {
-          for (const auto& p : scenePaths_)
-            if (p == nameOrPath || AssetNameOfPath(p) == nameOrPath) {
-              path = p;
-              break;
-            }
-          if (path.empty())
-            return Fail("Scene " + nameOrPath + " is not in \"" + sceneBundle_ + "\"");
+  loader_.OpenBundleUnowned(streamingAssets_ + "/" + sceneBundle_, [this, nameOrPath, buildIndex,
+                                                             mode](std::shared_ptr<Bundle> bundle) {
+    if (!bundle) return Fail("Scene bundle \"" + sceneBundle_ + "\" cannot be opened");
+    scenePaths_ = bundle->ScenePaths();
+    std::string path;
+    if (buildIndex > 0) {
+      if (static_cast<std::size_t>(buildIndex) > scenePaths_.size())
+        return Fail("No scene of build index " + std::to_string(buildIndex));
+      path = scenePaths_[static_cast<std::size_t>(buildIndex) - 1];
+    } else {
+      for (const auto& p : scenePaths_)
+        if (p == nameOrPath || AssetNameOfPath(p) == nameOrPath) {
+          path = p;
+          break;
         }
-        loader_.LoadJsonUnowned(
-            bundle, AssetNameOfPath(path), AssetKind::Scene,
-            [this, path, mode](std::shared_ptr<JsonAsset> asset) {
-              if (!asset) return Fail("Scene " + path + " cannot be read");
-              auto description = std::make_shared<SceneDescription>();
-              std::string error;
-              if (!SceneFileReader::ReadDocument(asset->Document(), sceneBundle_ + "/" + path,
-                                                 *description, error))
-                return Fail(error);
-              const std::string name =
-                  description->name.empty() ? AssetNameOfPath(path) : description->name;
-              Prepare(description, name, mode);
-            });
-      });
+      if (path.empty()) return Fail("Scene " + nameOrPath + " is not in \"" + sceneBundle_ + "\"");
+    }
+    loader_.LoadJsonUnowned(bundle, AssetNameOfPath(path), AssetKind::Scene,
+                     [this, path, mode](std::shared_ptr<JsonAsset> asset) {
+      if (!asset) return Fail("Scene " + path + " cannot be read");
+      auto description = std::make_shared<SceneDescription>();
+      std::string error;
+      if (!SceneFileReader::ReadDocument(asset->Document(), sceneBundle_ + "/" + path,
+                                         *description, error))
+        return Fail(error);
+      const std::string name = description->name.empty() ? AssetNameOfPath(path) : description->name;
+      Prepare(description, name, mode);
+    });
+  });
 }
 
 void SceneManager::Prepare(std::shared_ptr<SceneDescription> description, std::string name,
@@ -109,17 +104,17 @@ void SceneManager::Prepare(std::shared_ptr<SceneDescription> description, std::s
   resolver_.Resolve(SceneBuilder::AssetsNeeded(*description, components_),
                     [this, description, name, mode](std::shared_ptr<AssetTable> assets,
                                                     std::vector<std::string> errors) {
-                      if (errors.empty()) {
-                        auto roots = SceneBuilder(components_, *assets).Build(*description, errors);
-                        if (errors.empty()) {
-                          Install(*description, name, mode, std::move(roots));
-                          return;
-                        }
-                      }
-                      for (const auto& e : errors) log_.Error(e);
-                      Fail("Scene " + name + " was not loaded: " + std::to_string(errors.size()) +
-                           (errors.size() == 1 ? " error" : " errors"));
-                    });
+    if (errors.empty()) {
+      auto roots = SceneBuilder(components_, *assets).Build(*description, errors);
+      if (errors.empty()) {
+        Install(*description, name, mode, std::move(roots));
+        return;
+      }
+    }
+    for (const auto& e : errors) log_.Error(e);
+    Fail("Scene " + name + " was not loaded: " + std::to_string(errors.size()) +
+         (errors.size() == 1 ? " error" : " errors"));
+  });
 }
 
 void SceneManager::Install(const SceneDescription&, const std::string& name, SceneLoadMode mode,

@@ -1,17 +1,16 @@
 // WorkerPool: a few worker threads for bundle reads and decoding. A task runs
 // on a worker and returns its completion, which runs on the main thread in
-// Drain() of a later frame. The engine's only user of <thread>. With no
+// Drain() of a later frame. The engine's only user of threads. With no
 // threads (headless runs on the virtual clock) a task runs on the main
 // thread in the next Drain instead, so every run takes the same frames.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "engine/base/Threading.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <array>
-#include <atomic>
+#include "engine/base/Threading.h"
 #include <cstddef>
 #include <cstdint>
 #include <deque>

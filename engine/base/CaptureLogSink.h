@@ -1,7 +1,7 @@
 // CaptureLogSink: keeps every entry in order so tests can read the log back.
 #pragma once
 
-#include <mutex>
+#include "engine/base/Threading.h"
 #include <string>
 #include <vector>
 

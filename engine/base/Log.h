@@ -4,7 +4,7 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
+#include "engine/base/Threading.h"
 #include <string>
 #include <string_view>
 #include <vector>

@@ -4,7 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <mutex>
+#include "engine/base/Threading.h"
 
 namespace engine {
 

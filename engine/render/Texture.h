@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include "engine/base/Threading.h"
 #include <string>
 #include <vector>
 

@@ -53,15 +53,17 @@ class DemoBall : public engine::Behaviour {
  private:
   engine::Routine Count(engine::TweenId move) {
     for (int i = 1; i <= 4; ++i) {
+      if (i == 3) {
+        // A routine can wait for a tween instead of polling it.
+        const bool ended = co_await TweenDone(move);
+        GetLog().Info(std::string("Demo: the routine saw the tween ") + (ended ? "end" : "stop") +
+                      " at t " + Seconds(GetClock().Time()));
+      }
       co_await engine::WaitSeconds{0.5};
       GetLog().Info("Demo: routine tick " + std::to_string(i) + " at t " +
                     Seconds(GetClock().Time()) + ", x " +
                     Seconds(GetTransform().LocalPosition().x));
     }
-    // A routine can wait for a tween instead of polling it.
-    const bool ended = co_await TweenDone(move);
-    GetLog().Info(std::string("Demo: the routine saw the tween ") + (ended ? "end" : "stop") +
-                  " at t " + Seconds(GetClock().Time()));
   }
 };
 

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+
 #include "engine/base/Threading.h"
 
 namespace engine {

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 #include <memory>
-#include "engine/base/Threading.h"
 #include <string>
 #include <vector>
+
+#include "engine/base/Threading.h"
 
 namespace engine {
 

@@ -10,10 +10,12 @@
 
 #include "engine/base/CaptureLogSink.h"
 #include "engine/base/Log.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
 #include "engine/object/World.h"
 #include "engine/time/Clock.h"
+#include "engine/time/RoutineRunner.h"
 #include "engine/tween/TweenEngine.h"
 
 namespace engine {
@@ -110,9 +112,10 @@ class TweenTest : public testing::Test {
  protected:
   void SetUp() override { log.AddSink(sink); }
 
-  // The frame loop's tail: tweens, then destruction of what was destroyed.
+  // The frame loop's tail: routines, tweens, then destruction of what was destroyed.
   void Step(double dt = kFrame) {
     clock.BeginFrame(dt);
+    routines.Tick();
     tweens.Tick();
     world.FlushDestroyed();
   }
@@ -128,6 +131,7 @@ class TweenTest : public testing::Test {
   World world{log};
   Clock clock;
   TweenEngine tweens{clock, log};
+  RoutineRunner routines{clock, log};
   Scene& scene = world.CreateScene("Test");
   SceneObject& obj = scene.CreateObject("A");
   // The component that owns the tweens unless a test says otherwise.
@@ -630,11 +634,14 @@ TEST_F(TweenTest, AGoneOwnerDropsTheTweenWithoutCallbacks) {
     SceneObject& owner = scene.CreateObject("Owner");
     auto& probe = owner.AddComponent<Probe>();
     int updates = 0, completed = 0;
-    tweens.MoveTo(probe, target, {.x = 5.0f},
-                  {.time = 0.1f,
-                   .ease = Ease::Linear,
-                   .onUpdate = [&](float) { ++updates; },
-                   .onComplete = [&] { ++completed; }});
+    // The callbacks reach into their owner, as a script's do: called after it
+    // was freed, they would read freed memory.
+    tweens.MoveTo(
+        probe, target, {.x = 5.0f},
+        {.time = 0.1f,
+         .ease = Ease::Linear,
+         .onUpdate = [&updates, &probe](float) { updates += probe.IsEnabled() ? 1 : 100; },
+         .onComplete = [&completed, &probe] { completed += probe.IsEnabled() ? 1 : 100; }});
     Step();
     Step();
     ASSERT_EQ(updates, 1);
@@ -728,6 +735,84 @@ TEST_F(TweenTest, ACallbackThatThrowsIsLoggedAndDropsOnlyItsTween) {
     }
     EXPECT_EQ(tweens.ActiveCount(), 0u);
   }
+}
+
+TEST_F(TweenTest, AnAnchoredPositionMovesOnlyItsGivenAxes) {
+  SceneObject& card = scene.CreateObject("Card", nullptr, true);
+  RectTransform& rect = *card.GetRectTransform();
+  rect.SetAnchoredPosition({10, 20});
+  const TweenId id = tweens.MoveAnchoredTo(script, card, {.x = 110.0f, .z = 9.0f},
+                                           {.time = 0.5f, .ease = Ease::Linear});
+  ASSERT_NE(id, 0u);
+  Step();
+  Steps(15);  // a quarter of a second in: halfway
+  EXPECT_NEAR(rect.AnchoredPosition().x, 60, 1e-3);
+  EXPECT_EQ(rect.AnchoredPosition().y, 20);
+  Steps(20);
+  EXPECT_EQ(rect.AnchoredPosition().x, 110);
+  EXPECT_EQ(rect.AnchoredPosition().y, 20);
+  EXPECT_EQ(T(card).LocalPosition().z, 0) << "an anchored position has no depth";
+
+  // A plain object has no anchored position: refused with a clear error.
+  EXPECT_EQ(tweens.MoveAnchoredTo(script, obj, {.x = 1.0f}), 0u);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("has no RectTransform"), std::string::npos) << Errors()[0];
+}
+
+// A routine that awaits a tween's end and records what it was told.
+Routine AwaitTween(TweenEngine* tweens, TweenId id, std::vector<std::string>* seen) {
+  const bool ended = co_await tweens->WhenDone(id);
+  seen->push_back(ended ? "ended" : "cut");
+}
+
+TEST_F(TweenTest, ARoutineAwaitingATweenHearsHowItEnded) {
+  struct Case {
+    const char* name;
+    std::function<void(TweenEngine&, TweenId, SceneObject& target)> interrupt;  // at 0.25 s
+    const char* expected;
+    int resumeFrame;  // frames after the start when the routine goes on
+  };
+  const Case cases[] = {
+      {"runs to its end", [](TweenEngine&, TweenId, SceneObject&) {}, "ended", 32},
+      {"stopped", [](TweenEngine& e, TweenId id, SceneObject&) { e.Stop(id); }, "cut", 16},
+      {"target destroyed", [](TweenEngine&, TweenId, SceneObject& t) { t.Destroy(); }, "cut", 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& target = scene.CreateObject("Target");
+    std::string order;
+    const TweenId id =
+        tweens.MoveTo(script, target, {.x = 1.0f},
+                      {.time = 0.5f, .onComplete = [&order] { order += "complete "; }});
+    std::vector<std::string> seen;
+    routines.Start(script, AwaitTween(&tweens, id, &seen));
+    int frame = 0;
+    for (; frame < 40 && seen.empty(); ++frame) {
+      if (frame == 15) c.interrupt(tweens, id, target);
+      Step();
+    }
+    EXPECT_EQ(seen, std::vector<std::string>{c.expected});
+    EXPECT_EQ(frame, c.resumeFrame);
+    EXPECT_EQ(order, std::string(c.expected) == "ended" ? "complete " : "");
+  }
+  // Asked for after its end, or for no tween at all: answered at once.
+  std::vector<std::string> seen;
+  routines.Start(script, AwaitTween(&tweens, 0, &seen));
+  EXPECT_EQ(seen, std::vector<std::string>{"cut"});
+}
+
+TEST_F(TweenTest, ARoutineWhoseOwnerGoesFirstIsNeverResumedByItsTween) {
+  SceneObject& holder = scene.CreateObject("Holder");
+  Probe& waiter = holder.AddComponent<Probe>();
+  const TweenId id = tweens.MoveTo(script, obj, {.x = 1.0f}, {.time = 0.2f});
+  std::vector<std::string> seen;
+  routines.Start(waiter, AwaitTween(&tweens, id, &seen));
+  Step();
+  holder.Destroy();
+  Steps(30);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(T(obj).Position().x, 1.0f) << "the tween itself belongs to another script";
+  EXPECT_EQ(routines.RunningCount(), 0u);
 }
 
 }  // namespace

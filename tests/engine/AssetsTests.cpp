@@ -3,6 +3,7 @@
 // results arrive, the worker pool, and the built-in resources folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -25,6 +26,8 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
 #include "engine/render/Sprite.h"
+#include "engine/time/Clock.h"
+#include "engine/time/RoutineRunner.h"
 #include "tests/fixtures/bundles/AssetsTestFixture.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 
@@ -422,27 +425,164 @@ TEST_F(LoaderTest, OpeningOneFileTwiceGivesTheSameBundle) {
   EXPECT_EQ(c.value, a.value);
 }
 
-TEST_F(LoaderTest, LoadOutlivesTheSceneThatAskedForIt) {
-  World world(log);
-  Scene& scene = world.CreateScene("Game");
-  Handle<SceneObject> card = scene.CreateObject("Card");
+// A component that only exists to own loads and routines.
+class Caller : public Component {
+  ENGINE_COMPONENT(Caller)
+
+ public:
+  int landed = 0;
+};
+
+TEST_F(LoaderTest, AnActionRunsOnlyWhileItsOwnerLives) {
+  struct Case {
+    const char* name;
+    bool persistent;   // the owner survives the scene change
+    bool destroyOnly;  // its component alone is destroyed, the scene stays
+  };
+  const Case cases[] = {
+      {"owner unloaded with its scene", false, false},
+      {"owner destroyed, scene stays", false, true},
+      {"owner survives the scene change", true, false},
+  };
   auto bundle = Open(path);
   ASSERT_NE(bundle, nullptr) << Errors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World world(log);
+    Scene& scene = world.CreateScene("Game");
+    Scene& home = c.persistent ? world.PersistentScene() : scene;
+    Caller& caller = home.CreateObject("Caller").AddComponent<Caller>();
+    int calls = 0;
+    std::shared_ptr<Sprite> sprite;
+    // Like a script's action it reaches into its owner: run after the owner
+    // was freed it would read freed memory.
+    loader->LoadSprite(caller, bundle, "cat",
+                       [&calls, &sprite, &caller](std::shared_ptr<Sprite> s) {
+                         calls += ++caller.landed;
+                         sprite = std::move(s);
+                       });
+    if (c.destroyOnly)
+      caller.Destroy();
+    else
+      world.UnloadScene(scene);
+    world.FlushDestroyed();
+    ASSERT_TRUE(Settle(*loader));
+    EXPECT_EQ(calls, c.persistent ? 1 : 0);
+    EXPECT_EQ(sprite != nullptr, c.persistent) << Errors();
+  }
+}
 
-  int calls = 0;
-  bool cardAlive = true;
-  std::shared_ptr<Sprite> sprite;
-  loader->LoadSpriteUnowned(bundle, "cat", [&, card](std::shared_ptr<Sprite> s) {
-    ++calls;
-    cardAlive = static_cast<bool>(card);
-    sprite = std::move(s);
-  });
-  world.UnloadScene(scene);
-  world.FlushDestroyed();
+Routine AwaitSprite(AssetLoader* loader, std::shared_ptr<Bundle> bundle, std::string name,
+                    std::vector<std::string>* seen) {
+  const std::shared_ptr<Sprite> sprite = co_await loader->LoadSprite(std::move(bundle), name);
+  seen->push_back(sprite ? "sprite" : "none");
+}
+
+Routine AwaitOpen(AssetLoader* loader, std::string path, std::vector<std::string>* seen) {
+  const std::shared_ptr<Bundle> bundle = co_await loader->OpenBundle(std::move(path));
+  seen->push_back(bundle ? "bundle" : "none");
+}
+
+class AwaitLoadTest : public LoaderTest {
+ protected:
+  // Frames of the loader and the routines, a millisecond apart, until `done`.
+  void Run(const std::function<bool()>& done) {
+    for (int i = 0; i < kMaxFrames && !done(); ++i) {
+      clock.BeginFrame(1.0 / 60);
+      if (loader) loader->Tick();
+      routines.Tick();
+      world.FlushDestroyed();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  World world{log};
+  Clock clock;
+  RoutineRunner routines{clock, log};
+  Scene& scene = world.CreateScene("Game");
+  Caller& caller = scene.CreateObject("Caller").AddComponent<Caller>();
+};
+
+TEST_F(AwaitLoadTest, ARoutineGetsTheLoadedAssetOrNone) {
+  auto bundle = Open(path);
+  ASSERT_NE(bundle, nullptr) << Errors();
+  std::vector<std::string> seen;
+  routines.Start(caller, AwaitSprite(loader.get(), bundle, "cat", &seen));
+  routines.Start(caller, AwaitSprite(loader.get(), bundle, "nothing", &seen));
+  routines.Start(caller, AwaitSprite(loader.get(), nullptr, "cat", &seen));
+  routines.Start(caller, AwaitOpen(loader.get(), path.string(), &seen));
+  routines.Start(caller, AwaitOpen(loader.get(), (folder.Path() / "none").string(), &seen));
+  EXPECT_TRUE(seen.empty()) << "never answered inside the call";
+  Run([&] { return seen.size() == 5; });
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"bundle", "none", "none", "none", "sprite"}));
+}
+
+TEST_F(AwaitLoadTest, WhoeverGoesFirstTheOtherIsSafe) {
+  auto bundle = Open(path);
+  ASSERT_NE(bundle, nullptr) << Errors();
+  // The routine's owner goes while its load is in flight: never resumed.
+  std::vector<std::string> seen;
+  routines.Start(caller, AwaitSprite(loader.get(), bundle, "cat", &seen));
+  caller.Destroy();
+  Run([&] { return loader->Pending() == 0; });
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(routines.RunningCount(), 0u);
+
+  // The loader goes first, its requests dropped: the routine goes on with none.
+  Caller& other = scene.CreateObject("Other").AddComponent<Caller>();
+  routines.Start(other, AwaitSprite(loader.get(), bundle, "cat", &seen));
+  loader.reset();
+  Run([&] { return !seen.empty(); });
+  EXPECT_EQ(seen, std::vector<std::string>{"none"});
+}
+
+TEST_F(LoaderTest, AnAssetAskedForTwiceIsDecodedOnce) {
+  auto bundle = Open(path);
+  ASSERT_NE(bundle, nullptr) << Errors();
+  Got<Sprite> a, b, c;
+  loader->LoadSpriteUnowned(bundle, "cat", Into(a, *loader));
+  loader->LoadSpriteUnowned(bundle, "cat", Into(b, *loader));  // while the first is in flight
   ASSERT_TRUE(Settle(*loader));
-  EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(cardAlive);
-  EXPECT_NE(sprite, nullptr) << Errors();
+  loader->LoadSpriteUnowned(bundle, "cat", Into(c, *loader));  // while the first is held
+  ASSERT_TRUE(Settle(*loader));
+  ASSERT_NE(a.value, nullptr) << Errors();
+  EXPECT_EQ(b.value, a.value);
+  EXPECT_EQ(c.value, a.value);
+  EXPECT_EQ(loader->DecodeCount(), 1u);
+
+  // Another kind under the same name is another asset; one nobody holds is read anew.
+  EXPECT_NE(Load(bundle, "cat", AssetKind::TextAsset), nullptr) << Errors();
+  EXPECT_EQ(loader->DecodeCount(), 2u);
+  a.value.reset(), b.value.reset(), c.value.reset();
+  Got<Sprite> d;
+  loader->LoadSpriteUnowned(bundle, "cat", Into(d, *loader));
+  ASSERT_TRUE(Settle(*loader));
+  EXPECT_NE(d.value, nullptr);
+  EXPECT_EQ(loader->DecodeCount(), 3u);
+}
+
+TEST_F(LoaderTest, AnActionAndWhatItHoldsNeverLeaveTheMainThread) {
+  // Records where each copy of the action's captures dies.
+  struct Witness {
+    explicit Witness(std::vector<std::thread::id>* d) : deaths(d) {}
+    Witness(const Witness& o) : deaths(o.deaths) {}
+    ~Witness() { deaths->push_back(std::this_thread::get_id()); }
+    std::vector<std::thread::id>* deaths;
+  };
+  std::vector<std::thread::id> deaths;
+  auto bundle = Open(path);  // the fixture's loader has worker threads
+  ASSERT_NE(bundle, nullptr) << Errors();
+  {
+    Witness witness(&deaths);
+    for (int i = 0; i < 8; ++i) {
+      loader->LoadTextUnowned(bundle, i % 2 ? "hello" : "nothing",
+                              [witness](std::shared_ptr<TextAsset>) {});
+      loader->OpenBundleUnowned(path.string(), [witness](std::shared_ptr<Bundle>) {});
+    }
+  }
+  ASSERT_TRUE(Settle(*loader));
+  ASSERT_FALSE(deaths.empty());
+  for (const auto& id : deaths) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST_F(LoaderTest, ThrowingActionIsLoggedAndTheOthersStillRun) {

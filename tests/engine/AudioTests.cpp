@@ -908,8 +908,8 @@ Routine AwaitClipEnd(AudioSource* source, std::vector<std::string>* seen) {
   seen->push_back(ended ? "ended" : "cut");
 }
 
-class Listener : public Component {
-  ENGINE_COMPONENT(Listener)
+class ClipListener : public Component {
+  ENGINE_COMPONENT(ClipListener)
 };
 
 TEST_F(AudioSourceTest, ARoutineAwaitingTheClipHearsHowItEnded) {
@@ -930,7 +930,7 @@ TEST_F(AudioSourceTest, ARoutineAwaitingTheClipHearsHowItEnded) {
   };
   Clock clock;
   RoutineRunner routines(clock, log);
-  Listener& listener = scene.CreateObject("Listener").AddComponent<Listener>();
+  ClipListener& listener = scene.CreateObject("ClipListener").AddComponent<ClipListener>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // A tenth of a second: six frames.
@@ -960,7 +960,7 @@ TEST_F(AudioSourceTest, ARoutineAwaitingTheClipHearsHowItEnded) {
 TEST_F(AudioSourceTest, ARoutineWhoseOwnerGoesFirstIsNeverResumedByTheClip) {
   Clock clock;
   RoutineRunner routines(clock, log);
-  Listener& listener = scene.CreateObject("Listener").AddComponent<Listener>();
+  ClipListener& listener = scene.CreateObject("ClipListener").AddComponent<ClipListener>();
   AudioSource& source = AddSource(RampClip(kRate / 10));
   source.Play();
   std::vector<std::string> seen;

@@ -7,7 +7,8 @@
 //   co_await otherHandle;               // a routine started elsewhere
 //   auto v = co_await LoadSomething();  // runs a child routine to its end;
 //                                       // a ValueRoutine<T> gives its last value
-//   bool ended = co_await MoveTo(...);  // an Awaited<T>: a tween, a sound, a load
+//   bool ended = co_await tweens.WhenDone(id);  // an Awaited<T>: a tween, a
+//                                       // sound, a load; see Awaited below
 // A ValueRoutine<T> produces values with `co_yield v`; the runner keeps the
 // last one. This is the only engine header that includes <coroutine>.
 #pragma once

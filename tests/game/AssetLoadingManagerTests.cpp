@@ -3,7 +3,11 @@
 // a part of their path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "assets/AssetLoadingManager.h"
 #include "core/GameRuntime.h"
@@ -169,6 +173,65 @@ TEST_F(AssetLoadingManagerTest, LoadLevelFindsTheFirstScenePathContainingTheName
   app->Step(10);
   EXPECT_TRUE(Logged("Error loading Nowhere"));
   EXPECT_EQ(app->GetScenes().ActiveSceneName(), "Trophy");
+}
+
+// A script of a scene that asks the manager for pictures.
+class PictureUser : public engine::Behaviour {
+  ENGINE_COMPONENT(PictureUser)
+
+ public:
+  engine::Routine Await(std::string name, std::vector<std::string>* seen) {
+    const auto sprite = co_await AssetLoadingManager::Instance()->LoadSpriteAsset(name);
+    seen->push_back(name + (sprite ? " arrived" : " is none"));
+  }
+  int landed = 0;
+};
+
+TEST_F(AssetLoadingManagerTest, ALoadAcrossASceneChangeEndsOnlyInTheActionOfACallerThatLivesOn) {
+  MakeBundles();
+  engine::test::BuildWithLibzip(folder.Path() / "animassets.hd", {{"x.txt", ToBytes("x"), false}});
+  Boot();
+  AssetLoadingManager* manager = AssetLoadingManager::Instance();
+  manager->InitManager(*manager, "b1", "hd", nullptr);
+  app->Step(20);
+  auto& inScene = app->GetWorld().ActiveScene()->CreateObject("Card").AddComponent<PictureUser>();
+  auto& livesOn =
+      app->GetWorld().PersistentScene().CreateObject("Keeper").AddComponent<PictureUser>();
+  std::shared_ptr<const engine::Sprite> kept;
+  int dropped = 0;
+  // The actions reach into their callers, as scripts do: one run for a
+  // caller that was freed would read freed memory.
+  manager->LoadSpriteAsset(inScene, "cat",
+                           [&dropped, &inScene](auto) { dropped += ++inScene.landed; });
+  manager->LoadSpriteAsset(livesOn, "cat",
+                           [&kept, &livesOn](auto s) { kept = s, ++livesOn.landed; });
+  // The scene goes before the loads land (they take a frame at least).
+  app->GetWorld().UnloadScene(*app->GetWorld().ActiveScene());
+  app->GetWorld().CreateScene("Trophy");
+  app->Step(20);
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(livesOn.landed, 1);
+  EXPECT_TRUE(kept);
+}
+
+TEST_F(AssetLoadingManagerTest, ARoutineAwaitsALoadAndGetsThePictureOrNone) {
+  MakeBundles(/*withCommonAssets=*/false);
+  Boot();
+  AssetLoadingManager* manager = AssetLoadingManager::Instance();
+  manager->InitManager(*manager, "b1", "hd", nullptr);  // stops at commonassets
+  app->Step(20);
+  auto& user = app->GetWorld().ActiveScene()->CreateObject("Card").AddComponent<PictureUser>();
+  std::vector<std::string> seen;
+  user.StartRoutine(user.Await("cat", &seen));
+  user.StartRoutine(user.Await("nothing", &seen));
+  // Without its bundle a load never calls an action; the routine still goes on.
+  user.StartRoutine([](std::vector<std::string>* seen) -> engine::Routine {
+    const auto prefab = co_await AssetLoadingManager::Instance()->LoadPrefabAsset("PracticeLine");
+    seen->push_back(prefab ? "prefab arrived" : "prefab is none");
+  }(&seen));
+  app->Step(20);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"cat arrived", "nothing is none", "prefab is none"}));
 }
 
 }  // namespace

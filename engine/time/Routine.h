@@ -89,6 +89,11 @@ class Completer;
 // when every Completer went without completing (the awaited thing was
 // destroyed or stopped). The routine's owner going first is safe too: the
 // completion then lands in a state nobody reads. Made by a Completer.
+// Start the awaited thing on a line of its own and await the result there:
+//   const TweenId flip = MoveTo(card, {.y = 0.0f}, {.time = 0.3f});
+//   const bool ended = co_await TweenDone(flip);
+// GCC 12 destroys a braced temporary (`{.time = 0.3f}`, a lambda) written
+// inside a co_await expression twice, as it does for WaitUntil above.
 template <class T>
 class Awaited {
  public:

@@ -66,12 +66,15 @@ TEST_F(EventsFixture, OnlyObserversOfThatNameThatStillExistAreCalled) {
   Listener& a = MakeListener("A");
   Listener& b = MakeListener("B");
   Listener& c = MakeListener("C");
+  Listener& d = MakeListener("D");
   center.AddObserver(a, "OnUnitTap", [&](const auto&) { calls.push_back("A"); });
   center.AddObserver(b, "OnUnitTap", [&](const auto&) { calls.push_back("B"); });
   center.AddObserver(c, "OnBaseTap", [&](const auto&) { calls.push_back("C"); });
+  center.AddObserver(d, "OnUnitTap", [&](const auto&) { calls.push_back("D"); });
 
   b.Owner().Destroy();
   world.FlushDestroyed();
+  d.Destroy();  // being destroyed: gone at the end of this frame, and not called meanwhile
   center.Post(nullptr, "OnUnitTap");
 
   EXPECT_EQ(calls, (std::vector<std::string>{"A"}));

@@ -331,8 +331,9 @@ TEST_F(AudioManagerTest, ACallbackWhoseOwnerIsGoneIsNeverCalled) {
     int calls = 0;
     // The callback reaches into its owner as a script's would: called after
     // the owner was freed it would read freed memory.
-    auto s = manager->PlayNewSound(Clip("word", 0.1), false, false,
-                                   {speaker, [&calls, &speaker](Sound&) { calls += ++speaker.heard; }});
+    auto s =
+        manager->PlayNewSound(Clip("word", 0.1), false, false,
+                              {speaker, [&calls, &speaker](Sound&) { calls += ++speaker.heard; }});
     app.Step(2);
     if (c.destroy) speaker.Owner().Destroy();
     app.Advance(0.3);
@@ -349,7 +350,8 @@ TEST_F(AudioManagerTest, ARoutineAwaitingASoundHearsWhetherItFinished) {
   };
   const Case cases[] = {
       {"played to its end", [](AudioManagerTest&, Sound&) {}, "finished"},
-      {"all sounds stopped", [](AudioManagerTest& t, Sound&) { t.manager->StopAllSounds(); }, "cut"},
+      {"all sounds stopped", [](AudioManagerTest& t, Sound&) { t.manager->StopAllSounds(); },
+       "cut"},
       {"its manager destroyed", [](AudioManagerTest& t, Sound&) { t.manager->Destroy(); }, "cut"},
   };
   engine::Scene& persistent = app.GetWorld().PersistentScene();

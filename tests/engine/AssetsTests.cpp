@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/assets/AssetKind.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/assets/Bundle.h"
@@ -26,6 +27,9 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/AssetLookup.h"
+#include "engine/scene/AssetResolver.h"
+#include "engine/scene/Template.h"
 #include "engine/time/Clock.h"
 #include "engine/time/RoutineRunner.h"
 #include "tests/fixtures/bundles/AssetsTestFixture.h"
@@ -559,6 +563,43 @@ TEST_F(LoaderTest, AnAssetAskedForTwiceIsDecodedOnce) {
   ASSERT_TRUE(Settle(*loader));
   EXPECT_NE(d.value, nullptr);
   EXPECT_EQ(loader->DecodeCount(), 3u);
+}
+
+TEST(AssetCacheTest, APictureUsedByTwoTemplatesIsDecodedOnce) {
+  TempFolder folder;
+  auto card = [](const std::string& name) {
+    return ToBytes(R"({"format":1,"kind":"template","objects":[{"name":")" + name +
+                   R"(","components":[{"type":"SpriteRenderer","fields":{"sprite":)"
+                   R"({"bundle":"cards","name":"cat"}}}]}]})");
+  };
+  ASSERT_NO_FATAL_FAILURE(
+      BuildWithLibzip(folder.Path() / "cards", {{"cat.png", MakePng(4, 4), true},
+                                                {"Left.template.json", card("Left"), false},
+                                                {"Right.template.json", card("Right"), false}}));
+  ApplicationOptions options;
+  options.streamingAssets = folder.Path().string();
+  Application app(options);
+  std::vector<std::shared_ptr<AssetTable>> tables;
+  std::vector<std::string> errors;
+  auto resolve = [&](const std::string& name) {
+    app.GetAssetResolver().Resolve({{{"cards", name}, typeid(Template)}},
+                                   [&](std::shared_ptr<AssetTable> t, std::vector<std::string> e) {
+                                     tables.push_back(std::move(t));
+                                     errors.insert(errors.end(), e.begin(), e.end());
+                                   });
+  };
+  resolve("Left");
+  app.Step(10);
+  resolve("Right");  // the first is still held
+  app.Step(10);
+  ASSERT_EQ(tables.size(), 2u);
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  std::string unused;
+  const auto left = tables[0]->Find({"cards", "cat"}, typeid(Sprite), unused);
+  const auto right = tables[1]->Find({"cards", "cat"}, typeid(Sprite), unused);
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left, right);
+  EXPECT_EQ(app.GetAssets().DecodeCount(), 3u) << "two templates and one picture";
 }
 
 TEST_F(LoaderTest, AnActionAndWhatItHoldsNeverLeaveTheMainThread) {

@@ -5,11 +5,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -844,3 +848,32 @@ TEST_F(RoutineTest, AwaitingAHandleThatWasNeverStartedGoesOnAtOnce) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace {
+
+// A port without coroutines or threads swaps one header for each; any other
+// engine file that includes them directly would have to be found by hand.
+TEST(EngineSources, CoroutinesAndThreadsAreIncludedInOneHeaderEach) {
+  namespace fs = std::filesystem;
+  const fs::path engine = fs::path(__FILE__).parent_path().parent_path().parent_path() / "engine";
+  ASSERT_TRUE(fs::is_directory(engine)) << engine;
+  const std::regex include(
+      R"(^\s*#\s*include\s*<(coroutine|thread|mutex|shared_mutex|condition_variable|atomic|future|semaphore|latch|barrier|stop_token)>)");
+  std::set<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(engine)) {
+    const auto ext = entry.path().extension();
+    if (ext != ".h" && ext != ".cpp") continue;
+    std::ifstream in(entry.path());
+    std::smatch match;
+    for (std::string line; std::getline(in, line);)
+      if (std::regex_search(line, match, include))
+        found.insert(fs::relative(entry.path(), engine).generic_string() + " <" + match[1].str() +
+                     ">");
+  }
+  const std::set<std::string> expected = {"time/Routine.h <coroutine>", "base/Threading.h <atomic>",
+                                          "base/Threading.h <condition_variable>",
+                                          "base/Threading.h <mutex>", "base/Threading.h <thread>"};
+  EXPECT_EQ(found, expected);
+}
+
+}  // namespace

@@ -50,18 +50,47 @@ class DemoBall : public engine::Behaviour {
       GetLog().Info("Demo: tween done at t " + Seconds(GetClock().Time()) + ", x " +
                     Seconds(GetTransform().LocalPosition().x));
     };
-    Tweens().MoveTo(Owner(), {600.0f, {}, {}}, move);
-    StartRoutine(Count());
+    // This script owns the tween: were it destroyed first, nothing would call it back.
+    const engine::TweenId id = MoveTo(Owner(), {600.0f, {}, {}}, move);
+    StartRoutine(Count(id));
   }
 
  private:
-  engine::Routine Count() {
+  engine::Routine Count(engine::TweenId move) {
     for (int i = 1; i <= 4; ++i) {
+      if (i == 3) {
+        // A routine can wait for a tween instead of polling it.
+        const bool ended = co_await TweenDone(move);
+        GetLog().Info(std::string("Demo: the routine saw the tween ") + (ended ? "end" : "stop") +
+                      " at t " + Seconds(GetClock().Time()));
+      }
       co_await engine::WaitSeconds{0.5};
       GetLog().Info("Demo: routine tick " + std::to_string(i) + " at t " +
                     Seconds(GetClock().Time()) + ", x " +
                     Seconds(GetTransform().LocalPosition().x));
     }
+  }
+};
+
+// Fills the bar and empties the timer, back and forth, for as long as it lives.
+class DemoBreather : public engine::Behaviour {
+  ENGINE_COMPONENT(DemoBreather)
+
+ public:
+  engine::Image* bar = nullptr;
+  engine::Image* timer = nullptr;
+
+ protected:
+  void Start() override {
+    engine::TweenOptions breathe;
+    breathe.time = 2.0f;
+    breathe.ease = engine::Ease::InOutCubic;
+    breathe.loop = engine::LoopType::PingPong;
+    breathe.onUpdate = [this](float v) {
+      if (bar) bar->SetFillAmount(v);
+      if (timer) timer->SetFillAmount(1 - v);
+    };
+    ValueTo(Owner(), 0.1f, 1.0f, breathe);
   }
 };
 
@@ -82,10 +111,10 @@ class DemoTapper : public engine::Behaviour {
       engine::TweenOptions back;
       back.time = 0.2f;
       back.ease = engine::Ease::OutBack;
-      Tweens().ScaleTo(Owner(), {1.0f, 1.0f, {}}, back);
+      ScaleTo(Owner(), {1.0f, 1.0f, {}}, back);
     };
     Tweens().Stop(Owner());
-    Tweens().ScaleTo(Owner(), {1.15f, 1.15f, {}}, pop);
+    ScaleTo(Owner(), {1.15f, 1.15f, {}}, pop);
   }
 
   engine::Text* label = nullptr;
@@ -136,15 +165,14 @@ void EngineDemo::Build(engine::Application& app, const std::string& resourcesFol
   canvasObject.AddComponent<engine::Canvas>();
 
   Label(canvasObject, "Title", {0, 400}, {1400, 160}, "WordWorks", 120, engine::Color::White());
-  Label(canvasObject, "Subtitle", {0, 290}, {1400, 70}, "the engine demo", 52,
-        {1, 1, 1, 0.85f});
+  Label(canvasObject, "Subtitle", {0, 290}, {1400, 70}, "the engine demo", 52, {1, 1, 1, 0.85f});
 
   // Three picture cards.
   const std::uint32_t cardColours[3] = {0xFFFFFFFFu, 0xFFF3C4FFu, 0xD9F5D0FFu};
   const std::uint32_t discColours[3] = {0xE8483BFFu, 0x3B7DE8FFu, 0x2EA84AFF};
   for (int i = 0; i < 3; ++i) {
-    auto& card = UiObject(canvasObject, "Card" + std::to_string(i), {-420.0f + i * 420, 40},
-                          {300, 300});
+    auto& card =
+        UiObject(canvasObject, "Card" + std::to_string(i), {-420.0f + i * 420, 40}, {300, 300});
     auto& cardImage = card.AddComponent<engine::Image>();
     cardImage.sprite = DemoArt::RoundedCard(300, 300, 36, cardColours[i]);
     auto& picture = UiObject(card, "Picture", {0, 0}, {180, 180}).AddComponent<engine::Image>();
@@ -160,30 +188,28 @@ void EngineDemo::Build(engine::Application& app, const std::string& resourcesFol
   fill.color = {0.98f, 0.62f, 0.1f, 1};
   fill.type = engine::ImageType::Filled;
   fill.fillMethod = engine::FillMethod::Horizontal;
-  auto& timer = UiObject(canvasObject, "Timer", {420, -220}, {140, 140}).AddComponent<engine::Image>();
+  auto& timer =
+      UiObject(canvasObject, "Timer", {420, -220}, {140, 140}).AddComponent<engine::Image>();
   timer.sprite = DemoArt::Disc(140, 0xFFFFFFFFu);
   timer.color = {0.2f, 0.75f, 0.35f, 1};
   timer.type = engine::ImageType::Filled;
   timer.fillMethod = engine::FillMethod::Radial360;
-  engine::TweenOptions breathe;
-  breathe.time = 2.0f;
-  breathe.ease = engine::Ease::InOutCubic;
-  breathe.loop = engine::LoopType::PingPong;
-  breathe.onUpdate = [&fill, &timer](float v) {
-    fill.SetFillAmount(v);
-    timer.SetFillAmount(1 - v);
-  };
-  app.GetTweens().ValueTo(barFill, 0.1f, 1.0f, breathe);
+  auto& breather = barFill.AddComponent<DemoBreather>();
+  breather.bar = &fill;
+  breather.timer = &timer;
 
   // The button: a green card with a label; a tap beeps and counts.
   auto& buttonObject = UiObject(canvasObject, "PlayButton", {0, -400}, {420, 120});
-  buttonObject.AddComponent<engine::Image>().sprite = DemoArt::RoundedCard(420, 120, 40, 0x2EA84AFFu);
+  buttonObject.AddComponent<engine::Image>().sprite =
+      DemoArt::RoundedCard(420, 120, 40, 0x2EA84AFFu);
   Label(buttonObject, "Label", {0, 0}, {400, 110}, "Tap me", 64, engine::Color::White());
   auto& tapper = buttonObject.AddComponent<DemoTapper>();
-  tapper.label = &Label(canvasObject, "Taps", {520, -400}, {500, 80}, "", 48, engine::Color::White());
+  tapper.label =
+      &Label(canvasObject, "Taps", {520, -400}, {500, 80}, "", 48, engine::Color::White());
   tapper.beep = DemoArt::Beep(app.GetMixer().Rate(), 880, 0.15);
   auto& source = buttonObject.AddComponent<engine::AudioSource>();
   source.playOnAwake = false;
   auto& button = buttonObject.AddComponent<engine::Button>();
-  button.onClick = [&tapper] { tapper.Tapped(); };
+  // The tapper owns the click: a button that outlives it stays silent.
+  tapper.OnClick(button, [&tapper] { tapper.Tapped(); });
 }

@@ -22,35 +22,30 @@ std::string Seconds(double seconds) {
 }  // namespace
 
 void AssetLoadingManager::Start(engine::Routine routine) {
+  // Every routine runs on the one manager, which survives scene changes.
   if (AssetLoadingManager* manager = Instance()) manager->StartRoutine(std::move(routine));
 }
 
 double AssetLoadingManager::Now() const { return GetClock().RealTimeSinceStartup(); }
 
-void AssetLoadingManager::InitManager(std::string bundleName, std::string newArtQuality,
+void AssetLoadingManager::InitManager(engine::Component& owner, std::string bundleName,
+                                      std::string newArtQuality,
                                       std::function<void()> initComplete) {
   artQuality = std::move(newArtQuality);
   assetBundleName = bundleName;
   spriteBundleName = bundleName + "sprites.hd";
   initialised = true;
-  Start(Initialize(std::move(initComplete)));
+  Start(Initialize(engine::OwnedAction<void()>(owner, std::move(initComplete))));
 }
 
 engine::ValueRoutine<AssetLoadingManager::Bundle> AssetLoadingManager::LoadNamedBundleToLocal(
     std::string bundleToLoad) {
-  auto result = std::make_shared<Bundle>();
-  auto finished = std::make_shared<bool>(false);
-  App().GetAssets().OpenBundle(App().StreamingAssetsFolder() + "/" + bundleToLoad,
-                               [result, finished](Bundle bundle) {
-                                 *result = std::move(bundle);
-                                 *finished = true;
-                               });
-  engine::WaitUntil opened{[finished] { return *finished; }};  // named: see WaitUntil
-  co_await opened;
-  co_yield *result;
+  const Bundle opened =
+      co_await App().GetAssets().OpenBundle(App().StreamingAssetsFolder() + "/" + bundleToLoad);
+  co_yield opened;
 }
 
-engine::Routine AssetLoadingManager::Initialize(std::function<void()> initComplete) {
+engine::Routine AssetLoadingManager::Initialize(engine::OwnedAction<void()> initComplete) {
   const std::pair<std::string*, Bundle*> order[] = {
       {&sceneBundleName, &locallyLoadedSceneBundle},
       {&prefabBundleName, &locallyLoadedPrefabBundle},
@@ -63,13 +58,13 @@ engine::Routine AssetLoadingManager::Initialize(std::function<void()> initComple
     const std::optional<Bundle> opened = co_await LoadNamedBundleToLocal(*name);
     if (!opened || !*opened) {
       // The rest stay unopened and initComplete never runs.
-      if (initFailed_) initFailed_(*name);
+      initFailed_(*name);
       co_return;
     }
     *field = *opened;
   }
   initialised = true;
-  if (initComplete) initComplete();
+  initComplete();
 }
 
 engine::ValueRoutine<bool> AssetLoadingManager::EnsureBundle(BundleSlot slot, std::string name) {
@@ -97,107 +92,161 @@ engine::Routine AssetLoadingManager::LoadAsset(BundleSlot slot, std::string asse
     GetLog().Info("Error loading " + assetName);
     co_return;
   }
-  auto result = std::make_shared<std::shared_ptr<const void>>();
-  auto finished = std::make_shared<bool>(false);
-  auto land = [result, finished](std::shared_ptr<const void> asset) {
-    *result = std::move(asset);
-    *finished = true;
-  };
   engine::AssetLoader& loader = App().GetAssets();
   const Bundle bundle = *slot.bundle;
+  std::shared_ptr<const void> result;
   switch (kind) {
-    case engine::AssetKind::TextAsset:
-      loader.LoadText(bundle, assetName, [land](std::shared_ptr<engine::TextAsset> t) { land(t); });
-      break;
+    case engine::AssetKind::TextAsset: result = co_await loader.LoadText(bundle, assetName); break;
     case engine::AssetKind::AudioClip:
-      loader.LoadAudioClip(bundle, assetName,
-                           [land](std::shared_ptr<const engine::AudioClip> c) { land(c); });
+      result = co_await loader.LoadAudioClip(bundle, assetName);
       break;
-    case engine::AssetKind::Sprite:
-      loader.LoadSprite(bundle, assetName, [land](std::shared_ptr<engine::Sprite> s) { land(s); });
-      break;
+    case engine::AssetKind::Sprite: result = co_await loader.LoadSprite(bundle, assetName); break;
     case engine::AssetKind::Template: {
       // A template needs what its objects refer to (pictures, controllers...).
+      // The resolver outlives every scene; the log it writes to is the application's.
       const engine::AssetRef ref{*slot.name, assetName};
+      engine::Completer<std::shared_ptr<const void>> resolved;
+      engine::Log* log = &App().GetLog();
       App().GetAssetResolver().Resolve(
           {{ref, typeid(engine::Template)}},
-          [this, land, ref](std::shared_ptr<engine::AssetTable> table, std::vector<std::string> errors) {
-            for (const auto& e : errors) GetLog().Error(e);
+          [resolved, log, ref](std::shared_ptr<engine::AssetTable> table,
+                               std::vector<std::string> errors) {
+            for (const auto& e : errors) log->Error(e);
             std::string unused;
-            land(errors.empty() ? table->Find(ref, typeid(engine::Template), unused) : nullptr);
+            resolved.Complete(errors.empty() ? table->Find(ref, typeid(engine::Template), unused)
+                                             : nullptr);
           });
+      result = co_await resolved.GetAwaited();
       break;
     }
-    default: land(nullptr); break;
+    default: break;
   }
-  engine::WaitUntil landed{[finished] { return *finished; }};  // named: see WaitUntil
-  co_await landed;
-  GetLog().Info(assetName + (*result ? " was" : " was not") + " loaded successfully in " +
+  GetLog().Info(assetName + (result ? " was" : " was not") + " loaded successfully in " +
                 Seconds(Now() - start) + " seconds");
-  if (axn) axn(*result);
-}
-
-void AssetLoadingManager::LoadTextAsset(std::string assetName,
-                                        std::function<void(std::shared_ptr<engine::TextAsset>)> axn) {
-  AssetLoadingManager* self = Instance();
-  if (!self) return;
-  Start(self->LoadAsset({&self->assetBundleName, &self->locallyLoadedMainBundle}, assetName,
-                        engine::AssetKind::TextAsset, [axn](std::shared_ptr<const void> a) {
-                          if (axn)
-                            axn(std::const_pointer_cast<engine::TextAsset>(
-                                std::static_pointer_cast<const engine::TextAsset>(a)));
-                        }));
+  if (axn) axn(result);
 }
 
 namespace {
+
+// The caller's action, typed, and run only while the caller lives.
 template <class T>
-std::function<void(std::shared_ptr<const void>)> Typed(std::function<void(std::shared_ptr<const T>)> axn) {
-  return [axn = std::move(axn)](std::shared_ptr<const void> a) {
-    if (axn) axn(std::static_pointer_cast<const T>(a));
+std::function<void(std::shared_ptr<const void>)> Typed(
+    engine::Component& owner, std::function<void(std::shared_ptr<T>)> axn) {
+  engine::OwnedAction<void(std::shared_ptr<T>)> owned(owner, std::move(axn));
+  return [owned = std::move(owned)](std::shared_ptr<const void> a) {
+    owned(std::const_pointer_cast<T>(std::static_pointer_cast<const T>(a)));
   };
 }
+
 }  // namespace
 
-void AssetLoadingManager::LoadSoundAsset(
-    std::string assetName, std::function<void(std::shared_ptr<const engine::AudioClip>)> axn) {
-  if (AssetLoadingManager* self = Instance())
-    Start(self->LoadAsset({&self->assetBundleName, &self->locallyLoadedMainBundle}, assetName,
-                          engine::AssetKind::AudioClip, Typed(std::move(axn))));
+AssetLoadingManager::BundleSlot AssetLoadingManager::MainSlot(AssetLoadingManager& m) {
+  return {&m.assetBundleName, &m.locallyLoadedMainBundle};
+}
+AssetLoadingManager::BundleSlot AssetLoadingManager::PrefabSlot(AssetLoadingManager& m) {
+  return {&m.prefabBundleName, &m.locallyLoadedPrefabBundle};
+}
+AssetLoadingManager::BundleSlot AssetLoadingManager::SpriteSlot(AssetLoadingManager& m) {
+  return {&m.spriteBundleName, &m.locallyLoadedSpriteBundle};
+}
+AssetLoadingManager::BundleSlot AssetLoadingManager::CommonSpriteSlot(AssetLoadingManager& m) {
+  return {&m.commonSpriteBundleName, &m.locallyLoadedCommonSpriteBundle};
+}
+AssetLoadingManager::BundleSlot AssetLoadingManager::AnimSlot(AssetLoadingManager& m) {
+  return {&m.animBundleName, &m.locallyLoadedAnimBundle};
 }
 
-void AssetLoadingManager::LoadSpriteFromMain(
-    std::string assetName, std::function<void(std::shared_ptr<const engine::Sprite>)> axn) {
+void AssetLoadingManager::Load(BundleSlot (*slot)(AssetLoadingManager&), std::string assetName,
+                               engine::AssetKind kind, AssetAction axn) {
+  // Each load fetches the one manager and runs there, whoever asked.
   if (AssetLoadingManager* self = Instance())
-    Start(self->LoadAsset({&self->assetBundleName, &self->locallyLoadedMainBundle}, assetName,
-                          engine::AssetKind::Sprite, Typed(std::move(axn))));
+    self->StartRoutine(self->LoadAsset(slot(*self), std::move(assetName), kind, std::move(axn)));
 }
 
-void AssetLoadingManager::LoadPrefabAsset(
-    std::string assetName, std::function<void(std::shared_ptr<const engine::Template>)> axn) {
-  if (AssetLoadingManager* self = Instance())
-    Start(self->LoadAsset({&self->prefabBundleName, &self->locallyLoadedPrefabBundle}, assetName,
-                          engine::AssetKind::Template, Typed(std::move(axn))));
+template <class T>
+AssetLoadingManager::Result<T> AssetLoadingManager::Await(BundleSlot (*slot)(AssetLoadingManager&),
+                                                          std::string assetName,
+                                                          engine::AssetKind kind) {
+  // A load that cannot start or never lands drops the completer: the routine gets none.
+  engine::Completer<std::shared_ptr<T>> result;
+  Load(slot, std::move(assetName), kind, [result](std::shared_ptr<const void> a) {
+    result.Complete(std::const_pointer_cast<T>(std::static_pointer_cast<const T>(a)));
+  });
+  return result.GetAwaited();
 }
 
-void AssetLoadingManager::LoadSpriteAsset(
-    std::string assetName, std::function<void(std::shared_ptr<const engine::Sprite>)> axn) {
-  if (AssetLoadingManager* self = Instance())
-    Start(self->LoadAsset({&self->spriteBundleName, &self->locallyLoadedSpriteBundle}, assetName,
-                          engine::AssetKind::Sprite, Typed(std::move(axn))));
+void AssetLoadingManager::LoadTextAsset(engine::Component& owner, std::string assetName,
+                                        Action<engine::TextAsset> axn) {
+  Load(MainSlot, std::move(assetName), engine::AssetKind::TextAsset, Typed(owner, std::move(axn)));
 }
 
-void AssetLoadingManager::LoadSpriteFromCommon(
-    std::string assetName, std::function<void(std::shared_ptr<const engine::Sprite>)> axn) {
-  if (AssetLoadingManager* self = Instance())
-    Start(self->LoadAsset({&self->commonSpriteBundleName, &self->locallyLoadedCommonSpriteBundle},
-                          assetName, engine::AssetKind::Sprite, Typed(std::move(axn))));
+void AssetLoadingManager::LoadSoundAsset(engine::Component& owner, std::string assetName,
+                                         Action<const engine::AudioClip> axn) {
+  Load(MainSlot, std::move(assetName), engine::AssetKind::AudioClip, Typed(owner, std::move(axn)));
 }
 
-void AssetLoadingManager::LoadPrefabVariantAsset(
-    std::string assetName, std::function<void(std::shared_ptr<const engine::Template>)> axn) {
-  if (AssetLoadingManager* self = Instance())
-    Start(self->LoadAsset({&self->animBundleName, &self->locallyLoadedAnimBundle}, assetName,
-                          engine::AssetKind::Template, Typed(std::move(axn))));
+void AssetLoadingManager::LoadSpriteFromMain(engine::Component& owner, std::string assetName,
+                                             Action<const engine::Sprite> axn) {
+  Load(MainSlot, std::move(assetName), engine::AssetKind::Sprite, Typed(owner, std::move(axn)));
+}
+
+void AssetLoadingManager::LoadPrefabAsset(engine::Component& owner, std::string assetName,
+                                          Action<const engine::Template> axn) {
+  Load(PrefabSlot, std::move(assetName), engine::AssetKind::Template, Typed(owner, std::move(axn)));
+}
+
+void AssetLoadingManager::LoadSpriteAsset(engine::Component& owner, std::string assetName,
+                                          Action<const engine::Sprite> axn) {
+  Load(SpriteSlot, std::move(assetName), engine::AssetKind::Sprite, Typed(owner, std::move(axn)));
+}
+
+void AssetLoadingManager::LoadSpriteFromCommon(engine::Component& owner, std::string assetName,
+                                               Action<const engine::Sprite> axn) {
+  Load(CommonSpriteSlot, std::move(assetName), engine::AssetKind::Sprite,
+       Typed(owner, std::move(axn)));
+}
+
+void AssetLoadingManager::LoadPrefabVariantAsset(engine::Component& owner, std::string assetName,
+                                                 Action<const engine::Template> axn) {
+  Load(AnimSlot, std::move(assetName), engine::AssetKind::Template, Typed(owner, std::move(axn)));
+}
+
+AssetLoadingManager::Result<engine::TextAsset> AssetLoadingManager::LoadTextAsset(
+    std::string assetName) {
+  return Await<engine::TextAsset>(MainSlot, std::move(assetName), engine::AssetKind::TextAsset);
+}
+
+AssetLoadingManager::Result<const engine::AudioClip> AssetLoadingManager::LoadSoundAsset(
+    std::string assetName) {
+  return Await<const engine::AudioClip>(MainSlot, std::move(assetName),
+                                        engine::AssetKind::AudioClip);
+}
+
+AssetLoadingManager::Result<const engine::Sprite> AssetLoadingManager::LoadSpriteFromMain(
+    std::string assetName) {
+  return Await<const engine::Sprite>(MainSlot, std::move(assetName), engine::AssetKind::Sprite);
+}
+
+AssetLoadingManager::Result<const engine::Template> AssetLoadingManager::LoadPrefabAsset(
+    std::string assetName) {
+  return Await<const engine::Template>(PrefabSlot, std::move(assetName),
+                                       engine::AssetKind::Template);
+}
+
+AssetLoadingManager::Result<const engine::Sprite> AssetLoadingManager::LoadSpriteAsset(
+    std::string assetName) {
+  return Await<const engine::Sprite>(SpriteSlot, std::move(assetName), engine::AssetKind::Sprite);
+}
+
+AssetLoadingManager::Result<const engine::Sprite> AssetLoadingManager::LoadSpriteFromCommon(
+    std::string assetName) {
+  return Await<const engine::Sprite>(CommonSpriteSlot, std::move(assetName),
+                                     engine::AssetKind::Sprite);
+}
+
+AssetLoadingManager::Result<const engine::Template> AssetLoadingManager::LoadPrefabVariantAsset(
+    std::string assetName) {
+  return Await<const engine::Template>(AnimSlot, std::move(assetName), engine::AssetKind::Template);
 }
 
 void AssetLoadingManager::LoadLevel(std::string levelName) {
@@ -226,6 +275,6 @@ engine::Routine AssetLoadingManager::InitializeLevelAsync(std::string levelName,
   }
   GetLog().Info("Valid path found!" + found);
   App().GetScenes().SetSceneBundle(sceneBundleName);
-  App().GetScenes().LoadScene(found, isAdditive ? engine::SceneLoadMode::Additive
-                                                : engine::SceneLoadMode::Single);
+  App().GetScenes().LoadScene(
+      found, isAdditive ? engine::SceneLoadMode::Additive : engine::SceneLoadMode::Single);
 }

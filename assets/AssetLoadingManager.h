@@ -2,6 +2,9 @@
 // then loads single named assets from them without blocking, calling the
 // caller's action with the asset (or none) a few frames later; it also loads
 // a scene by name from the scene bundle for the scene switcher's fade.
+// The loads run on the manager, so they outlive a scene change; the action
+// runs only while its owner (the caller, usually `*this`) still lives. A
+// routine awaits the forms without an action: `auto s = co_await m->LoadSpriteAsset("cat");`.
 #pragma once
 
 #include <functional>
@@ -15,6 +18,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Template.h"
 #include "runtime/Singleton.h"
+#include "engine/time/OwnedAction.h"
+#include "engine/time/Routine.h"
 
 class AssetLoadingManager : public Singleton<AssetLoadingManager> {
   ENGINE_COMPONENT(AssetLoadingManager)
@@ -22,28 +27,43 @@ class AssetLoadingManager : public Singleton<AssetLoadingManager> {
  public:
   using Bundle = std::shared_ptr<engine::Bundle>;
 
-  void InitManager(std::string bundleName, std::string newArtQuality,
+  template <class T>
+  using Action = std::function<void(std::shared_ptr<T>)>;
+  template <class T>
+  using Result = engine::Awaited<std::shared_ptr<T>>;
+
+  void InitManager(engine::Component& owner, std::string bundleName, std::string newArtQuality,
                    std::function<void()> initComplete);
-  void LoadTextAsset(std::string assetName,
-                     std::function<void(std::shared_ptr<engine::TextAsset>)> axn);
-  void LoadSoundAsset(std::string assetName,
-                      std::function<void(std::shared_ptr<const engine::AudioClip>)> axn);
-  void LoadSpriteFromMain(std::string assetName,
-                          std::function<void(std::shared_ptr<const engine::Sprite>)> axn);
-  void LoadPrefabAsset(std::string assetName,
-                       std::function<void(std::shared_ptr<const engine::Template>)> axn);
-  void LoadSpriteAsset(std::string assetName,
-                       std::function<void(std::shared_ptr<const engine::Sprite>)> axn);
-  void LoadSpriteFromCommon(std::string assetName,
-                            std::function<void(std::shared_ptr<const engine::Sprite>)> axn);
-  void LoadPrefabVariantAsset(std::string assetName,
-                              std::function<void(std::shared_ptr<const engine::Template>)> axn);
+  void LoadTextAsset(engine::Component& owner, std::string assetName,
+                     Action<engine::TextAsset> axn);
+  void LoadSoundAsset(engine::Component& owner, std::string assetName,
+                      Action<const engine::AudioClip> axn);
+  void LoadSpriteFromMain(engine::Component& owner, std::string assetName,
+                          Action<const engine::Sprite> axn);
+  void LoadPrefabAsset(engine::Component& owner, std::string assetName,
+                       Action<const engine::Template> axn);
+  void LoadSpriteAsset(engine::Component& owner, std::string assetName,
+                       Action<const engine::Sprite> axn);
+  void LoadSpriteFromCommon(engine::Component& owner, std::string assetName,
+                            Action<const engine::Sprite> axn);
+  void LoadPrefabVariantAsset(engine::Component& owner, std::string assetName,
+                              Action<const engine::Template> axn);
   void LoadLevel(std::string levelName);
+
+  // The same loads for a routine; none when the load fails or cannot start.
+  Result<engine::TextAsset> LoadTextAsset(std::string assetName);
+  Result<const engine::AudioClip> LoadSoundAsset(std::string assetName);
+  Result<const engine::Sprite> LoadSpriteFromMain(std::string assetName);
+  Result<const engine::Template> LoadPrefabAsset(std::string assetName);
+  Result<const engine::Sprite> LoadSpriteAsset(std::string assetName);
+  Result<const engine::Sprite> LoadSpriteFromCommon(std::string assetName);
+  Result<const engine::Template> LoadPrefabVariantAsset(std::string assetName);
 
   // Told which bundle could not be opened when the opening at boot stops
   // there (initComplete then never comes), so the boot can say so on screen.
-  void SetInitFailed(std::function<void(const std::string& bundle)> action) {
-    initFailed_ = std::move(action);
+  void SetInitFailed(engine::Component& owner,
+                     std::function<void(const std::string& bundle)> action) {
+    initFailed_ = engine::OwnedAction<void(const std::string&)>(owner, std::move(action));
   }
 
   static const std::string& ArtQuality() { return artQuality; }
@@ -58,13 +78,24 @@ class AssetLoadingManager : public Singleton<AssetLoadingManager> {
   using AssetAction = std::function<void(std::shared_ptr<const void>)>;
 
   engine::ValueRoutine<Bundle> LoadNamedBundleToLocal(std::string bundleToLoad);
-  engine::Routine Initialize(std::function<void()> initComplete);
+  engine::Routine Initialize(engine::OwnedAction<void()> initComplete);
   engine::Routine LoadAsset(BundleSlot slot, std::string assetName, engine::AssetKind kind,
                             AssetAction axn);
   engine::Routine InitializeLevelAsync(std::string levelName, bool isAdditive);
   // Opens the slot's bundle if it is not open yet; false when it cannot be.
   engine::ValueRoutine<bool> EnsureBundle(BundleSlot slot, std::string name);
   static void Start(engine::Routine routine);
+  // Starts the load of `kind` from `slot` on the manager; `axn` gets the asset or none.
+  static void Load(BundleSlot (*slot)(AssetLoadingManager&), std::string assetName,
+                   engine::AssetKind kind, AssetAction axn);
+  template <class T>
+  static Result<T> Await(BundleSlot (*slot)(AssetLoadingManager&), std::string assetName,
+                         engine::AssetKind kind);
+  static BundleSlot MainSlot(AssetLoadingManager& m);
+  static BundleSlot PrefabSlot(AssetLoadingManager& m);
+  static BundleSlot SpriteSlot(AssetLoadingManager& m);
+  static BundleSlot CommonSpriteSlot(AssetLoadingManager& m);
+  static BundleSlot AnimSlot(AssetLoadingManager& m);
   double Now() const;
 
   std::string sceneBundleName = "common";
@@ -81,5 +112,5 @@ class AssetLoadingManager : public Singleton<AssetLoadingManager> {
   Bundle locallyLoadedSpriteBundle;
   Bundle locallyLoadedCommonSpriteBundle;
   Bundle locallyLoadedAnimBundle;
-  std::function<void(const std::string&)> initFailed_;
+  engine::OwnedAction<void(const std::string&)> initFailed_;
 };

@@ -20,7 +20,7 @@ class Spinner : public engine::Behaviour {
     engine::TweenOptions o;
     o.time = 0.5f;
     o.loop = engine::LoopType::PingPong;
-    Tweens().ScaleTo(Owner(), {1.2f, 1.2f, {}}, o);
+    ScaleTo(Owner(), {1.2f, 1.2f, {}}, o);
     InvokeRepeating("tick", 0.1, 0.1, [this] { ++ticks; });
     StartRoutine(Wait());
   }

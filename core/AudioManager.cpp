@@ -73,7 +73,14 @@ void AudioManager::RegisterSound(const std::shared_ptr<Sound>& sound) {
 
 void AudioManager::StopAllSounds() {
   for (const auto& sound : sounds)
-    if (sound->playing()) sound->source->Stop();
+    if (sound->playing()) {
+      sound->source->Stop();
+      sound->CutOff();
+    }
+}
+
+void AudioManager::OnDestroy() {
+  for (const auto& sound : sounds) sound->CutOff();
 }
 
 // ---------------------------------------------------------------- frame

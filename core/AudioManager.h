@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/behaviour/Behaviour.h"
+#include "engine/time/OwnedAction.h"
 
 class Sound;
 
@@ -18,7 +19,8 @@ class AudioManager : public engine::Behaviour {
   ENGINE_COMPONENT(AudioManager)
 
  public:
-  using SoundCallback = std::function<void(Sound&)>;
+  // Called when a sound finishes, while its owner lives: `{*this, [this](Sound& s) {...}}`.
+  using SoundCallback = engine::OwnedAction<void(Sound&)>;
 
   AudioManager() = default;
   // A copy starts with no sounds: the handles belong to the original's sources.
@@ -42,7 +44,8 @@ class AudioManager : public engine::Behaviour {
                                   bool interrupts = false, SoundCallback callback = {});
   // Adds the sound (once) and gives it an audio source on this object if it has none.
   void RegisterSound(const std::shared_ptr<Sound>& sound);
-  // Stops the source of every registered sound that is playing.
+  // Stops the source of every registered sound that is playing; routines
+  // awaiting those sounds go on, told they did not finish.
   void StopAllSounds();
 
   // Every sound made or registered here, in registration order, each once;
@@ -51,6 +54,8 @@ class AudioManager : public engine::Behaviour {
 
  protected:
   void Update() override;
+  // Routines awaiting a sound of this manager go on when it goes.
+  void OnDestroy() override;
 
  private:
   std::shared_ptr<Sound> Configure(std::shared_ptr<Sound> sound, bool loop, bool interrupts,

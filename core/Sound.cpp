@@ -92,6 +92,9 @@ void Sound::Update() {
 
 void Sound::Finish() {
   PlayOrPause(false, true);
+  const std::vector<engine::Completer<bool>> waiters = std::move(finishWaiters);
+  finishWaiters.clear();
+  for (const auto& waiter : waiters) waiter.Complete(true);
   // The source goes even when the callback throws, so it is not called again next frame.
   auto release = [this] {
     if (engine::AudioSource* s = source.Get()) s->Destroy();
@@ -106,6 +109,19 @@ void Sound::Finish() {
     }
   }
   release();
+}
+
+engine::Awaited<bool> Sound::WhenFinished() {
+  if (!source) return {};
+  engine::Completer<bool> waiter;
+  finishWaiters.push_back(waiter);
+  return waiter.GetAwaited();
+}
+
+void Sound::CutOff() {
+  const std::vector<engine::Completer<bool>> waiters = std::move(finishWaiters);
+  finishWaiters.clear();
+  for (const auto& waiter : waiters) waiter.Complete(false);
 }
 
 void Sound::Reset() {

@@ -1,7 +1,8 @@
 // Sound: the handle of one sound effect played through an AudioManager. It
 // owns one audio source on the manager's object from registration until the
-// clip has played to its end, then calls back once. Make it with
-// std::make_shared: the manager keeps the handles it has registered.
+// clip has played to its end, then calls back once (while the callback's
+// owner lives). Make it with std::make_shared: the manager keeps the handles
+// it has registered.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/object/Handle.h"
+#include "engine/time/Routine.h"
 
 class Sound : public std::enable_shared_from_this<Sound> {
  public:
@@ -55,7 +57,16 @@ class Sound : public std::enable_shared_from_this<Sound> {
   // Back to the start of the clip.
   void Reset();
 
+  // For a routine: `bool finished = co_await sound->WhenFinished();` gives
+  // true once the sound has played to its end (before its callback runs),
+  // false when it is stopped or cut off with its manager or handle, and false
+  // at once when it has no source (finished already, or never registered).
+  engine::Awaited<bool> WhenFinished();
+  // Routines awaiting this sound go on, told it did not finish.
+  void CutOff();
+
  private:
+  std::vector<engine::Completer<bool>> finishWaiters;
   // Weak: two sounds may have paused each other, and the manager owns both.
   std::vector<std::weak_ptr<Sound>> interruptedSounds;
 };

@@ -40,10 +40,10 @@ void SplashScript::Start() {
   WindowManager::Instance()->gearLoader = gearLoader;
   GameManager::Instance()->artQuality = artQuality;
   AssetLoadingManager* assets = AssetLoadingManager::Instance();
-  assets->SetInitFailed([this](const std::string& bundle) {
+  assets->SetInitFailed(*this, [this](const std::string& bundle) {
     ShowContentError("the bundle \"" + bundle + "\" is missing or damaged");
   });
-  assets->InitManager(Lower(bookId), artQuality, [this] { LoadSettings(); });
+  assets->InitManager(*this, Lower(bookId), artQuality, [this] { LoadSettings(); });
   if (engine::Text* label = buildText.Get())
     label->text = bookId + " build v" + build + " " + Upper(artQuality);
 }
@@ -57,7 +57,7 @@ void SplashScript::Update() {
 void SplashScript::LoadSettings() {
   GetLog().Info("Assetbundle Inited");
   AssetLoadingManager::Instance()->LoadTextAsset(
-      "settings", [this](std::shared_ptr<engine::TextAsset> tA) { SettingsLoaded(tA); });
+      *this, "settings", [this](std::shared_ptr<engine::TextAsset> tA) { SettingsLoaded(tA); });
 }
 
 void SplashScript::SettingsLoaded(std::shared_ptr<engine::TextAsset> tA) {
@@ -68,14 +68,15 @@ void SplashScript::SettingsLoaded(std::shared_ptr<engine::TextAsset> tA) {
     return ShowContentError(std::string("the settings file cannot be read (") + e.what() + ")");
   }
   AssetLoadingManager::Instance()->LoadTextAsset(
-      "zbLevel", [this](std::shared_ptr<engine::TextAsset> t) { LevelDataLoaded(t); });
+      *this, "zbLevel", [this](std::shared_ptr<engine::TextAsset> t) { LevelDataLoaded(t); });
 }
 
 void SplashScript::LevelDataLoaded(std::shared_ptr<engine::TextAsset> tA) {
   GetLog().Info("Leveldata Loaded");
   dt.ParseLevelData(tA.get());
   AssetLoadingManager::Instance()->LoadTextAsset(
-      "achievements", [this](std::shared_ptr<engine::TextAsset> t) { AchievementsLoaded(t); });
+      *this, "achievements",
+      [this](std::shared_ptr<engine::TextAsset> t) { AchievementsLoaded(t); });
 }
 
 void SplashScript::AchievementsLoaded(std::shared_ptr<engine::TextAsset> tA) {
@@ -107,7 +108,7 @@ void SplashScript::OnIntroLoad() {
   for (std::size_t i = 0; i < 5; ++i) {
     const std::string name = i < characterNames.size() ? characterNames[i] : std::string();
     AssetLoadingManager::Instance()->LoadPrefabVariantAsset(
-        name + "Holder",
+        *this, name + "Holder",
         [this](std::shared_ptr<const engine::Template> t) { OnCharacterLoad(std::move(t)); });
   }
 }

@@ -7,10 +7,10 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/base/Threading.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/object/World.h"
 #include "runtime/GameRuntime.h"

@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -68,21 +69,37 @@ AssetLoader::~AssetLoader() = default;
 
 // ---------------------------------------------------------------- bundles
 
-void AssetLoader::OpenBundle(std::string path, std::function<void(std::shared_ptr<Bundle>)> done) {
+void AssetLoader::OpenBundle(Component& owner, std::string path, Action<Bundle> done) {
+  OpenBundleUnowned(std::move(path), Guard(owner, std::move(done)));
+}
+
+Awaited<std::shared_ptr<Bundle>> AssetLoader::OpenBundle(std::string path) {
+  Completer<std::shared_ptr<Bundle>> result;
+  OpenBundleUnowned(std::move(path), [result](std::shared_ptr<Bundle> b) { result.Complete(b); });
+  return result.GetAwaited();
+}
+
+void AssetLoader::OpenBundleUnowned(std::string path, Action<Bundle> done) {
   ++pending_;
+  const std::uint64_t id = nextOpen_++;
+  opening_.emplace(id, std::move(done));
   const std::string what = "Bundle '" + path + "'";
+  // Ends the open on the main thread: takes the action back and runs it.
+  auto land = [this, id, what](std::shared_ptr<Bundle> bundle) {
+    auto it = opening_.find(id);
+    if (it == opening_.end()) return;
+    Action<Bundle> action = std::move(it->second);
+    opening_.erase(it);
+    Finish(what, [&] {
+      if (action) action(bundle);
+    });
+  };
   if (auto it = byRequest_.find(path); it != byRequest_.end()) {
     // Already open: still answered in a later frame, like every request.
-    pool_.Submit([this, what, bundle = it->second, done = std::move(done)] {
-      return WorkerPool::Completion([this, what, bundle, done] {
-        Finish(what, [&] {
-          if (done) done(bundle);
-        });
-      });
-    });
+    pool_.Later([land, bundle = it->second] { land(bundle); });
     return;
   }
-  pool_.Submit([this, what, path, done = std::move(done), maxBytes = maxEntryBytes_, &log = log_] {
+  pool_.Submit([this, land, what, path, maxBytes = maxEntryBytes_, &log = log_] {
     std::shared_ptr<Bundle> bundle;
     std::string file;
     try {
@@ -96,28 +113,65 @@ void AssetLoader::OpenBundle(std::string path, std::function<void(std::shared_pt
       bundle.reset();
       log.Error(what + ": " + e.what());
     }
-    return WorkerPool::Completion([this, what, path, file, bundle, done]() mutable {
+    return WorkerPool::Completion([this, land, path, file, bundle]() mutable {
       if (bundle) {
         // Two opens of one file in flight at once: the first to land is kept.
         bundle = byFile_.emplace(file, bundle).first->second;
         byRequest_.emplace(path, bundle);
       }
-      Finish(what, [&] {
-        if (done) done(bundle);
-      });
+      land(bundle);
     });
   });
 }
 
 // ---------------------------------------------------------------- assets
 
-void AssetLoader::LoadAsset(std::shared_ptr<Bundle> bundle, std::string name, AssetKind kind,
-                            std::function<void(std::shared_ptr<Asset>)> done) {
+void AssetLoader::LoadAsset(Component& owner, std::shared_ptr<Bundle> bundle, std::string name,
+                            AssetKind kind, Action<Asset> done) {
+  LoadAssetUnowned(std::move(bundle), std::move(name), kind, Guard(owner, std::move(done)));
+}
+
+Awaited<std::shared_ptr<Asset>> AssetLoader::LoadAsset(std::shared_ptr<Bundle> bundle,
+                                                       std::string name, AssetKind kind) {
+  Completer<std::shared_ptr<Asset>> result;
+  LoadAssetUnowned(std::move(bundle), std::move(name), kind,
+                   [result](std::shared_ptr<Asset> a) { result.Complete(a); });
+  return result.GetAwaited();
+}
+
+void AssetLoader::LoadAssetUnowned(std::shared_ptr<Bundle> bundle, std::string name, AssetKind kind,
+                                   Action<Asset> done) {
   ++pending_;
   const std::string what =
       "Asset '" + name + "'" + (bundle ? " from '" + bundle->FileName() + "'" : std::string());
-  pool_.Submit([this, what, bundle = std::move(bundle), name = std::move(name), kind,
-                done = std::move(done), rate = mixerRate_, &log = log_] {
+  if (!bundle) {
+    log_.Error("Asset '" + name + "': no bundle to load it from");
+    pool_.Later([this, what, done = std::move(done)] {
+      Finish(what, [&] {
+        if (done) done(nullptr);
+      });
+    });
+    return;
+  }
+  AssetKey key{bundle.get(), kind, name};
+  if (auto it = cache_.find(key); it != cache_.end()) {
+    std::shared_ptr<Asset> asset = it->second.asset.lock();
+    if (asset && it->second.bundle.lock() == bundle) {
+      // In memory already: still answered in a later frame, like every request.
+      pool_.Later([this, what, asset, done = std::move(done)] {
+        Finish(what, [&] {
+          if (done) done(asset);
+        });
+      });
+      return;
+    }
+    cache_.erase(it);
+  }
+  auto [loading, first] = loading_.try_emplace(key);
+  loading->second.push_back(std::move(done));
+  if (!first) return;  // the load in flight answers this one too
+  pool_.Submit([this, key, what, bundle = std::move(bundle), name = std::move(name), kind,
+                rate = mixerRate_, &log = log_] {
     std::shared_ptr<Asset> asset;
     try {
       asset = LoadFromBundle(bundle.get(), name, kind, rate, log);
@@ -125,49 +179,136 @@ void AssetLoader::LoadAsset(std::shared_ptr<Bundle> bundle, std::string name, As
       asset.reset();
       log.Error(what + ": " + e.what());
     }
-    return WorkerPool::Completion([this, what, asset, done] {
-      Finish(what, [&] {
-        if (done) done(asset);
-      });
+    return WorkerPool::Completion([this, key, what, asset, bundle] {
+      if (asset) {
+        ++decodes_;
+        cache_[key] = {bundle, asset};
+      }
+      Deliver(key, what, asset);
     });
   });
 }
 
-void AssetLoader::LoadText(std::shared_ptr<Bundle> bundle, std::string name,
-                           std::function<void(std::shared_ptr<TextAsset>)> done) {
-  LoadAsset(std::move(bundle), std::move(name), AssetKind::TextAsset,
-            [done = std::move(done)](std::shared_ptr<Asset> asset) {
-              if (done) done(std::dynamic_pointer_cast<TextAsset>(asset));
-            });
+void AssetLoader::Deliver(const AssetKey& key, const std::string& what,
+                          std::shared_ptr<Asset> asset) {
+  auto it = loading_.find(key);
+  if (it == loading_.end()) return;
+  std::vector<Action<Asset>> actions = std::move(it->second);
+  loading_.erase(it);
+  for (auto& action : actions)
+    Finish(what, [&] {
+      if (action) action(asset);
+    });
 }
 
-void AssetLoader::LoadSprite(std::shared_ptr<Bundle> bundle, std::string name,
-                             std::function<void(std::shared_ptr<Sprite>)> done) {
-  LoadAsset(std::move(bundle), std::move(name), AssetKind::Sprite,
-            [done = std::move(done)](std::shared_ptr<Asset> asset) {
-              auto sprite = std::dynamic_pointer_cast<SpriteAsset>(asset);
-              if (done) done(sprite ? sprite->GetSprite() : nullptr);
-            });
+// ---------------------------------------------------------------- typed forms
+
+namespace {
+
+// The typed value shares the asset's life, so the cache keeps finding the
+// asset for as long as anyone holds what it gave them.
+std::shared_ptr<TextAsset> AsText(const std::shared_ptr<Asset>& a) {
+  return std::dynamic_pointer_cast<TextAsset>(a);
+}
+std::shared_ptr<Sprite> AsSprite(const std::shared_ptr<Asset>& a) {
+  auto sprite = std::dynamic_pointer_cast<SpriteAsset>(a);
+  return sprite && sprite->GetSprite() ? std::shared_ptr<Sprite>(a, sprite->GetSprite().get())
+                                       : nullptr;
+}
+std::shared_ptr<const AudioClip> AsClip(const std::shared_ptr<Asset>& a) {
+  auto clip = std::dynamic_pointer_cast<AudioClipAsset>(a);
+  return clip && clip->Clip() ? std::shared_ptr<const AudioClip>(a, clip->Clip().get()) : nullptr;
+}
+std::shared_ptr<JsonAsset> AsJson(const std::shared_ptr<Asset>& a) {
+  return std::dynamic_pointer_cast<JsonAsset>(a);
 }
 
-void AssetLoader::LoadAudioClip(std::shared_ptr<Bundle> bundle, std::string name,
-                                std::function<void(std::shared_ptr<const AudioClip>)> done) {
-  LoadAsset(std::move(bundle), std::move(name), AssetKind::AudioClip,
-            [done = std::move(done)](std::shared_ptr<Asset> asset) {
-              auto clip = std::dynamic_pointer_cast<AudioClipAsset>(asset);
-              if (done) done(clip ? clip->Clip() : nullptr);
-            });
+template <class T, class Convert>
+AssetLoader::Action<Asset> Typed(AssetLoader::Action<T> done, Convert convert) {
+  return [done = std::move(done), convert](std::shared_ptr<Asset> asset) {
+    if (done) done(convert(asset));
+  };
 }
 
-void AssetLoader::LoadJson(std::shared_ptr<Bundle> bundle, std::string name, AssetKind kind,
-                           std::function<void(std::shared_ptr<JsonAsset>)> done) {
-  // Any other kind is refused by the load, with the error logged there.
+template <class T, class Convert>
+AssetLoader::Action<Asset> Completing(Completer<std::shared_ptr<T>> result, Convert convert) {
+  return [result, convert](std::shared_ptr<Asset> asset) { result.Complete(convert(asset)); };
+}
+
+// Any other kind is refused by the load, with the error logged there.
+AssetKind JsonKind(AssetKind kind) {
   const bool json = kind == AssetKind::Template || kind == AssetKind::Scene ||
                     kind == AssetKind::Controller || kind == AssetKind::Clip;
-  LoadAsset(std::move(bundle), std::move(name), json ? kind : AssetKind::Other,
-            [done = std::move(done)](std::shared_ptr<Asset> asset) {
-              if (done) done(std::dynamic_pointer_cast<JsonAsset>(asset));
-            });
+  return json ? kind : AssetKind::Other;
+}
+
+}  // namespace
+
+void AssetLoader::LoadText(Component& owner, std::shared_ptr<Bundle> bundle, std::string name,
+                           Action<TextAsset> done) {
+  LoadTextUnowned(std::move(bundle), std::move(name), Guard(owner, std::move(done)));
+}
+Awaited<std::shared_ptr<TextAsset>> AssetLoader::LoadText(std::shared_ptr<Bundle> bundle,
+                                                          std::string name) {
+  Completer<std::shared_ptr<TextAsset>> result;
+  LoadAssetUnowned(std::move(bundle), std::move(name), AssetKind::TextAsset,
+                   Completing(result, AsText));
+  return result.GetAwaited();
+}
+void AssetLoader::LoadTextUnowned(std::shared_ptr<Bundle> bundle, std::string name,
+                                  Action<TextAsset> done) {
+  LoadAssetUnowned(std::move(bundle), std::move(name), AssetKind::TextAsset,
+                   Typed(std::move(done), AsText));
+}
+
+void AssetLoader::LoadSprite(Component& owner, std::shared_ptr<Bundle> bundle, std::string name,
+                             Action<Sprite> done) {
+  LoadSpriteUnowned(std::move(bundle), std::move(name), Guard(owner, std::move(done)));
+}
+Awaited<std::shared_ptr<Sprite>> AssetLoader::LoadSprite(std::shared_ptr<Bundle> bundle,
+                                                         std::string name) {
+  Completer<std::shared_ptr<Sprite>> result;
+  LoadAssetUnowned(std::move(bundle), std::move(name), AssetKind::Sprite,
+                   Completing(result, AsSprite));
+  return result.GetAwaited();
+}
+void AssetLoader::LoadSpriteUnowned(std::shared_ptr<Bundle> bundle, std::string name,
+                                    Action<Sprite> done) {
+  LoadAssetUnowned(std::move(bundle), std::move(name), AssetKind::Sprite,
+                   Typed(std::move(done), AsSprite));
+}
+
+void AssetLoader::LoadAudioClip(Component& owner, std::shared_ptr<Bundle> bundle, std::string name,
+                                Action<const AudioClip> done) {
+  LoadAudioClipUnowned(std::move(bundle), std::move(name), Guard(owner, std::move(done)));
+}
+Awaited<std::shared_ptr<const AudioClip>> AssetLoader::LoadAudioClip(std::shared_ptr<Bundle> bundle,
+                                                                     std::string name) {
+  Completer<std::shared_ptr<const AudioClip>> result;
+  LoadAssetUnowned(std::move(bundle), std::move(name), AssetKind::AudioClip,
+                   Completing(result, AsClip));
+  return result.GetAwaited();
+}
+void AssetLoader::LoadAudioClipUnowned(std::shared_ptr<Bundle> bundle, std::string name,
+                                       Action<const AudioClip> done) {
+  LoadAssetUnowned(std::move(bundle), std::move(name), AssetKind::AudioClip,
+                   Typed(std::move(done), AsClip));
+}
+
+void AssetLoader::LoadJson(Component& owner, std::shared_ptr<Bundle> bundle, std::string name,
+                           AssetKind kind, Action<JsonAsset> done) {
+  LoadJsonUnowned(std::move(bundle), std::move(name), kind, Guard(owner, std::move(done)));
+}
+Awaited<std::shared_ptr<JsonAsset>> AssetLoader::LoadJson(std::shared_ptr<Bundle> bundle,
+                                                          std::string name, AssetKind kind) {
+  Completer<std::shared_ptr<JsonAsset>> result;
+  LoadAssetUnowned(std::move(bundle), std::move(name), JsonKind(kind), Completing(result, AsJson));
+  return result.GetAwaited();
+}
+void AssetLoader::LoadJsonUnowned(std::shared_ptr<Bundle> bundle, std::string name, AssetKind kind,
+                                  Action<JsonAsset> done) {
+  LoadAssetUnowned(std::move(bundle), std::move(name), JsonKind(kind),
+                   Typed(std::move(done), AsJson));
 }
 
 // ---------------------------------------------------------------- frames

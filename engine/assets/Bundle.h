@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/assets/AssetKind.h"
+#include "engine/base/Threading.h"
 
 struct zip;
 

@@ -38,6 +38,12 @@ void WorkerPool::Submit(Task task) {
   wake_.notify_one();
 }
 
+void WorkerPool::Later(Completion completion) {
+  std::lock_guard lock(mutex_);
+  if (stopping_) return;
+  finished_.push_back({frame_, std::move(completion)});
+}
+
 void WorkerPool::Work() {
   for (;;) {
     Task task;
@@ -57,6 +63,8 @@ void WorkerPool::Work() {
     } catch (...) {
       log_.Error("Worker task failed with an unknown exception");
     }
+    // What the task held goes now, before its completion can run and finish.
+    task = nullptr;
     std::lock_guard lock(mutex_);
     --running_;
     if (completion) finished_.push_back({frame_, std::move(completion)});

@@ -1,17 +1,16 @@
 // WorkerPool: a few worker threads for bundle reads and decoding. A task runs
 // on a worker and returns its completion, which runs on the main thread in
-// Drain() of a later frame. The engine's only user of <thread>. With no
+// Drain() of a later frame. The engine's only user of threads. With no
 // threads (headless runs on the virtual clock) a task runs on the main
 // thread in the next Drain instead, so every run takes the same frames.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "engine/base/Threading.h"
 
 namespace engine {
 
@@ -35,8 +34,12 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // Any thread. A task or completion that throws is caught and logged.
+  // Any thread. A task or completion that throws is caught and logged. A
+  // task is moved, never copied, so what it holds dies once, where it ran.
   void Submit(Task task);
+  // Main thread: runs `completion` in the next Drain, as if a task had just
+  // finished — for answers that need no work but must not come at once.
+  void Later(Completion completion);
 
   // Main thread, once per frame, at the start of the frame: begins the next
   // frame and runs, in the order they finished, the completions whose tasks

@@ -28,8 +28,9 @@ Mixer* AudioSource::FindMixer() const {
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
   if (clip == clip_) return;
-  if (voice_ != kNoVoice)
-    if (Mixer* mixer = FindMixer()) mixer->Stop(voice_);
+  Mixer* mixer = voice_ != kNoVoice ? FindMixer() : nullptr;
+  SettleWaiters(mixer && mixer->IsEnded(voice_));
+  if (mixer) mixer->Stop(voice_);
   voice_ = kNoVoice;
   clip_ = std::move(clip);
 }
@@ -42,6 +43,8 @@ void AudioSource::Play() {
     UnPause();
     return;
   }
+  // A restart cuts the clip that was playing, unless it had played out.
+  SettleWaiters(mixer->IsEnded(voice_));
   mixer->Stop(voice_);
   appliedLoop_ = loop;
   appliedVolume_ = volume;
@@ -64,11 +67,13 @@ void AudioSource::UnPause() {
 
 void AudioSource::Stop() {
   // No world or mixer means no voice could have been started through it.
-  if (voice_ == kNoVoice && oneShots_.empty()) return;
+  if (voice_ == kNoVoice && oneShots_.empty()) return SettleWaiters(false);
   if (Mixer* mixer = FindMixer()) {
+    SettleWaiters(mixer->IsEnded(voice_));
     mixer->Stop(voice_);
     for (const OneShot& shot : oneShots_) mixer->Stop(shot.voice);
   }
+  SettleWaiters(false);
   voice_ = kNoVoice;
   oneShots_.clear();
 }
@@ -94,6 +99,19 @@ std::int64_t AudioSource::TimeSamples() const {
 void AudioSource::SetTimeSamples(std::int64_t samples) {
   if (voice_ == kNoVoice) return;
   if (Mixer* mixer = FindMixer()) mixer->SetPosition(voice_, samples);
+}
+
+Awaited<bool> AudioSource::WhenEnded() {
+  if (!IsPlaying() && !IsPaused()) return {};
+  Completer<bool> waiter;
+  endWaiters_.push_back(waiter);
+  return waiter.GetAwaited();
+}
+
+void AudioSource::SettleWaiters(bool ended) {
+  const std::vector<Completer<bool>> waiters = std::move(endWaiters_);
+  endWaiters_.clear();
+  for (const auto& waiter : waiters) waiter.Complete(ended);
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
@@ -126,6 +144,7 @@ void AudioSource::Update() {
   Mixer* mixer = FindMixer();
   if (!mixer) return;
   ForgetFinishedOneShots(*mixer);
+  if (!endWaiters_.empty() && mixer->IsEnded(voice_)) SettleWaiters(true);
   if (loop != appliedLoop_) {
     appliedLoop_ = loop;
     mixer->SetLoop(voice_, loop);

@@ -1,7 +1,7 @@
 // AudioSource: a component that plays one clip on a mixer voice (play, pause,
 // loop, position in samples) plus overlapping one-shots. It finds the Mixer
 // as a world service; without one it warns once and stays silent. Its voices
-// stop when it is disabled or destroyed.
+// stop when it is disabled or destroyed. A routine can await the clip's end.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
 #include "engine/object/Component.h"
+#include "engine/time/Routine.h"
 
 namespace engine {
 
@@ -52,6 +53,12 @@ class AudioSource : public Component {
   std::int64_t TimeSamples() const;
   void SetTimeSamples(std::int64_t samples);
 
+  // For a routine: `bool ended = co_await source.WhenEnded();` gives true once
+  // the clip playing now has played to its end, false when it is stopped,
+  // replaced, restarted or the source goes first, and false at once when
+  // nothing plays. A looping clip never ends by itself.
+  Awaited<bool> WhenEnded();
+
   // Plays `clip` on a voice of its own, over the main clip and other one-shots.
   void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1);
   int OneShotCount() const { return static_cast<int>(oneShots_.size()); }
@@ -70,6 +77,8 @@ class AudioSource : public Component {
 
   Mixer* FindMixer() const;
   void ForgetFinishedOneShots(Mixer& mixer);
+  // Settles every routine awaiting the clip's end.
+  void SettleWaiters(bool ended);
 
   std::shared_ptr<const AudioClip> clip_;
   VoiceId voice_ = kNoVoice;
@@ -77,6 +86,7 @@ class AudioSource : public Component {
   bool appliedLoop_ = false;
   float appliedVolume_ = 1;
   mutable bool warnedNoMixer_ = false;
+  std::vector<Completer<bool>> endWaiters_;
 };
 
 }  // namespace engine

@@ -6,13 +6,13 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/base/Threading.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 // CaptureLogSink: keeps every entry in order so tests can read the log back.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Threading.h"
 
 namespace engine {
 

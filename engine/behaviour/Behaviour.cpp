@@ -9,6 +9,7 @@
 #include "engine/time/Clock.h"
 #include "engine/time/Scheduler.h"
 #include "engine/tween/TweenEngine.h"
+#include "engine/ui/Button.h"
 
 namespace engine {
 
@@ -25,9 +26,12 @@ const Clock& Behaviour::GetClock() const { return ServiceOf<Clock>(*this); }
 Scheduler& Behaviour::GetScheduler() const { return ServiceOf<Scheduler>(*this); }
 RoutineRunner& Behaviour::GetRoutines() const { return ServiceOf<RoutineRunner>(*this); }
 TweenEngine& Behaviour::Tweens() const { return ServiceOf<TweenEngine>(*this); }
-NotificationCenter& Behaviour::Notifications() const { return ServiceOf<NotificationCenter>(*this); }
+NotificationCenter& Behaviour::Notifications() const {
+  return ServiceOf<NotificationCenter>(*this);
+}
 Log& Behaviour::GetLog() const { return ServiceOf<Log>(*this); }
 Random& Behaviour::GetRandom() const { return ServiceOf<Random>(*this); }
+AssetLoader& Behaviour::GetAssets() const { return ServiceOf<AssetLoader>(*this); }
 
 float Behaviour::DeltaTime() const { return GetClock().DeltaTime(); }
 
@@ -68,6 +72,51 @@ void Behaviour::Observe(std::string name, NotificationCenter::Handler handler) {
 
 void Behaviour::PostNotification(std::string name, std::optional<NotificationData> data) {
   Notifications().Post(this, std::move(name), std::move(data));
+}
+
+TweenId Behaviour::MoveTo(SceneObject& target, Axes to, TweenOptions options) {
+  return Tweens().MoveTo(*this, target, to, std::move(options));
+}
+
+TweenId Behaviour::MoveAnchoredTo(SceneObject& target, Axes to, TweenOptions options) {
+  return Tweens().MoveAnchoredTo(*this, target, to, std::move(options));
+}
+
+TweenId Behaviour::ScaleTo(SceneObject& target, Axes to, TweenOptions options) {
+  return Tweens().ScaleTo(*this, target, to, std::move(options));
+}
+
+TweenId Behaviour::RotateTo(SceneObject& target, Axes toDegrees, TweenOptions options) {
+  return Tweens().RotateTo(*this, target, toDegrees, std::move(options));
+}
+
+TweenId Behaviour::ValueTo(SceneObject& target, float from, float to, TweenOptions options) {
+  return Tweens().ValueTo(*this, target, from, to, std::move(options));
+}
+
+Awaited<bool> Behaviour::TweenDone(TweenId id) { return Tweens().WhenDone(id); }
+
+void Behaviour::OpenBundle(std::string path, AssetLoader::Action<Bundle> done) {
+  GetAssets().OpenBundle(*this, std::move(path), std::move(done));
+}
+
+void Behaviour::LoadText(std::shared_ptr<Bundle> bundle, std::string name,
+                         AssetLoader::Action<TextAsset> done) {
+  GetAssets().LoadText(*this, std::move(bundle), std::move(name), std::move(done));
+}
+
+void Behaviour::LoadSprite(std::shared_ptr<Bundle> bundle, std::string name,
+                           AssetLoader::Action<Sprite> done) {
+  GetAssets().LoadSprite(*this, std::move(bundle), std::move(name), std::move(done));
+}
+
+void Behaviour::LoadAudioClip(std::shared_ptr<Bundle> bundle, std::string name,
+                              AssetLoader::Action<const AudioClip> done) {
+  GetAssets().LoadAudioClip(*this, std::move(bundle), std::move(name), std::move(done));
+}
+
+void Behaviour::OnClick(Button& button, std::function<void()> action) {
+  button.SetOnClick(*this, std::move(action));
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 // Behaviour: the base of scripts — a Component with short calls for the
 // application's services, reached through the component's world: the clock,
-// timed calls by name, routines, tweens, notifications, the log and random
-// numbers. Only valid while the component is in a scene.
+// timed calls by name, routines, tweens, notifications, loads, button clicks,
+// the log and random numbers. Only valid while the component is in a scene.
+// Every short call that stores a callback makes this script its owner, so it
+// is never called back once destroyed.
 #pragma once
 
 #include <functional>
@@ -9,15 +11,19 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/AssetLoader.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/object/Component.h"
 #include "engine/time/RoutineRunner.h"
+#include "engine/tween/TweenOptions.h"
 
 namespace engine {
 
+class Button;
 class Clock;
 class Log;
 class Random;
+class SceneObject;
 class Scheduler;
 class TweenEngine;
 
@@ -34,6 +40,7 @@ class Behaviour : public Component {
   NotificationCenter& Notifications() const;
   Log& GetLog() const;
   Random& GetRandom() const;
+  AssetLoader& GetAssets() const;
 
   float DeltaTime() const;
 
@@ -57,6 +64,28 @@ class Behaviour : public Component {
   // Notifications from and to this component.
   void Observe(std::string name, NotificationCenter::Handler handler);
   void PostNotification(std::string name, std::optional<NotificationData> data = {});
+
+  // Tweens owned by this script: dropped, without calling back, when it goes.
+  TweenId MoveTo(SceneObject& target, Axes to, TweenOptions options = {});
+  TweenId MoveAnchoredTo(SceneObject& target, Axes to, TweenOptions options = {});
+  TweenId ScaleTo(SceneObject& target, Axes to, TweenOptions options = {});
+  TweenId RotateTo(SceneObject& target, Axes toDegrees, TweenOptions options = {});
+  TweenId ValueTo(SceneObject& target, float from, float to, TweenOptions options = {});
+  // In a routine: `bool ended = co_await TweenDone(MoveTo(...));`.
+  Awaited<bool> TweenDone(TweenId id);
+
+  // Loads whose actions are dropped when this script goes; routines await
+  // GetAssets()'s forms without an action instead.
+  void OpenBundle(std::string path, AssetLoader::Action<Bundle> done);
+  void LoadText(std::shared_ptr<Bundle> bundle, std::string name,
+                AssetLoader::Action<TextAsset> done);
+  void LoadSprite(std::shared_ptr<Bundle> bundle, std::string name,
+                  AssetLoader::Action<Sprite> done);
+  void LoadAudioClip(std::shared_ptr<Bundle> bundle, std::string name,
+                     AssetLoader::Action<const AudioClip> done);
+
+  // The button's click runs `action` while this script lives.
+  void OnClick(Button& button, std::function<void()> action);
 };
 
 }  // namespace engine

@@ -43,11 +43,11 @@ void NotificationCenter::Post(Object* sender, std::string name,
   // Deliver to a snapshot: handlers may register, remove or destroy others.
   const std::vector<Observer> snapshot = list;
   for (const auto& o : snapshot) {
-    if (!o.observer) continue;
+    if (!o.observer || o.observer->IsDestroyPending()) continue;
     const auto& current = observers_[note.name];
-    const bool stillRegistered = std::any_of(current.begin(), current.end(), [&](const Observer& c) {
-      return c.key == o.key && c.observer;
-    });
+    const bool stillRegistered =
+        std::any_of(current.begin(), current.end(),
+                    [&](const Observer& c) { return c.key == o.key && c.observer; });
     if (!stillRegistered) continue;
     try {
       (*o.handler)(note);
@@ -63,8 +63,9 @@ void NotificationCenter::Post(Object* sender, std::string name,
 std::size_t NotificationCenter::ObserverCount(std::string_view name) const {
   auto it = observers_.find(std::string(name));
   if (it == observers_.end()) return 0;
-  return static_cast<std::size_t>(
-      std::count_if(it->second.begin(), it->second.end(), [](const Observer& o) { return bool(o.observer); }));
+  return static_cast<std::size_t>(std::count_if(
+      it->second.begin(), it->second.end(),
+      [](const Observer& o) { return o.observer && !o.observer->IsDestroyPending(); }));
 }
 
 }  // namespace engine

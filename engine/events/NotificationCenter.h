@@ -1,6 +1,7 @@
 // NotificationCenter: components register as observers of a notification
 // name with a handler; a post delivers at once, before Post returns, to every
-// registered observer that still exists, in the order they registered.
+// registered observer that still exists and is not being destroyed, in the
+// order they registered.
 // Registering the same observer for the same name again does not add a second
 // delivery: the newer handler replaces the older one and keeps its place.
 // Observers registered or removed during a post take effect for later posts.
@@ -36,7 +37,7 @@ class NotificationCenter {
     Post(&sender, std::move(name), std::move(data));
   }
 
-  // Observers of `name` that still exist.
+  // Observers of `name` that still exist and are not being destroyed.
   std::size_t ObserverCount(std::string_view name) const;
 
  private:

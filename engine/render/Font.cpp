@@ -4,7 +4,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <mutex>
+
+#include "engine/base/Threading.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/render/Texture.h"
 
-#include <atomic>
+#include "engine/base/Threading.h"
 
 namespace engine {
 

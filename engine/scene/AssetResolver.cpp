@@ -79,7 +79,7 @@ void AssetResolver::WithBundle(const std::string& name,
     then(nullptr);
     return;
   }
-  loader_.OpenBundle(streamingAssets_ + "/" + name, std::move(then));
+  loader_.OpenBundleUnowned(streamingAssets_ + "/" + name, std::move(then));
 }
 
 void AssetResolver::Start(const std::shared_ptr<Job>& job, const AssetNeed& need,
@@ -110,13 +110,13 @@ void AssetResolver::Start(const std::shared_ptr<Job>& job, const AssetNeed& need
   WithBundle(ref.bundle, [this, job, group, ref, sprite, fail](std::shared_ptr<Bundle> bundle) {
     if (!bundle) return fail("cannot be loaded: the bundle cannot be opened");
     if (sprite) {
-      loader_.LoadSprite(bundle, ref.name, [job, group, ref, fail](std::shared_ptr<Sprite> s) {
+      loader_.LoadSpriteUnowned(bundle, ref.name, [job, group, ref, fail](std::shared_ptr<Sprite> s) {
         if (!s) return fail("is missing or not a picture");
         job->table->Add<Sprite>(ref, s);
         group->Finish();
       });
     } else {
-      loader_.LoadAudioClip(bundle, ref.name,
+      loader_.LoadAudioClipUnowned(bundle, ref.name,
                             [job, group, ref, fail](std::shared_ptr<const AudioClip> c) {
                               if (!c) return fail("is missing or not a sound");
                               job->table->Add<AudioClip>(ref, c);
@@ -163,7 +163,7 @@ void AssetResolver::LoadTemplate(const std::shared_ptr<Job>& job, const AssetNee
   if (group->depth >= kMaxTemplateDepth) return fail("nests too deep (does it contain itself?)");
   WithBundle(ref.bundle, [this, job, group, ref, fail](std::shared_ptr<Bundle> bundle) {
     if (!bundle) return fail("cannot be loaded: the bundle cannot be opened");
-    loader_.LoadJson(
+    loader_.LoadJsonUnowned(
         bundle, ref.name, AssetKind::Template,
         [this, job, group, ref, fail](std::shared_ptr<JsonAsset> asset) {
           if (!asset) return fail("is missing");
@@ -198,7 +198,7 @@ void AssetResolver::LoadController(const std::shared_ptr<Job>& job, const AssetN
   };
   WithBundle(ref.bundle, [this, job, group, ref, fail](std::shared_ptr<Bundle> bundle) {
     if (!bundle) return fail("cannot be loaded: the bundle cannot be opened");
-    loader_.LoadJson(
+    loader_.LoadJsonUnowned(
         bundle, ref.name, AssetKind::Controller,
         [this, job, group, ref, fail, bundle](std::shared_ptr<JsonAsset> controller) {
           if (!controller) return fail("is missing");
@@ -278,7 +278,7 @@ void AssetResolver::LoadController(const std::shared_ptr<Job>& job, const AssetN
           };
           for (const auto& name : clipNames) {
             clipGroup->Add();
-            loader_.LoadJson(bundle, name, AssetKind::Clip,
+            loader_.LoadJsonUnowned(bundle, name, AssetKind::Clip,
                              [job, clipGroup, clips, name, ref](std::shared_ptr<JsonAsset> clip) {
                                if (clip)
                                  (*clips)[name] = clip;

@@ -71,7 +71,7 @@ void SceneManager::LoadScene(const std::string& nameOrPath, SceneLoadMode mode) 
 }
 
 void SceneManager::FromBundle(const std::string& nameOrPath, int buildIndex, SceneLoadMode mode) {
-  loader_.OpenBundle(streamingAssets_ + "/" + sceneBundle_, [this, nameOrPath, buildIndex,
+  loader_.OpenBundleUnowned(streamingAssets_ + "/" + sceneBundle_, [this, nameOrPath, buildIndex,
                                                              mode](std::shared_ptr<Bundle> bundle) {
     if (!bundle) return Fail("Scene bundle \"" + sceneBundle_ + "\" cannot be opened");
     scenePaths_ = bundle->ScenePaths();
@@ -88,7 +88,7 @@ void SceneManager::FromBundle(const std::string& nameOrPath, int buildIndex, Sce
         }
       if (path.empty()) return Fail("Scene " + nameOrPath + " is not in \"" + sceneBundle_ + "\"");
     }
-    loader_.LoadJson(bundle, AssetNameOfPath(path), AssetKind::Scene,
+    loader_.LoadJsonUnowned(bundle, AssetNameOfPath(path), AssetKind::Scene,
                      [this, path, mode](std::shared_ptr<JsonAsset> asset) {
                        if (!asset) return Fail("Scene " + path + " cannot be read");
                        auto description = std::make_shared<SceneDescription>();

@@ -11,9 +11,7 @@ namespace engine {
 namespace detail {
 
 double GameTimeOf(const RoutineRunner& runner) { return runner.GetClock().Time(); }
-double RealTimeOf(const RoutineRunner& runner) {
-  return runner.GetClock().RealTimeSinceStartup();
-}
+double RealTimeOf(const RoutineRunner& runner) { return runner.GetClock().RealTimeSinceStartup(); }
 std::int64_t FrameOf(const RoutineRunner& runner) { return runner.GetClock().FrameCount(); }
 
 std::shared_ptr<RoutineState> StartChild(RoutineRunner& runner, Component& owner,
@@ -61,6 +59,7 @@ bool RoutineRunner::WaitIsOver(const detail::PromiseBase& p) const {
     case Kind::Frame: return clock_.FrameCount() >= w.frame;
     case Kind::Predicate: return !w.predicate || w.predicate();
     case Kind::Routine: return !w.other || w.other->done;
+    case Kind::Signal: return !w.signal || w.signal->done;
   }
   return true;
 }
@@ -118,15 +117,16 @@ void RoutineRunner::StopAll(const Component& owner) {
 }
 
 std::size_t RoutineRunner::RunningCount(const Component& owner) const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) {
-    return e->ownerKey == &owner && !e->finished && !e->promise->state->stopped && e->owner;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) {
+        return e->ownerKey == &owner && !e->finished && !e->promise->state->stopped && e->owner;
+      }));
 }
 
 std::size_t RoutineRunner::RunningCount() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
-    return !e->finished && !e->promise->state->stopped && e->owner;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      entries_.begin(), entries_.end(),
+      [](const auto& e) { return !e->finished && !e->promise->state->stopped && e->owner; }));
 }
 
 void RoutineRunner::Tick() {

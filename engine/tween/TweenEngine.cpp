@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/time/Clock.h"
 
@@ -27,11 +28,12 @@ float Mix(const std::optional<float>& to, float start, float current, float ease
 // ---------------------------------------------------------------------------
 // Starting tweens
 
-TweenId TweenEngine::Add(Kind kind, SceneObject& target, Axes to, TweenOptions options,
-                         Vector3 start) {
+TweenId TweenEngine::Add(Kind kind, Component& owner, SceneObject& target, Axes to,
+                         TweenOptions options, Vector3 start) {
   Tween tween;
   tween.id = nextId_++;
   tween.kind = kind;
+  tween.owner = Handle<Component>(owner);
   tween.target = Handle<SceneObject>(target);
   tween.options = std::move(options);
   tween.to = to;
@@ -40,20 +42,44 @@ TweenId TweenEngine::Add(Kind kind, SceneObject& target, Axes to, TweenOptions o
   return incoming_.back().id;
 }
 
-TweenId TweenEngine::MoveTo(SceneObject& target, Axes to, TweenOptions options) {
-  return Add(Kind::Move, target, to, std::move(options));
+TweenId TweenEngine::MoveTo(Component& owner, SceneObject& target, Axes to, TweenOptions options) {
+  return Add(Kind::Move, owner, target, to, std::move(options));
 }
 
-TweenId TweenEngine::ScaleTo(SceneObject& target, Axes to, TweenOptions options) {
-  return Add(Kind::Scale, target, to, std::move(options));
+TweenId TweenEngine::MoveAnchoredTo(Component& owner, SceneObject& target, Axes to,
+                                    TweenOptions options) {
+  if (!target.GetRectTransform()) {
+    log_.Error("Tween of the anchored position of " + target.Path() +
+               ": the object has no RectTransform");
+    return 0;
+  }
+  to.z.reset();  // an anchored position has no depth
+  return Add(Kind::Anchored, owner, target, to, std::move(options));
 }
 
-TweenId TweenEngine::RotateTo(SceneObject& target, Axes toDegrees, TweenOptions options) {
-  return Add(Kind::Rotate, target, toDegrees, std::move(options));
+TweenId TweenEngine::ScaleTo(Component& owner, SceneObject& target, Axes to, TweenOptions options) {
+  return Add(Kind::Scale, owner, target, to, std::move(options));
 }
 
-TweenId TweenEngine::ValueTo(SceneObject& target, float from, float to, TweenOptions options) {
-  return Add(Kind::Value, target, Axes{to, {}, {}}, std::move(options), Vector3{from, 0, 0});
+TweenId TweenEngine::RotateTo(Component& owner, SceneObject& target, Axes toDegrees,
+                              TweenOptions options) {
+  return Add(Kind::Rotate, owner, target, toDegrees, std::move(options));
+}
+
+TweenId TweenEngine::ValueTo(Component& owner, SceneObject& target, float from, float to,
+                             TweenOptions options) {
+  return Add(Kind::Value, owner, target, Axes{to, {}, {}}, std::move(options), Vector3{from, 0, 0});
+}
+
+Awaited<bool> TweenEngine::WhenDone(TweenId id) {
+  for (auto* list : {&running_, &incoming_})
+    for (auto& t : *list)
+      if (t.id == id && IsLive(t)) {
+        Completer<bool> waiter;
+        t.waiters.push_back(waiter);
+        return waiter.GetAwaited();
+      }
+  return {};
 }
 
 // ---------------------------------------------------------------------------
@@ -93,11 +119,8 @@ bool TweenEngine::IsLive(const Tween& tween) const {
   if (tween.dead) return false;
   const SceneObject* target = tween.target.Get();
   if (!target || target->IsDestroyPending()) return false;
-  if (!tween.options.caller.IsUnset()) {
-    const Component* caller = tween.options.caller.Get();
-    if (!caller || caller->IsDestroyPending()) return false;
-  }
-  return true;
+  const Component* owner = tween.owner.Get();
+  return owner && !owner->IsDestroyPending();
 }
 
 bool TweenEngine::IsTweening(const SceneObject& target) const {
@@ -178,6 +201,8 @@ void TweenEngine::Advance(Tween& tween, double dt) {
   }
   if (!finished) return;
   tween.dead = true;
+  // Awaiting routines resume in a later routines step, so settle them first.
+  for (const auto& waiter : tween.waiters) waiter.Complete(true);
   if (o.onComplete) CallBack(tween, "onComplete", [&] { o.onComplete(); });
 }
 
@@ -185,6 +210,11 @@ Vector3 TweenEngine::Read(const Tween& tween, const SceneObject& target) const {
   const Transform& t = target.GetTransform();
   switch (tween.kind) {
     case Kind::Move: return tween.options.local ? t.LocalPosition() : t.Position();
+    case Kind::Anchored: {
+      const RectTransform* rect = target.GetRectTransform();
+      const Vector2 a = rect ? rect->AnchoredPosition() : Vector2{};
+      return {a.x, a.y, 0};
+    }
     case Kind::Scale: return t.LocalScale();
     case Kind::Rotate: return t.LocalEulerAngles();
     case Kind::Value: break;
@@ -200,6 +230,10 @@ void TweenEngine::Write(const Tween& tween, SceneObject& target, Vector3 value) 
         t.SetLocalPosition(value);
       else
         t.SetPosition(value);
+      break;
+    case Kind::Anchored:
+      if (RectTransform* rect = target.GetRectTransform())
+        rect->SetAnchoredPosition({value.x, value.y});
       break;
     case Kind::Scale: t.SetLocalScale(value); break;
     case Kind::Rotate: t.SetLocalEulerAngles(value); break;

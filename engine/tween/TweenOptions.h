@@ -47,9 +47,6 @@ struct TweenOptions {
   // progress (the others).
   std::function<void(float)> onUpdate{};
   std::function<void()> onComplete{};  // once, at the end; never for ping-pong
-  // When set and that component is destroyed or being destroyed, the tween is
-  // dropped without calling back.
-  Handle<Component> caller{};
 };
 
 // Zero is never handed out, so it can stand for "no tween".

@@ -1,5 +1,8 @@
 #include "engine/ui/Button.h"
 
+#include <exception>
+#include <string>
+
 #include "engine/base/Log.h"
 #include "engine/object/World.h"
 #include "engine/ui/CanvasGroup.h"
@@ -10,17 +13,35 @@ bool Button::IsInteractable() const {
   return interactable && IsActiveAndEnabled() && CanvasGroup::InteractableAt(Owner());
 }
 
+template <class F>
+void Button::Guarded(const char* what, F&& call) {
+  std::string failure;
+  try {
+    call();
+    return;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "unknown exception";
+  }
+  if (World* world = GetWorld())
+    world->GetLog().Error(std::string("Exception in the ") + what + " of button " + Owner().Path() +
+                          ": " + failure);
+}
+
 bool Button::Click() {
   if (!IsInteractable()) return false;
-  // A copy: the handler may replace onClick or destroy this button.
-  if (std::function<void()> handler = onClick) handler();
-  if (!clickOperation.empty()) {
-    if (Component* target = clickTarget.Get()) {
-      if (!target->CallOperation(clickOperation))
-        if (World* world = GetWorld())
-          world->GetLog().Warning("button " + Owner().Path() + ": " + target->Type().Name() +
-                                  " has no operation \"" + clickOperation + "\"");
-    }
+  // The action may destroy this button: a handle tells whether it is still here.
+  const Handle<Component> self(*this);
+  Guarded("click action", [this] { onClick_(); });
+  if (!self || clickOperation.empty()) return true;
+  if (Component* target = clickTarget.Get(); target && !target->IsDestroyPending()) {
+    bool found = true;
+    Guarded("click operation", [&] { found = target->CallOperation(clickOperation); });
+    if (!found && self)
+      if (World* world = GetWorld())
+        world->GetLog().Warning("button " + Owner().Path() + ": " + target->Type().Name() +
+                                " has no operation \"" + clickOperation + "\"");
   }
   return true;
 }

@@ -1,7 +1,8 @@
 // Button: turns a click on its object (which needs a Graphic to be hit)
-// into a call — `onClick` set in code, and the operation `clickOperation`
-// of the component `clickTarget` for scenes. A button that is not
-// interactable, or lies under a canvas group that is not, ignores clicks.
+// into a call — an action set in code with its owner, and the operation
+// `clickOperation` of the component `clickTarget` for scenes. A button that
+// is not interactable, or lies under a canvas group that is not, ignores
+// clicks. A click action that throws is logged; the frame goes on.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
+#include "engine/time/OwnedAction.h"
 #include "engine/ui/PointerHandlers.h"
 
 namespace engine {
@@ -28,12 +30,25 @@ class Button : public Component, public PointerClickHandler {
   // Clicks the button as the pointer would; false when it ignored the click.
   bool Click();
 
+  // The action a click runs while `owner` lives (scripts: Behaviour::OnClick).
+  // Replaces the one set before.
+  void SetOnClick(Component& owner, std::function<void()> action) {
+    onClick_ = OwnedAction<void()>(owner, std::move(action));
+  }
+  void ClearOnClick() { onClick_.Reset(); }
+
   void OnPointerClick(const PointerEventData& data) override;
 
   bool interactable = true;
-  std::function<void()> onClick;  // set in code
   Handle<Component> clickTarget;
   std::string clickOperation;
+
+ private:
+  // Logs what `call` throws, as an error of this button.
+  template <class F>
+  void Guarded(const char* what, F&& call);
+
+  OwnedAction<void()> onClick_;
 };
 
 }  // namespace engine

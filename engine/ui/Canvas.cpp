@@ -1,8 +1,8 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
-#include <atomic>
 
+#include "engine/base/Threading.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/World.h"
 #include "engine/render/Letterbox.h"

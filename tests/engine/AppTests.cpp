@@ -41,7 +41,7 @@ class Recorder : public engine::Behaviour {
     engine::TweenOptions o;
     o.time = 10;
     o.onUpdate = [this](float) { journal->push_back("tween"); };
-    Tweens().ValueTo(Owner(), 0, 1, o);
+    ValueTo(Owner(), 0, 1, o);
   }
   void FixedUpdate() override {
     if (!quiet) journal->push_back("fixed");

@@ -3,6 +3,7 @@
 // results arrive, the worker pool, and the built-in resources folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/assets/AssetKind.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/assets/Bundle.h"
@@ -26,6 +28,11 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/AssetLookup.h"
+#include "engine/scene/AssetResolver.h"
+#include "engine/scene/Template.h"
+#include "engine/time/Clock.h"
+#include "engine/time/RoutineRunner.h"
 #include "tests/fixtures/bundles/AssetsTestFixture.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 
@@ -142,13 +149,13 @@ TEST_P(BundleToolTest, EveryKindLoads) {
   EXPECT_EQ(catText->Text(), "a cat");
 
   Got<Sprite> sprite;
-  loader->LoadSprite(bundle, "cat", Into(sprite, *loader));
+  loader->LoadSpriteUnowned(bundle, "cat", Into(sprite, *loader));
   Got<const AudioClip> clip;
-  loader->LoadAudioClip(bundle, "meow", Into(clip, *loader));
+  loader->LoadAudioClipUnowned(bundle, "meow", Into(clip, *loader));
   Got<JsonAsset> card;
-  loader->LoadJson(bundle, "Card", AssetKind::Template, Into(card, *loader));
+  loader->LoadJsonUnowned(bundle, "Card", AssetKind::Template, Into(card, *loader));
   Got<JsonAsset> trophy;
-  loader->LoadJson(bundle, "Trophy", AssetKind::Scene, Into(trophy, *loader));
+  loader->LoadJsonUnowned(bundle, "Trophy", AssetKind::Scene, Into(trophy, *loader));
   ASSERT_TRUE(Settle(*loader));
 
   ASSERT_NE(sprite.value, nullptr) << Errors();
@@ -194,7 +201,7 @@ TEST_P(BundleToolTest, WrongKindOrMissingNameGivesNone) {
   }
   // A typed load of a non-JSON kind is refused rather than loaded and dropped.
   Got<JsonAsset> json;
-  loader->LoadJson(bundle, "hello", AssetKind::TextAsset, Into(json, *loader));
+  loader->LoadJsonUnowned(bundle, "hello", AssetKind::TextAsset, Into(json, *loader));
   ASSERT_TRUE(Settle(*loader));
   EXPECT_EQ(json.calls, 1);
   EXPECT_EQ(json.value, nullptr);
@@ -331,7 +338,7 @@ TEST_F(LoaderTest, ResultsArriveInALaterFrameThanTheRequest) {
   loader->Tick();
   const std::int64_t asked = loader->Frame();
   Got<Bundle> opened;
-  loader->OpenBundle(path.string(), Into(opened, *loader));
+  loader->OpenBundleUnowned(path.string(), Into(opened, *loader));
   EXPECT_EQ(opened.calls, 0) << "answered inside the call";
   ASSERT_TRUE(Settle(*loader));
   ASSERT_NE(opened.value, nullptr) << Errors();
@@ -345,9 +352,9 @@ TEST_F(LoaderTest, ResultsArriveInALaterFrameThanTheRequest) {
   Got<Bundle> again;
   Got<TextAsset> text;
   const Request requests[] = {
-      {[&] { loader->OpenBundle(path.string(), Into(again, *loader)); },
+      {[&] { loader->OpenBundleUnowned(path.string(), Into(again, *loader)); },
        [&] { return again.calls == 1 ? again.frame : -1; }},
-      {[&] { loader->LoadText(opened.value, "hello", Into(text, *loader)); },
+      {[&] { loader->LoadTextUnowned(opened.value, "hello", Into(text, *loader)); },
        [&] { return text.calls == 1 ? text.frame : -1; }},
   };
   for (const auto& request : requests) {
@@ -366,10 +373,10 @@ TEST_F(LoaderTest, RequestMadeInsideAnActionWaitsForTheNextFrame) {
   ASSERT_NE(bundle, nullptr) << Errors();
   Got<TextAsset> first, chained;
   std::int64_t askedIn = -1;
-  loader->LoadText(bundle, "hello", [&](std::shared_ptr<TextAsset> text) {
+  loader->LoadTextUnowned(bundle, "hello", [&](std::shared_ptr<TextAsset> text) {
     first.value = std::move(text);
     askedIn = loader->Frame();
-    loader->LoadText(bundle, "cat", Into(chained, *loader));
+    loader->LoadTextUnowned(bundle, "cat", Into(chained, *loader));
     // Long enough for a worker to finish the chained load while this frame's
     // actions are still running.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -398,7 +405,7 @@ TEST_F(LoaderTest, ManyLoadsInFlightEachAnswerOnce) {
   std::vector<Got<Asset>> got(std::size(asks) * kRounds);
   for (std::size_t i = 0; i < got.size(); ++i) {
     const Ask& ask = asks[i % std::size(asks)];
-    loader->LoadAsset(bundle, ask.name, ask.kind, Into(got[i], *loader));
+    loader->LoadAssetUnowned(bundle, ask.name, ask.kind, Into(got[i], *loader));
   }
   ASSERT_TRUE(Settle(*loader));
   for (int i = 0; i < 10; ++i) loader->Tick();  // nothing may answer twice
@@ -415,48 +422,222 @@ TEST_F(LoaderTest, ManyLoadsInFlightEachAnswerOnce) {
 
 TEST_F(LoaderTest, OpeningOneFileTwiceGivesTheSameBundle) {
   Got<Bundle> a, b, c;
-  loader->OpenBundle(path.string(), Into(a, *loader));
-  loader->OpenBundle(path.string(), Into(b, *loader));  // both in flight at once
+  loader->OpenBundleUnowned(path.string(), Into(a, *loader));
+  loader->OpenBundleUnowned(path.string(), Into(b, *loader));  // both in flight at once
   ASSERT_TRUE(Settle(*loader));
   const fs::path otherSpelling = folder.Path() / "." / "words.bundle";
-  loader->OpenBundle(otherSpelling.string(), Into(c, *loader));
+  loader->OpenBundleUnowned(otherSpelling.string(), Into(c, *loader));
   ASSERT_TRUE(Settle(*loader));
   ASSERT_NE(a.value, nullptr) << Errors();
   EXPECT_EQ(b.value, a.value);
   EXPECT_EQ(c.value, a.value);
 }
 
-TEST_F(LoaderTest, LoadOutlivesTheSceneThatAskedForIt) {
-  World world(log);
-  Scene& scene = world.CreateScene("Game");
-  Handle<SceneObject> card = scene.CreateObject("Card");
+// A component that only exists to own loads and routines.
+class Caller : public Component {
+  ENGINE_COMPONENT(Caller)
+
+ public:
+  int landed = 0;
+};
+
+TEST_F(LoaderTest, AnActionRunsOnlyWhileItsOwnerLives) {
+  struct Case {
+    const char* name;
+    bool persistent;   // the owner survives the scene change
+    bool destroyOnly;  // its component alone is destroyed, the scene stays
+  };
+  const Case cases[] = {
+      {"owner unloaded with its scene", false, false},
+      {"owner destroyed, scene stays", false, true},
+      {"owner survives the scene change", true, false},
+  };
   auto bundle = Open(path);
   ASSERT_NE(bundle, nullptr) << Errors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World world(log);
+    Scene& scene = world.CreateScene("Game");
+    Scene& home = c.persistent ? world.PersistentScene() : scene;
+    Caller& caller = home.CreateObject("Caller").AddComponent<Caller>();
+    int calls = 0;
+    std::shared_ptr<Sprite> sprite;
+    // Like a script's action it reaches into its owner: run after the owner
+    // was freed it would read freed memory.
+    loader->LoadSprite(caller, bundle, "cat",
+                       [&calls, &sprite, &caller](std::shared_ptr<Sprite> s) {
+                         calls += ++caller.landed;
+                         sprite = std::move(s);
+                       });
+    if (c.destroyOnly)
+      caller.Destroy();
+    else
+      world.UnloadScene(scene);
+    world.FlushDestroyed();
+    ASSERT_TRUE(Settle(*loader));
+    EXPECT_EQ(calls, c.persistent ? 1 : 0);
+    EXPECT_EQ(sprite != nullptr, c.persistent) << Errors();
+  }
+}
 
-  int calls = 0;
-  bool cardAlive = true;
-  std::shared_ptr<Sprite> sprite;
-  loader->LoadSprite(bundle, "cat", [&, card](std::shared_ptr<Sprite> s) {
-    ++calls;
-    cardAlive = static_cast<bool>(card);
-    sprite = std::move(s);
-  });
-  world.UnloadScene(scene);
-  world.FlushDestroyed();
+Routine AwaitSprite(AssetLoader* loader, std::shared_ptr<Bundle> bundle, std::string name,
+                    std::vector<std::string>* seen) {
+  const std::shared_ptr<Sprite> sprite = co_await loader->LoadSprite(std::move(bundle), name);
+  seen->push_back(sprite ? "sprite" : "none");
+}
+
+Routine AwaitOpen(AssetLoader* loader, std::string path, std::vector<std::string>* seen) {
+  const std::shared_ptr<Bundle> bundle = co_await loader->OpenBundle(std::move(path));
+  seen->push_back(bundle ? "bundle" : "none");
+}
+
+class AwaitLoadTest : public LoaderTest {
+ protected:
+  // Frames of the loader and the routines, a millisecond apart, until `done`.
+  void Run(const std::function<bool()>& done) {
+    for (int i = 0; i < kMaxFrames && !done(); ++i) {
+      clock.BeginFrame(1.0 / 60);
+      if (loader) loader->Tick();
+      routines.Tick();
+      world.FlushDestroyed();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  World world{log};
+  Clock clock;
+  RoutineRunner routines{clock, log};
+  Scene& scene = world.CreateScene("Game");
+  Caller& caller = scene.CreateObject("Caller").AddComponent<Caller>();
+};
+
+TEST_F(AwaitLoadTest, ARoutineGetsTheLoadedAssetOrNone) {
+  auto bundle = Open(path);
+  ASSERT_NE(bundle, nullptr) << Errors();
+  std::vector<std::string> seen;
+  routines.Start(caller, AwaitSprite(loader.get(), bundle, "cat", &seen));
+  routines.Start(caller, AwaitSprite(loader.get(), bundle, "nothing", &seen));
+  routines.Start(caller, AwaitSprite(loader.get(), nullptr, "cat", &seen));
+  routines.Start(caller, AwaitOpen(loader.get(), path.string(), &seen));
+  routines.Start(caller, AwaitOpen(loader.get(), (folder.Path() / "none").string(), &seen));
+  EXPECT_TRUE(seen.empty()) << "never answered inside the call";
+  Run([&] { return seen.size() == 5; });
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"bundle", "none", "none", "none", "sprite"}));
+}
+
+TEST_F(AwaitLoadTest, WhoeverGoesFirstTheOtherIsSafe) {
+  auto bundle = Open(path);
+  ASSERT_NE(bundle, nullptr) << Errors();
+  // The routine's owner goes while its load is in flight: never resumed.
+  std::vector<std::string> seen;
+  routines.Start(caller, AwaitSprite(loader.get(), bundle, "cat", &seen));
+  caller.Destroy();
+  Run([&] { return loader->Pending() == 0; });
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(routines.RunningCount(), 0u);
+
+  // The loader goes first, its requests dropped: the routine goes on with none.
+  Caller& other = scene.CreateObject("Other").AddComponent<Caller>();
+  routines.Start(other, AwaitSprite(loader.get(), bundle, "cat", &seen));
+  loader.reset();
+  Run([&] { return !seen.empty(); });
+  EXPECT_EQ(seen, std::vector<std::string>{"none"});
+}
+
+TEST_F(LoaderTest, AnAssetAskedForTwiceIsDecodedOnce) {
+  auto bundle = Open(path);
+  ASSERT_NE(bundle, nullptr) << Errors();
+  Got<Sprite> a, b, c;
+  loader->LoadSpriteUnowned(bundle, "cat", Into(a, *loader));
+  loader->LoadSpriteUnowned(bundle, "cat", Into(b, *loader));  // while the first is in flight
   ASSERT_TRUE(Settle(*loader));
-  EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(cardAlive);
-  EXPECT_NE(sprite, nullptr) << Errors();
+  loader->LoadSpriteUnowned(bundle, "cat", Into(c, *loader));  // while the first is held
+  ASSERT_TRUE(Settle(*loader));
+  ASSERT_NE(a.value, nullptr) << Errors();
+  EXPECT_EQ(b.value, a.value);
+  EXPECT_EQ(c.value, a.value);
+  EXPECT_EQ(loader->DecodeCount(), 1u);
+
+  // Another kind under the same name is another asset; one nobody holds is read anew.
+  EXPECT_NE(Load(bundle, "cat", AssetKind::TextAsset), nullptr) << Errors();
+  EXPECT_EQ(loader->DecodeCount(), 2u);
+  a.value.reset(), b.value.reset(), c.value.reset();
+  Got<Sprite> d;
+  loader->LoadSpriteUnowned(bundle, "cat", Into(d, *loader));
+  ASSERT_TRUE(Settle(*loader));
+  EXPECT_NE(d.value, nullptr);
+  EXPECT_EQ(loader->DecodeCount(), 3u);
+}
+
+TEST(AssetCacheTest, APictureUsedByTwoTemplatesIsDecodedOnce) {
+  TempFolder folder;
+  auto card = [](const std::string& name) {
+    return ToBytes(R"({"format":2,"kind":"template","objects":[{"name":")" + name +
+                   R"(","components":[{"type":"SpriteRenderer","fields":{"sprite":)"
+                   R"({"bundle":"cards","name":"cat"}}}]}]})");
+  };
+  ASSERT_NO_FATAL_FAILURE(
+      BuildWithLibzip(folder.Path() / "cards", {{"cat.png", MakePng(4, 4), true},
+                                                {"Left.template.json", card("Left"), false},
+                                                {"Right.template.json", card("Right"), false}}));
+  ApplicationOptions options;
+  options.streamingAssets = folder.Path().string();
+  Application app(options);
+  std::vector<std::shared_ptr<AssetTable>> tables;
+  std::vector<std::string> errors;
+  auto resolve = [&](const std::string& name) {
+    app.GetAssetResolver().Resolve({{{"cards", name}, typeid(Template)}},
+                                   [&](std::shared_ptr<AssetTable> t, std::vector<std::string> e) {
+                                     tables.push_back(std::move(t));
+                                     errors.insert(errors.end(), e.begin(), e.end());
+                                   });
+  };
+  resolve("Left");
+  app.Step(10);
+  resolve("Right");  // the first is still held
+  app.Step(10);
+  ASSERT_EQ(tables.size(), 2u);
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  std::string unused;
+  const auto left = tables[0]->Find({"cards", "cat"}, typeid(Sprite), unused);
+  const auto right = tables[1]->Find({"cards", "cat"}, typeid(Sprite), unused);
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left, right);
+  EXPECT_EQ(app.GetAssets().DecodeCount(), 3u) << "two templates and one picture";
+}
+
+TEST_F(LoaderTest, AnActionAndWhatItHoldsNeverLeaveTheMainThread) {
+  // Records where each copy of the action's captures dies.
+  struct Witness {
+    explicit Witness(std::vector<std::thread::id>* d) : deaths(d) {}
+    Witness(const Witness& o) : deaths(o.deaths) {}
+    ~Witness() { deaths->push_back(std::this_thread::get_id()); }
+    std::vector<std::thread::id>* deaths;
+  };
+  std::vector<std::thread::id> deaths;
+  auto bundle = Open(path);  // the fixture's loader has worker threads
+  ASSERT_NE(bundle, nullptr) << Errors();
+  {
+    Witness witness(&deaths);
+    for (int i = 0; i < 8; ++i) {
+      loader->LoadTextUnowned(bundle, i % 2 ? "hello" : "nothing",
+                              [witness](std::shared_ptr<TextAsset>) {});
+      loader->OpenBundleUnowned(path.string(), [witness](std::shared_ptr<Bundle>) {});
+    }
+  }
+  ASSERT_TRUE(Settle(*loader));
+  ASSERT_FALSE(deaths.empty());
+  for (const auto& id : deaths) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST_F(LoaderTest, ThrowingActionIsLoggedAndTheOthersStillRun) {
   auto bundle = Open(path);
   ASSERT_NE(bundle, nullptr) << Errors();
   Got<TextAsset> after;
-  loader->LoadText(bundle, "hello", [](std::shared_ptr<TextAsset>) {
+  loader->LoadTextUnowned(bundle, "hello", [](std::shared_ptr<TextAsset>) {
     throw std::runtime_error("card table missing");
   });
-  loader->LoadText(bundle, "cat", Into(after, *loader));
+  loader->LoadTextUnowned(bundle, "cat", Into(after, *loader));
   ASSERT_TRUE(Settle(*loader));
   EXPECT_EQ(after.calls, 1);
   EXPECT_TRUE(ErrorMentions({"'hello'", "card table missing"})) << Errors();
@@ -467,7 +648,7 @@ TEST_F(LoaderTest, DestroyingTheLoaderWithRequestsInFlightDropsThem) {
   ASSERT_NE(bundle, nullptr) << Errors();
   int calls = 0;
   for (int i = 0; i < 20; ++i)
-    loader->LoadSprite(bundle, "cat", [&](std::shared_ptr<Sprite>) { ++calls; });
+    loader->LoadSpriteUnowned(bundle, "cat", [&](std::shared_ptr<Sprite>) { ++calls; });
   loader.reset();
   EXPECT_EQ(calls, 0);
 }

@@ -32,6 +32,8 @@
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
+#include "engine/time/Clock.h"
+#include "engine/time/RoutineRunner.h"
 
 namespace engine::test {
 namespace {
@@ -911,6 +913,79 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"ObjectDeactivated",
                              [](AudioSource& s) { s.Owner().SetActive(false); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A routine awaiting a source's clip, recording what it was told.
+Routine AwaitClipEnd(AudioSource* source, std::vector<std::string>* seen) {
+  const bool ended = co_await source->WhenEnded();
+  seen->push_back(ended ? "ended" : "cut");
+}
+
+class ClipListener : public Component {
+  ENGINE_COMPONENT(ClipListener)
+};
+
+TEST_F(AudioSourceTest, ARoutineAwaitingTheClipHearsHowItEnded) {
+  struct Case {
+    const char* name;
+    bool loop;
+    std::function<void(AudioSource&)> atFrameThree;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"played to its end", false, [](AudioSource&) {}, "ended"},
+      {"stopped", false, [](AudioSource& s) { s.Stop(); }, "cut"},
+      {"another clip", false, [](AudioSource& s) { s.SetClip(RampClip(kRate)); }, "cut"},
+      {"restarted", false, [](AudioSource& s) { s.Play(); }, "cut"},
+      {"source destroyed", false, [](AudioSource& s) { s.Destroy(); }, "cut"},
+      {"object destroyed", false, [](AudioSource& s) { s.Owner().Destroy(); }, "cut"},
+      {"looping, then stopped", true, [](AudioSource& s) { s.Stop(); }, "cut"},
+  };
+  Clock clock;
+  RoutineRunner routines(clock, log);
+  ClipListener& listener = scene.CreateObject("ClipListener").AddComponent<ClipListener>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A tenth of a second: six frames.
+    AudioSource& source = AddSource(RampClip(kRate / 10), c.loop);
+    source.Play();
+    std::vector<std::string> seen;
+    routines.Start(listener, AwaitClipEnd(&source, &seen));
+    int frame = 0;
+    for (; frame < 30 && seen.empty(); ++frame) {
+      if (frame == 3) c.atFrameThree(source);
+      clock.BeginFrame(kFrame);
+      Frame();
+      routines.Tick();
+    }
+    EXPECT_EQ(seen, std::vector<std::string>{c.expected});
+    if (std::string(c.expected) == "ended") {
+      EXPECT_GE(frame, 7) << "not before the clip's six frames have played";
+    }
+  }
+  // Nothing playing: answered at once.
+  AudioSource& idle = AddSource(RampClip(kRate));
+  std::vector<std::string> seen;
+  routines.Start(listener, AwaitClipEnd(&idle, &seen));
+  EXPECT_EQ(seen, std::vector<std::string>{"cut"});
+}
+
+TEST_F(AudioSourceTest, ARoutineWhoseOwnerGoesFirstIsNeverResumedByTheClip) {
+  Clock clock;
+  RoutineRunner routines(clock, log);
+  ClipListener& listener = scene.CreateObject("ClipListener").AddComponent<ClipListener>();
+  AudioSource& source = AddSource(RampClip(kRate / 10));
+  source.Play();
+  std::vector<std::string> seen;
+  routines.Start(listener, AwaitClipEnd(&source, &seen));
+  listener.Owner().Destroy();
+  for (int i = 0; i < 12; ++i) {
+    clock.BeginFrame(kFrame);
+    Frame();
+    routines.Tick();
+  }
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FALSE(source.IsPlaying()) << "the clip played out meanwhile";
+}
 
 TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenTheObjectBecomesActive) {
   SceneObject& object = scene.CreateObject("Music");

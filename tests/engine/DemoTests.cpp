@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/EngineDemo.h"
@@ -11,6 +13,7 @@
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/audio/Mixer.h"
 #include "engine/input/Input.h"
+#include "engine/base/CaptureLogSink.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/World.h"
 #include "engine/render/RenderDevice.h"
@@ -88,6 +91,33 @@ TEST(EngineDemo, ATapOnTheButtonBeepsAndCounts) {
   // A tap beside the button does nothing.
   run.Tap("Canvas/Title");
   EXPECT_EQ(label->text, "Tapped 2 times");
+}
+
+TEST(EngineDemo, ItsRoutineAwaitsTheBallsTweenAndItsScriptsOwnTheirCallbacks) {
+  DemoRun run;
+  auto sink = std::make_shared<engine::CaptureLogSink>();
+  run.app.GetLog().AddSink(sink);
+  run.app.Advance(3);
+  auto lineStarting = [&](const std::string& start) {
+    for (const auto& m : sink->Messages())
+      if (m.rfind(start, 0) == 0) return m;
+    return std::string("(none)");
+  };
+  // The 1.5 s tween ends, and the routine that awaited it goes on at once.
+  EXPECT_EQ(lineStarting("Demo: the routine saw"), "Demo: the routine saw the tween end at t 1.53");
+  EXPECT_EQ(lineStarting("Demo: routine tick 4"), "Demo: routine tick 4 at t 2.53, x 600.00");
+
+  // The button's action belongs to the tapper: once the tapper is gone a tap
+  // calls nothing (it would reach freed memory otherwise) and the demo runs on.
+  auto* button = run.app.GetWorld().ActiveScene()->Find("Canvas/PlayButton");
+  auto* label = run.app.GetWorld().ActiveScene()->Find("Canvas/Taps")->GetComponent<engine::Text>();
+  for (const auto& c : button->Components())
+    if (std::string(c->Type().Name()) == "DemoTapper") c->Destroy();
+  run.app.Step(1);
+  run.Tap("Canvas/PlayButton");
+  run.app.Step(2);
+  EXPECT_EQ(label->text, "");
+  EXPECT_TRUE(sink->Messages(engine::LogLevel::Error).empty());
 }
 
 }  // namespace

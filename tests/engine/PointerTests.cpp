@@ -549,7 +549,7 @@ TEST_P(ButtonClicks, CallBothBindingsOnlyWhenInteractable) {
   Counter& counter = scene.CreateObject("Counter").AddComponent<Counter>();
   Button& button = play.AddComponent<Button>();
   int calls = 0;
-  button.onClick = [&] { ++calls; };
+  button.SetOnClick(counter, [&] { ++calls; });
   button.clickTarget = &counter;
   button.clickOperation = "Bump";
   button.interactable = c.interactable;
@@ -667,7 +667,8 @@ TEST_F(ScrollTest, ReleasedContentGlidesOnAndSlowsByTheDecelerationRate) {
 TEST_F(ScrollTest, TapOnARowIsStillAClickButAScrollIsNot) {
   SceneObject& row = *content->Owner().Find("Row0");
   int clicks = 0;
-  row.AddComponent<Button>().onClick = [&] { ++clicks; };
+  Button& button = row.AddComponent<Button>();
+  button.SetOnClick(button, [&] { ++clicks; });
   Press({0, 100});
   Release({0, 100});
   EXPECT_EQ(clicks, 1);

@@ -5,13 +5,19 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "engine/time/Routine.h"
@@ -130,15 +136,30 @@ Routine WaitForFlag(const Clock* clock, const bool* flag, Frames64* marks) {
   marks->push_back(clock->FrameCount());
 }
 
-// A condition owning what it reads, made as a named local as it must be.
+// What the routine owns stays in its locals; the conditions only borrow it.
 Routine WaitForSharedFlag(std::shared_ptr<bool> flag, int* resumed) {
-  WaitUntil first{[flag] { return *flag; }};
-  co_await first;
+  co_await WaitUntil{[&flag] { return *flag; }};
   ++*resumed;
-  WaitUntil second{[flag, copy = flag] { return *copy && *flag; }};
-  co_await second;
+  const std::shared_ptr<bool> copy = flag;
+  co_await WaitUntil{[&] { return *copy && *flag; }};
   ++*resumed;
 }
+
+// A condition that owns its captures would be freed twice when written inside
+// the co_await (GCC 12), so it must not compile; borrowing ones do.
+template <class F>
+constexpr bool kCanWaitOn = requires(F f) {
+  WaitUntil{f};
+};
+using OwnsPointer = decltype([flag = std::shared_ptr<bool>()] { return *flag; });
+using OwnsText = decltype([name = std::string()] { return name.empty(); });
+using BorrowsPointer = decltype([flag = static_cast<const bool*>(nullptr)] { return *flag; });
+using BorrowsReference = decltype([](const bool& flag) { return [&flag] { return flag; }; }(true));
+static_assert(!kCanWaitOn<OwnsPointer>);
+static_assert(!kCanWaitOn<OwnsText>);
+static_assert(!std::is_constructible_v<WaitUntil, std::function<bool()>>);
+static_assert(kCanWaitOn<BorrowsPointer>);
+static_assert(kCanWaitOn<BorrowsReference>);
 
 Routine WaitRealTime(double seconds, bool* done) {
   co_await WaitRealSeconds{seconds};
@@ -838,3 +859,32 @@ TEST_F(RoutineTest, AwaitingAHandleThatWasNeverStartedGoesOnAtOnce) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace {
+
+// A port without coroutines or threads swaps one header for each; any other
+// engine file that includes them directly would have to be found by hand.
+TEST(EngineSources, CoroutinesAndThreadsAreIncludedInOneHeaderEach) {
+  namespace fs = std::filesystem;
+  const fs::path engine = fs::path(__FILE__).parent_path().parent_path().parent_path() / "engine";
+  ASSERT_TRUE(fs::is_directory(engine)) << engine;
+  const std::regex include(
+      R"(^\s*#\s*include\s*<(coroutine|thread|mutex|shared_mutex|condition_variable|atomic|future|semaphore|latch|barrier|stop_token)>)");
+  std::set<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(engine)) {
+    const auto ext = entry.path().extension();
+    if (ext != ".h" && ext != ".cpp") continue;
+    std::ifstream in(entry.path());
+    std::smatch match;
+    for (std::string line; std::getline(in, line);)
+      if (std::regex_search(line, match, include))
+        found.insert(fs::relative(entry.path(), engine).generic_string() + " <" + match[1].str() +
+                     ">");
+  }
+  const std::set<std::string> expected = {"time/Routine.h <coroutine>", "base/Threading.h <atomic>",
+                                          "base/Threading.h <condition_variable>",
+                                          "base/Threading.h <mutex>", "base/Threading.h <thread>"};
+  EXPECT_EQ(found, expected);
+}
+
+}  // namespace

@@ -10,10 +10,12 @@
 
 #include "engine/base/CaptureLogSink.h"
 #include "engine/base/Log.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
 #include "engine/object/World.h"
 #include "engine/time/Clock.h"
+#include "engine/time/RoutineRunner.h"
 #include "engine/tween/TweenEngine.h"
 
 namespace engine {
@@ -24,7 +26,7 @@ constexpr double kBack = 1.70158;
 constexpr Ease kAllEases[] = {Ease::Linear,   Ease::OutBack,   Ease::InBack, Ease::InOutCubic,
                               Ease::OutCubic, Ease::OutBounce, Ease::OutExpo};
 
-// A component that only exists to be a tween's caller or to start tweens from Update.
+// A component that only exists to own tweens or to start them from Update.
 class Probe : public Component {
   ENGINE_COMPONENT(Probe)
   std::function<void()> onUpdate;
@@ -110,9 +112,10 @@ class TweenTest : public testing::Test {
  protected:
   void SetUp() override { log.AddSink(sink); }
 
-  // The frame loop's tail: tweens, then destruction of what was destroyed.
+  // The frame loop's tail: routines, tweens, then destruction of what was destroyed.
   void Step(double dt = kFrame) {
     clock.BeginFrame(dt);
+    routines.Tick();
     tweens.Tick();
     world.FlushDestroyed();
   }
@@ -128,8 +131,11 @@ class TweenTest : public testing::Test {
   World world{log};
   Clock clock;
   TweenEngine tweens{clock, log};
+  RoutineRunner routines{clock, log};
   Scene& scene = world.CreateScene("Test");
   SceneObject& obj = scene.CreateObject("A");
+  // The component that owns the tweens unless a test says otherwise.
+  Probe& script = scene.CreateObject("Script").AddComponent<Probe>();
 };
 
 TEST_F(TweenTest, DefaultsAreOutExpoOverOneSecond) {
@@ -138,7 +144,7 @@ TEST_F(TweenTest, DefaultsAreOutExpoOverOneSecond) {
   TweenOptions o;
   o.onUpdate = [&](float p) { progress.push_back(p); };
   o.onComplete = [&] { ++completed; };
-  tweens.MoveTo(obj, {.x = 100.0f}, o);
+  tweens.MoveTo(script, obj, {.x = 100.0f}, o);
   EXPECT_TRUE(tweens.IsTweening(obj));
   EXPECT_EQ(tweens.ActiveCount(), 1u);
 
@@ -179,7 +185,7 @@ void SetPlacement(Transform& t, std::size_t which, Vector3 v) {
 }
 
 TEST_F(TweenTest, OnlyTheGivenAxesChange) {
-  using Start = std::function<void(TweenEngine&, SceneObject&, Axes, TweenOptions)>;
+  using Start = std::function<void(TweenEngine&, Component&, SceneObject&, Axes, TweenOptions)>;
   struct Case {
     const char* name;
     std::size_t which;  // index into Placement()
@@ -187,11 +193,17 @@ TEST_F(TweenTest, OnlyTheGivenAxesChange) {
   };
   const Case cases[] = {
       {"move", 0,
-       [](TweenEngine& e, SceneObject& o, Axes a, TweenOptions t) { e.MoveTo(o, a, t); }},
+       [](TweenEngine& e, Component& w, SceneObject& o, Axes a, TweenOptions t) {
+         e.MoveTo(w, o, a, t);
+       }},
       {"scale", 1,
-       [](TweenEngine& e, SceneObject& o, Axes a, TweenOptions t) { e.ScaleTo(o, a, t); }},
+       [](TweenEngine& e, Component& w, SceneObject& o, Axes a, TweenOptions t) {
+         e.ScaleTo(w, o, a, t);
+       }},
       {"rotate", 2,
-       [](TweenEngine& e, SceneObject& o, Axes a, TweenOptions t) { e.RotateTo(o, a, t); }},
+       [](TweenEngine& e, Component& w, SceneObject& o, Axes a, TweenOptions t) {
+         e.RotateTo(w, o, a, t);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +214,7 @@ TEST_F(TweenTest, OnlyTheGivenAxesChange) {
     T(o).SetLocalEulerAngles({7, 1.1f, 9});
     const auto before = Placement(T(o));
     const Vector3 from = before[c.which];
-    c.start(tweens, o, {.y = 3.3f}, {.time = 0.5f, .ease = Ease::Linear});
+    c.start(tweens, script, o, {.y = 3.3f}, {.time = 0.5f, .ease = Ease::Linear});
     Step();
     Steps(15);
     auto now = Placement(T(o));
@@ -239,7 +251,7 @@ TEST_F(TweenTest, MoveUsesWorldOrLocalPositionUnderAParent) {
     T(parent).SetLocalScale({2, 2, 1});
     SceneObject& child = scene.CreateObject("Child", &parent);
     T(child).SetLocalPosition({0, 5, 0});
-    tweens.MoveTo(child, {.x = 130.0f}, {.time = 0.25f, .local = c.local});
+    tweens.MoveTo(script, child, {.x = 130.0f}, {.time = 0.25f, .local = c.local});
     Step();
     Steps(15);
     const Vector3 local = T(child).LocalPosition();
@@ -254,7 +266,7 @@ TEST_F(TweenTest, MoveUsesWorldOrLocalPositionUnderAParent) {
 
 TEST_F(TweenTest, DelayWaitsAndTheStartIsReadWhenItEnds) {
   std::vector<float> updates;
-  tweens.ScaleTo(obj, {.x = 3.0f},
+  tweens.ScaleTo(script, obj, {.x = 3.0f},
                  {.time = 1.0f, .delay = 0.5f, .ease = Ease::Linear, .onUpdate = [&](float p) {
                     updates.push_back(p);
                   }});
@@ -276,7 +288,7 @@ TEST_F(TweenTest, DelayWaitsAndTheStartIsReadWhenItEnds) {
 TEST_F(TweenTest, PingPongRetracesItsPathLegAfterLeg) {
   int completed = 0;
   tweens.ScaleTo(
-      obj, {.x = 2.0f},
+      script, obj, {.x = 2.0f},
       {.time = 0.5f, .ease = Ease::Linear, .loop = LoopType::PingPong, .onComplete = [&] {
          ++completed;
        }});
@@ -302,7 +314,7 @@ TEST_F(TweenTest, PingPongRetracesItsPathLegAfterLeg) {
 
 TEST_F(TweenTest, PingPongLegBackMirrorsTheCurve) {
   std::vector<float> eased;
-  tweens.MoveTo(obj, {.x = 10.0f},
+  tweens.MoveTo(script, obj, {.x = 10.0f},
                 {.time = 0.5f,
                  .ease = Ease::OutCubic,
                  .loop = LoopType::PingPong,
@@ -337,7 +349,7 @@ TEST_F(TweenTest, StoppingLeavesTheObjectWhereItIs) {
     SceneObject& o = scene.CreateObject(c.name);
     int completed = 0;
     int updates = 0;
-    const TweenId id = tweens.MoveTo(o, {.x = 100.0f},
+    const TweenId id = tweens.MoveTo(script, o, {.x = 100.0f},
                                      {.ease = Ease::Linear,
                                       .name = "slide",
                                       .onUpdate = [&](float) { ++updates; },
@@ -379,11 +391,11 @@ TEST_F(TweenTest, StopsReachOnlyTheirOwnTweens) {
     SceneObject& b = scene.CreateObject("B");
     int aPulse = 0, aSlide = 0, bPulse = 0;
     const LoopType loop = LoopType::PingPong;
-    tweens.ScaleTo(a, {.x = 2.0f},
+    tweens.ScaleTo(script, a, {.x = 2.0f},
                    {.loop = loop, .name = "pulse", .onUpdate = [&](float) { ++aPulse; }});
-    tweens.MoveTo(a, {.x = 5.0f},
+    tweens.MoveTo(script, a, {.x = 5.0f},
                   {.loop = loop, .name = "slide", .onUpdate = [&](float) { ++aSlide; }});
-    tweens.ScaleTo(b, {.x = 2.0f},
+    tweens.ScaleTo(script, b, {.x = 2.0f},
                    {.loop = loop, .name = "pulse", .onUpdate = [&](float) { ++bPulse; }});
     Steps(3);
     c.stop(tweens, a, b);
@@ -402,7 +414,7 @@ TEST_F(TweenTest, StopsReachOnlyTheirOwnTweens) {
 TEST_F(TweenTest, ATweenStoppedBeforeItsFirstFrameNeverRuns) {
   int updates = 0;
   const TweenId id =
-      tweens.MoveTo(obj, {.x = 5.0f}, {.time = 0, .onUpdate = [&](float) { ++updates; }});
+      tweens.MoveTo(script, obj, {.x = 5.0f}, {.time = 0, .onUpdate = [&](float) { ++updates; }});
   tweens.Stop(id);
   EXPECT_EQ(tweens.ActiveCount(), 0u);
   Steps(3);
@@ -415,7 +427,7 @@ TEST_F(TweenTest, ZeroOrNegativeTimeFinishesOnTheFirstFrame) {
     SCOPED_TRACE(time);
     SceneObject& o = scene.CreateObject("Instant");
     int completed = 0;
-    tweens.RotateTo(o, {.z = 90.0f}, {.time = time, .onComplete = [&] { ++completed; }});
+    tweens.RotateTo(script, o, {.z = 90.0f}, {.time = time, .onComplete = [&] { ++completed; }});
     Step();
     EXPECT_EQ(completed, 0);
     Step();
@@ -430,7 +442,7 @@ TEST_F(TweenTest, ATweenStartedInUpdateFirstMovesNextFrame) {
   probe.onUpdate = [&] {
     if (started) return;
     started = true;
-    tweens.MoveTo(obj, {.x = 60.0f}, {.ease = Ease::Linear});
+    tweens.MoveTo(script, obj, {.x = 60.0f}, {.ease = Ease::Linear});
   };
   auto frame = [&] {
     clock.BeginFrame(kFrame);
@@ -457,11 +469,13 @@ TEST_F(TweenTest, CompletionCanChainAndStopTweensOnTheSameObject) {
     tweens.Stop(obj);
     if (legs == 4) return;
     const float to = legs % 2 == 1 ? 0.0f : 10.0f;
-    tweens.MoveTo(obj, {.x = to}, {.time = 0.25f, .ease = Ease::Linear, .onComplete = next});
-    for (int i = 0; i < 20; ++i) tweens.ValueTo(other, 0, 1, {.time = 0.1f});
+    tweens.MoveTo(script, obj, {.x = to},
+                  {.time = 0.25f, .ease = Ease::Linear, .onComplete = next});
+    for (int i = 0; i < 20; ++i) tweens.ValueTo(script, other, 0, 1, {.time = 0.1f});
   };
-  tweens.MoveTo(obj, {.x = 10.0f}, {.time = 0.25f, .ease = Ease::Linear, .onComplete = next});
-  tweens.ScaleTo(obj, {.x = 5.0f}, {.time = 10.0f, .ease = Ease::Linear});
+  tweens.MoveTo(script, obj, {.x = 10.0f},
+                {.time = 0.25f, .ease = Ease::Linear, .onComplete = next});
+  tweens.ScaleTo(script, obj, {.x = 5.0f}, {.time = 10.0f, .ease = Ease::Linear});
   Step();
   Steps(15);  // first leg done; the scale tween was stopped by it
   EXPECT_EQ(legs, 1);
@@ -507,10 +521,10 @@ TEST_F(TweenTest, CallbacksMayStopTweensMidFrame) {
     SceneObject& d = scene.CreateObject("D");
     int aUpdates = 0, bUpdates = 0, cUpdates = 0, dUpdates = 0, completed = 0;
     TweenId self = 0;
-    const TweenId first =
-        tweens.MoveTo(a, {.x = 1.0f}, {.name = "victim", .onUpdate = [&](float) { ++aUpdates; }});
+    const TweenId first = tweens.MoveTo(script, a, {.x = 1.0f},
+                                        {.name = "victim", .onUpdate = [&](float) { ++aUpdates; }});
     TweenId third = 0;
-    self = tweens.MoveTo(b, {.x = 1.0f},
+    self = tweens.MoveTo(script, b, {.x = 1.0f},
                          {.onUpdate =
                               [&](float) {
                                 if (++bUpdates < 3) return;
@@ -519,9 +533,9 @@ TEST_F(TweenTest, CallbacksMayStopTweensMidFrame) {
                                 tweens.Stop(self);
                               },
                           .onComplete = [&] { ++completed; }});
-    third =
-        tweens.MoveTo(v, {.x = 1.0f}, {.name = "victim", .onUpdate = [&](float) { ++cUpdates; }});
-    tweens.MoveTo(d, {.x = 1.0f}, {.onUpdate = [&](float) { ++dUpdates; }});
+    third = tweens.MoveTo(script, v, {.x = 1.0f},
+                          {.name = "victim", .onUpdate = [&](float) { ++cUpdates; }});
+    tweens.MoveTo(script, d, {.x = 1.0f}, {.onUpdate = [&](float) { ++dUpdates; }});
     Step();
     Steps(5);
     EXPECT_EQ(aUpdates, 3);
@@ -538,12 +552,12 @@ TEST_F(TweenTest, CallbacksMayStopTweensMidFrame) {
 TEST_F(TweenTest, ATweenEndedDuringItsLastUpdateDoesNotComplete) {
   struct Case {
     const char* name;
-    std::function<void(TweenEngine&, TweenId, SceneObject& target, Component& caller)> end;
+    std::function<void(TweenEngine&, TweenId, SceneObject& target, Component& owner)> end;
   };
   const Case cases[] = {
       {"stopped", [](TweenEngine& e, TweenId id, SceneObject&, Component&) { e.Stop(id); }},
       {"target destroyed", [](TweenEngine&, TweenId, SceneObject& t, Component&) { t.Destroy(); }},
-      {"caller destroyed", [](TweenEngine&, TweenId, SceneObject&, Component& c) { c.Destroy(); }},
+      {"owner destroyed", [](TweenEngine&, TweenId, SceneObject&, Component& c) { c.Destroy(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -552,15 +566,14 @@ TEST_F(TweenTest, ATweenEndedDuringItsLastUpdateDoesNotComplete) {
     int completed = 0;
     float last = 0;
     TweenId id = 0;
-    id = tweens.ValueTo(target, 0, 1,
+    id = tweens.ValueTo(probe, target, 0, 1,
                         {.time = 0.05f,
                          .onUpdate =
                              [&](float v) {
                                last = v;
                                if (v == 1.0f) c.end(tweens, id, target, probe);
                              },
-                         .onComplete = [&] { ++completed; },
-                         .caller = Handle<Component>(probe)});
+                         .onComplete = [&] { ++completed; }});
     Step();
     Steps(5);
     EXPECT_EQ(last, 1.0f);
@@ -586,7 +599,7 @@ TEST_F(TweenTest, ADestroyedTargetDropsItsTweenSilently) {
     SceneObject& child = scene.CreateObject("C", &parent);
     int updates = 0, completed = 0;
     tweens.MoveTo(
-        child, {.x = 5.0f},
+        script, child, {.x = 5.0f},
         {.time = 0.1f, .onUpdate = [&](float) { ++updates; }, .onComplete = [&] { ++completed; }});
     Step();
     Step();
@@ -603,10 +616,10 @@ TEST_F(TweenTest, ADestroyedTargetDropsItsTweenSilently) {
   EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(TweenTest, AGoneCallerDropsTheTweenWithoutCallbacks) {
+TEST_F(TweenTest, AGoneOwnerDropsTheTweenWithoutCallbacks) {
   struct Case {
     const char* name;
-    bool destroyObject;  // the caller's object rather than the component
+    bool destroyObject;  // the owner's object rather than the component
     bool flush;
   };
   const Case cases[] = {
@@ -621,12 +634,14 @@ TEST_F(TweenTest, AGoneCallerDropsTheTweenWithoutCallbacks) {
     SceneObject& owner = scene.CreateObject("Owner");
     auto& probe = owner.AddComponent<Probe>();
     int updates = 0, completed = 0;
-    tweens.MoveTo(target, {.x = 5.0f},
-                  {.time = 0.1f,
-                   .ease = Ease::Linear,
-                   .onUpdate = [&](float) { ++updates; },
-                   .onComplete = [&] { ++completed; },
-                   .caller = Handle<Component>(probe)});
+    // The callbacks reach into their owner, as a script's do: called after it
+    // was freed, they would read freed memory.
+    tweens.MoveTo(
+        probe, target, {.x = 5.0f},
+        {.time = 0.1f,
+         .ease = Ease::Linear,
+         .onUpdate = [&updates, &probe](float) { updates += probe.IsEnabled() ? 1 : 100; },
+         .onComplete = [&completed, &probe] { completed += probe.IsEnabled() ? 1 : 100; }});
     Step();
     Step();
     ASSERT_EQ(updates, 1);
@@ -653,7 +668,7 @@ TEST_F(TweenTest, ValueToReportsItsValuesAndEndsExactlyOnTheTarget) {
   std::vector<float> values;
   float valueAtComplete = -1;
   T(obj).SetLocalPosition({1, 2, 3});
-  tweens.ValueTo(obj, kFrom, kTo,
+  tweens.ValueTo(script, obj, kFrom, kTo,
                  {.time = 0.5f,
                   .ease = Ease::InOutCubic,
                   .onUpdate = [&](float v) { values.push_back(v); },
@@ -693,7 +708,7 @@ TEST_F(TweenTest, ACallbackThatThrowsIsLoggedAndDropsOnlyItsTween) {
       if (c.standardException) throw std::runtime_error("boom");
       throw 42;
     };
-    tweens.MoveTo(o, {.x = 5.0f},
+    tweens.MoveTo(script, o, {.x = 5.0f},
                   {.time = 0.05f,
                    .name = "faulty",
                    .onUpdate =
@@ -706,7 +721,7 @@ TEST_F(TweenTest, ACallbackThatThrowsIsLoggedAndDropsOnlyItsTween) {
                          ++completed;
                          if (!c.inUpdate) fail();
                        }});
-    tweens.ValueTo(o, 0, 1, {.time = 0.2f, .onUpdate = [&](float) { ++bystander; }});
+    tweens.ValueTo(script, o, 0, 1, {.time = 0.2f, .onUpdate = [&](float) { ++bystander; }});
     Step();
     Steps(20);
     EXPECT_EQ(updates, c.inUpdate ? 1 : 3);
@@ -720,6 +735,84 @@ TEST_F(TweenTest, ACallbackThatThrowsIsLoggedAndDropsOnlyItsTween) {
     }
     EXPECT_EQ(tweens.ActiveCount(), 0u);
   }
+}
+
+TEST_F(TweenTest, AnAnchoredPositionMovesOnlyItsGivenAxes) {
+  SceneObject& card = scene.CreateObject("Card", nullptr, true);
+  RectTransform& rect = *card.GetRectTransform();
+  rect.SetAnchoredPosition({10, 20});
+  const TweenId id = tweens.MoveAnchoredTo(script, card, {.x = 110.0f, .z = 9.0f},
+                                           {.time = 0.5f, .ease = Ease::Linear});
+  ASSERT_NE(id, 0u);
+  Step();
+  Steps(15);  // a quarter of a second in: halfway
+  EXPECT_NEAR(rect.AnchoredPosition().x, 60, 1e-3);
+  EXPECT_EQ(rect.AnchoredPosition().y, 20);
+  Steps(20);
+  EXPECT_EQ(rect.AnchoredPosition().x, 110);
+  EXPECT_EQ(rect.AnchoredPosition().y, 20);
+  EXPECT_EQ(T(card).LocalPosition().z, 0) << "an anchored position has no depth";
+
+  // A plain object has no anchored position: refused with a clear error.
+  EXPECT_EQ(tweens.MoveAnchoredTo(script, obj, {.x = 1.0f}), 0u);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("has no RectTransform"), std::string::npos) << Errors()[0];
+}
+
+// A routine that awaits a tween's end and records what it was told.
+Routine AwaitTween(TweenEngine* tweens, TweenId id, std::vector<std::string>* seen) {
+  const bool ended = co_await tweens->WhenDone(id);
+  seen->push_back(ended ? "ended" : "cut");
+}
+
+TEST_F(TweenTest, ARoutineAwaitingATweenHearsHowItEnded) {
+  struct Case {
+    const char* name;
+    std::function<void(TweenEngine&, TweenId, SceneObject& target)> interrupt;  // at 0.25 s
+    const char* expected;
+    int resumeFrame;  // frames after the start when the routine goes on
+  };
+  const Case cases[] = {
+      {"runs to its end", [](TweenEngine&, TweenId, SceneObject&) {}, "ended", 32},
+      {"stopped", [](TweenEngine& e, TweenId id, SceneObject&) { e.Stop(id); }, "cut", 16},
+      {"target destroyed", [](TweenEngine&, TweenId, SceneObject& t) { t.Destroy(); }, "cut", 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& target = scene.CreateObject("Target");
+    std::string order;
+    const TweenId id =
+        tweens.MoveTo(script, target, {.x = 1.0f},
+                      {.time = 0.5f, .onComplete = [&order] { order += "complete "; }});
+    std::vector<std::string> seen;
+    routines.Start(script, AwaitTween(&tweens, id, &seen));
+    int frame = 0;
+    for (; frame < 40 && seen.empty(); ++frame) {
+      if (frame == 15) c.interrupt(tweens, id, target);
+      Step();
+    }
+    EXPECT_EQ(seen, std::vector<std::string>{c.expected});
+    EXPECT_EQ(frame, c.resumeFrame);
+    EXPECT_EQ(order, std::string(c.expected) == "ended" ? "complete " : "");
+  }
+  // Asked for after its end, or for no tween at all: answered at once.
+  std::vector<std::string> seen;
+  routines.Start(script, AwaitTween(&tweens, 0, &seen));
+  EXPECT_EQ(seen, std::vector<std::string>{"cut"});
+}
+
+TEST_F(TweenTest, ARoutineWhoseOwnerGoesFirstIsNeverResumedByItsTween) {
+  SceneObject& holder = scene.CreateObject("Holder");
+  Probe& waiter = holder.AddComponent<Probe>();
+  const TweenId id = tweens.MoveTo(script, obj, {.x = 1.0f}, {.time = 0.2f});
+  std::vector<std::string> seen;
+  routines.Start(waiter, AwaitTween(&tweens, id, &seen));
+  Step();
+  holder.Destroy();
+  Steps(30);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(T(obj).Position().x, 1.0f) << "the tween itself belongs to another script";
+  EXPECT_EQ(routines.RunningCount(), 0u);
 }
 
 }  // namespace

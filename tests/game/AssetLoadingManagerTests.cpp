@@ -3,7 +3,11 @@
 // a part of their path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "assets/AssetLoadingManager.h"
 #include "engine/app/Application.h"
@@ -26,8 +30,10 @@ class AssetLoadingManagerTest : public ::testing::Test {
   // All six bundles of book "b1", each with a little content.
   void MakeBundles(bool withCommonAssets = true) {
     const auto& dir = folder.Path();
-    BuildWithLibzip(dir / "common", {{"Scenes/Menu.scene.json", ToBytes(R"({"format":2,"kind":"scene","objects":[]})"), false},
-                                     {"Scenes/Trophy.scene.json", ToBytes(kTrophy), false}});
+    BuildWithLibzip(
+        dir / "common",
+        {{"Scenes/Menu.scene.json", ToBytes(R"({"format":2,"kind":"scene","objects":[]})"), false},
+         {"Scenes/Trophy.scene.json", ToBytes(kTrophy), false}});
     if (withCommonAssets)
       BuildWithLibzip(dir / "commonassets", {{"readme.txt", ToBytes("shared"), false}});
     BuildWithLibzip(dir / "b1sprites.hd", {{"cat.png", MakePng(4, 4), true}});
@@ -63,7 +69,8 @@ TEST_F(AssetLoadingManagerTest, InitOpensTheSixBundlesThenCallsBackOnce) {
   // never happens and the callback never comes.
   Boot();
   int done = 0;
-  AssetLoadingManager::Instance()->InitManager("b1", "hd", [&] { ++done; });
+  AssetLoadingManager::Instance()->InitManager(*AssetLoadingManager::Instance(), "b1", "hd",
+                                               [&] { ++done; });
   app->Step(20);
   EXPECT_EQ(done, 0);
   const auto errors = log->Messages(engine::LogLevel::Error);
@@ -73,7 +80,8 @@ TEST_F(AssetLoadingManagerTest, InitOpensTheSixBundlesThenCallsBackOnce) {
   // With every bundle readable the callback comes once.
   engine::test::BuildWithLibzip(folder.Path() / "animassets.hd", {{"x.txt", ToBytes("x"), false}});
   Boot();
-  AssetLoadingManager::Instance()->InitManager("b1", "hd", [&] { ++done; });
+  AssetLoadingManager::Instance()->InitManager(*AssetLoadingManager::Instance(), "b1", "hd",
+                                               [&] { ++done; });
   app->Step(20);
   EXPECT_EQ(done, 1);
   EXPECT_TRUE(AssetLoadingManager::Instance()->IsInitialised());
@@ -84,7 +92,8 @@ TEST_F(AssetLoadingManagerTest, AMissingBundleStopsTheOpeningWhereItIs) {
   MakeBundles(/*withCommonAssets=*/false);
   Boot();
   int done = 0;
-  AssetLoadingManager::Instance()->InitManager("b1", "hd", [&] { ++done; });
+  AssetLoadingManager::Instance()->InitManager(*AssetLoadingManager::Instance(), "b1", "hd",
+                                               [&] { ++done; });
   app->Step(20);
   EXPECT_EQ(done, 0);
   // Only the missing one is reported: the broken animassets.hd was never tried.
@@ -97,7 +106,8 @@ TEST_F(AssetLoadingManagerTest, LoadsLogTheirResultAndCallTheActionWithTheAssetO
   MakeBundles();
   engine::test::BuildWithLibzip(folder.Path() / "animassets.hd", {{"x.txt", ToBytes("x"), false}});
   Boot();
-  AssetLoadingManager::Instance()->InitManager("b1", "hd", nullptr);
+  AssetLoadingManager::Instance()->InitManager(*AssetLoadingManager::Instance(), "b1", "hd",
+                                               nullptr);
   app->Step(20);
   log->Clear();
 
@@ -107,11 +117,12 @@ TEST_F(AssetLoadingManagerTest, LoadsLogTheirResultAndCallTheActionWithTheAssetO
   int soundCalls = 0;
   std::shared_ptr<const engine::Sprite> cat;
   auto* manager = AssetLoadingManager::Instance();
-  manager->LoadTextAsset("settings", [&](auto t) { settings = t, ++textCalls; });
-  manager->LoadTextAsset("nothing", [&](auto t) { missing = t, ++textCalls; });
-  manager->LoadSoundAsset("cat", [&](auto c) { sound = c, ++soundCalls; });
-  manager->LoadSoundAsset("dog", [&](auto c) { notASound = c, ++soundCalls; });  // a picture
-  manager->LoadSpriteAsset("cat", [&](auto s) { cat = s; });
+  manager->LoadTextAsset(*manager, "settings", [&](auto t) { settings = t, ++textCalls; });
+  manager->LoadTextAsset(*manager, "nothing", [&](auto t) { missing = t, ++textCalls; });
+  manager->LoadSoundAsset(*manager, "cat", [&](auto c) { sound = c, ++soundCalls; });
+  manager->LoadSoundAsset(*manager, "dog",
+                          [&](auto c) { notASound = c, ++soundCalls; });  // a picture
+  manager->LoadSpriteAsset(*manager, "cat", [&](auto s) { cat = s; });
   app->Step(10);
 
   EXPECT_EQ(textCalls, 2);
@@ -138,7 +149,8 @@ TEST_F(AssetLoadingManagerTest, ALoadWhoseBundleCannotOpenNeverCallsItsAction) {
   MakeBundles(/*withCommonAssets=*/false);
   Boot();
   int calls = 0;
-  AssetLoadingManager::Instance()->LoadPrefabAsset("PracticeLine", [&](auto) { ++calls; });
+  AssetLoadingManager::Instance()->LoadPrefabAsset(*AssetLoadingManager::Instance(), "PracticeLine",
+                                                   [&](auto) { ++calls; });
   app->Step(10);
   EXPECT_EQ(calls, 0);
   const auto lines = log->Messages(engine::LogLevel::Info);
@@ -162,6 +174,65 @@ TEST_F(AssetLoadingManagerTest, LoadLevelFindsTheFirstScenePathContainingTheName
   app->Step(10);
   EXPECT_TRUE(Logged("Error loading Nowhere"));
   EXPECT_EQ(app->GetScenes().ActiveSceneName(), "Trophy");
+}
+
+// A script of a scene that asks the manager for pictures.
+class PictureUser : public engine::Behaviour {
+  ENGINE_COMPONENT(PictureUser)
+
+ public:
+  engine::Routine Await(std::string name, std::vector<std::string>* seen) {
+    const auto sprite = co_await AssetLoadingManager::Instance()->LoadSpriteAsset(name);
+    seen->push_back(name + (sprite ? " arrived" : " is none"));
+  }
+  int landed = 0;
+};
+
+TEST_F(AssetLoadingManagerTest, ALoadAcrossASceneChangeEndsOnlyInTheActionOfACallerThatLivesOn) {
+  MakeBundles();
+  engine::test::BuildWithLibzip(folder.Path() / "animassets.hd", {{"x.txt", ToBytes("x"), false}});
+  Boot();
+  AssetLoadingManager* manager = AssetLoadingManager::Instance();
+  manager->InitManager(*manager, "b1", "hd", nullptr);
+  app->Step(20);
+  auto& inScene = app->GetWorld().ActiveScene()->CreateObject("Card").AddComponent<PictureUser>();
+  auto& livesOn =
+      app->GetWorld().PersistentScene().CreateObject("Keeper").AddComponent<PictureUser>();
+  std::shared_ptr<const engine::Sprite> kept;
+  int dropped = 0;
+  // The actions reach into their callers, as scripts do: one run for a
+  // caller that was freed would read freed memory.
+  manager->LoadSpriteAsset(inScene, "cat",
+                           [&dropped, &inScene](auto) { dropped += ++inScene.landed; });
+  manager->LoadSpriteAsset(livesOn, "cat",
+                           [&kept, &livesOn](auto s) { kept = s, ++livesOn.landed; });
+  // The scene goes before the loads land (they take a frame at least).
+  app->GetWorld().UnloadScene(*app->GetWorld().ActiveScene());
+  app->GetWorld().CreateScene("Trophy");
+  app->Step(20);
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(livesOn.landed, 1);
+  EXPECT_TRUE(kept);
+}
+
+TEST_F(AssetLoadingManagerTest, ARoutineAwaitsALoadAndGetsThePictureOrNone) {
+  MakeBundles(/*withCommonAssets=*/false);
+  Boot();
+  AssetLoadingManager* manager = AssetLoadingManager::Instance();
+  manager->InitManager(*manager, "b1", "hd", nullptr);  // stops at commonassets
+  app->Step(20);
+  auto& user = app->GetWorld().ActiveScene()->CreateObject("Card").AddComponent<PictureUser>();
+  std::vector<std::string> seen;
+  user.StartRoutine(user.Await("cat", &seen));
+  user.StartRoutine(user.Await("nothing", &seen));
+  // Without its bundle a load never calls an action; the routine still goes on.
+  user.StartRoutine([](std::vector<std::string>* seen) -> engine::Routine {
+    const auto prefab = co_await AssetLoadingManager::Instance()->LoadPrefabAsset("PracticeLine");
+    seen->push_back(prefab ? "prefab arrived" : "prefab is none");
+  }(&seen));
+  app->Step(20);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"cat arrived", "nothing is none", "prefab is none"}));
 }
 
 }  // namespace

@@ -122,10 +122,10 @@ TEST_F(AudioManagerTest, OverlappingClicksPlayOnTheirOwnSourcesUntilEachHasPlaye
   // The callback still sees the source, played to its end.
   auto note = [&](Sound& s) { finished.push_back(s.name + (s.progress() >= 1 ? "" : " early")); };
   const double startA = Now();
-  auto a = manager->PlayNewSound(Clip("clickA", length), false, false, note);
+  auto a = manager->PlayNewSound(Clip("clickA", length), false, false, {*manager, note});
   app.Step(3);
   const double startB = Now();
-  auto b = manager->PlayNewSound(Clip("clickB", length), false, false, note);
+  auto b = manager->PlayNewSound(Clip("clickB", length), false, false, {*manager, note});
   ASSERT_TRUE(a && b);
   ASSERT_TRUE(a->source && b->source);
   EXPECT_NE(a->source.Get(), b->source.Get());
@@ -162,12 +162,13 @@ TEST_F(AudioManagerTest, AnInterruptingSoundPausesTheOthersAndResumesThemBeforeI
   bool resumedBeforeCallback = false;
   int calls = 0;
   std::int64_t atCallbackA = -1, atCallbackB = -1;
-  auto c = manager->PlayNewSound(Clip("word", 0.2), false, true, [&](Sound&) {
-    ++calls;
-    resumedBeforeCallback = a->playing() && b->playing();
-    atCallbackA = a->source->TimeSamples();
-    atCallbackB = b->source->TimeSamples();
-  });
+  auto c = manager->PlayNewSound(Clip("word", 0.2), false, true,
+                                 {*manager, [&](Sound&) {
+                                    ++calls;
+                                    resumedBeforeCallback = a->playing() && b->playing();
+                                    atCallbackA = a->source->TimeSamples();
+                                    atCallbackB = b->source->TimeSamples();
+                                  }});
   EXPECT_FALSE(a->playing());
   EXPECT_FALSE(b->playing());
   EXPECT_TRUE(c->playing());
@@ -196,7 +197,8 @@ TEST_F(AudioManagerTest, AnInterruptingSoundPausesTheOthersAndResumesThemBeforeI
 
 TEST_F(AudioManagerTest, ALoopingSoundNeverFinishes) {
   int calls = 0;
-  auto s = manager->PlayNewSound(Clip("hum", 0.05), true, false, [&](Sound&) { ++calls; });
+  auto s =
+      manager->PlayNewSound(Clip("hum", 0.05), true, false, {*manager, [&](Sound&) { ++calls; }});
   app.Advance(1);
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(s->finished());
@@ -257,7 +259,8 @@ TEST_F(AudioManagerTest, ANamedClipComesFromTheBuiltInResources) {
 
 TEST_F(AudioManagerTest, PlayingAFinishedSoundAgainStartsAFreshSource) {
   int calls = 0;
-  auto s = manager->PlayNewSound(Clip("again", 0.05), false, false, [&](Sound&) { ++calls; });
+  auto s = manager->PlayNewSound(Clip("again", 0.05), false, false,
+                                 {*manager, [&](Sound&) { ++calls; }});
   app.Advance(0.2);
   ASSERT_FALSE(s->source);
   s->SetPlaying(true);
@@ -290,16 +293,102 @@ TEST_F(AudioManagerTest, PlayOrPauseAndStopAllSounds) {
 
 TEST_F(AudioManagerTest, ACallbackThatThrowsIsLoggedAndTheSourceStillGoes) {
   int calls = 0;
-  auto bad = manager->PlayNewSound(Clip("bad", 0.05), false, false, [&](Sound&) {
-    ++calls;
-    throw std::runtime_error("boom");
-  });
+  auto bad =
+      manager->PlayNewSound(Clip("bad", 0.05), false, false, {*manager, [&](Sound&) {
+                                                                ++calls;
+                                                                throw std::runtime_error("boom");
+                                                              }});
   auto good = manager->PlayNewSound(Clip("good", 0.05));
   app.Advance(0.5);
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(bad->source);
   EXPECT_FALSE(good->source);
   EXPECT_TRUE(log->Contains("Sound 'bad' failed when it finished: boom"));
+}
+
+}  // namespace
+
+namespace {
+
+// A scene script that plays sounds and waits for them.
+class Speaker : public engine::Behaviour {
+  ENGINE_COMPONENT(Speaker)
+
+ public:
+  engine::Routine SayAndWait(std::shared_ptr<Sound> sound, std::vector<std::string>* seen) {
+    const bool finished = co_await sound->WhenFinished();
+    seen->push_back(finished ? "finished" : "cut");
+  }
+  int heard = 0;
+};
+
+TEST_F(AudioManagerTest, ACallbackWhoseOwnerIsGoneIsNeverCalled) {
+  struct Case {
+    const char* name;
+    bool destroy;
+  };
+  for (const Case c : {Case{"owner alive", false}, Case{"owner destroyed", true}}) {
+    SCOPED_TRACE(c.name);
+    auto& speaker = app.GetWorld().ActiveScene()->CreateObject("Speaker").AddComponent<Speaker>();
+    int calls = 0;
+    // The callback reaches into its owner as a script's would: called after
+    // the owner was freed it would read freed memory.
+    auto s =
+        manager->PlayNewSound(Clip("word", 0.1), false, false,
+                              {speaker, [&calls, &speaker](Sound&) { calls += ++speaker.heard; }});
+    app.Step(2);
+    if (c.destroy) speaker.Owner().Destroy();
+    app.Advance(0.3);
+    EXPECT_EQ(calls, c.destroy ? 0 : 1);
+    EXPECT_FALSE(s->source) << "the sound finished and let its source go either way";
+  }
+}
+
+TEST_F(AudioManagerTest, ARoutineAwaitingASoundHearsWhetherItFinished) {
+  struct Case {
+    const char* name;
+    std::function<void(AudioManagerTest&, Sound&)> meanwhile;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"played to its end", [](AudioManagerTest&, Sound&) {}, "finished"},
+      {"all sounds stopped", [](AudioManagerTest& t, Sound&) { t.manager->StopAllSounds(); },
+       "cut"},
+      {"its manager destroyed", [](AudioManagerTest& t, Sound&) { t.manager->Destroy(); }, "cut"},
+  };
+  engine::Scene& persistent = app.GetWorld().PersistentScene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!manager || manager->IsDestroyPending())
+      manager = &cameraObject.AddComponent<AudioManager>();
+    auto& speaker = persistent.CreateObject("Speaker").AddComponent<Speaker>();
+    std::vector<std::string> seen;
+    auto s = manager->PlayNewSound(Clip("word", 0.2));
+    speaker.StartRoutine(speaker.SayAndWait(s, &seen));
+    app.Step(3);
+    EXPECT_TRUE(seen.empty());
+    c.meanwhile(*this, *s);
+    app.Advance(0.4);
+    EXPECT_EQ(seen, std::vector<std::string>{c.expected});
+  }
+  // A sound with no source (finished already): answered at once.
+  auto& speaker = persistent.CreateObject("Late").AddComponent<Speaker>();
+  auto done = std::make_shared<Sound>(Clip("done", 0.1));
+  std::vector<std::string> seen;
+  speaker.StartRoutine(speaker.SayAndWait(done, &seen));
+  EXPECT_EQ(seen, std::vector<std::string>{"cut"});
+}
+
+TEST_F(AudioManagerTest, ARoutineWhoseOwnerGoesFirstIsNeverResumedByItsSound) {
+  auto& speaker = cameraObject.AddComponent<Speaker>();
+  std::vector<std::string> seen;
+  auto s = manager->PlayNewSound(Clip("word", 0.2));
+  speaker.StartRoutine(speaker.SayAndWait(s, &seen));
+  app.Step(2);
+  speaker.Destroy();
+  app.Advance(0.5);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FALSE(s->source) << "the sound itself played on to its end";
 }
 
 }  // namespace

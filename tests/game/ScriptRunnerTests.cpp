@@ -47,13 +47,13 @@ class ScriptRunnerTest : public ::testing::TestWithParam<ScriptCase> {
     button.GetRectTransform()->sizeDelta = {300, 100};
     button.AddComponent<engine::Image>();
     engine::Application& app = game.App();
-    button.AddComponent<engine::Button>().onClick = [&app] { app.GetLog().Info("clicked"); };
+    auto& big = button.AddComponent<engine::Button>();
+    big.SetOnClick(big, [&app] { app.GetLog().Info("clicked"); });
     engine::SceneObject& leave = canvas.CreateChild("Leave", true);
     leave.GetTransform().SetLocalPosition({0, -300, 0});
     leave.AddComponent<engine::Image>();
-    leave.AddComponent<engine::Button>().onClick = [this, &app] {
-      quitAt = app.GetClock().Time() + 0.1;
-    };
+    auto& leaveButton = leave.AddComponent<engine::Button>();
+    leaveButton.SetOnClick(leaveButton, [this, &app] { quitAt = app.GetClock().Time() + 0.1; });
     app.AddFrameHook(engine::FramePhase::Input, [this, &app] {
       if (app.GetInput().KeyReleasedThisFrame(engine::Key::Escape)) app.RequestQuit();
       if (quitAt >= 0 && app.GetClock().Time() >= quitAt) app.RequestQuit();

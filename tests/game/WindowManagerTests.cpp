@@ -90,10 +90,11 @@ struct WindowManagerTest : ::testing::Test {
     engine::SceneObject& node = splash->CreateObject("Node", &canvas, true);
     node.GetRectTransform()->sizeDelta = {200, 200};
     node.AddComponent<engine::Image>();
-    node.AddComponent<engine::Button>().onClick = [this, target] {
+    auto& button = node.AddComponent<engine::Button>();
+    button.SetOnClick(button, [this, target] {
       ++taps;
       WindowManager::ChangeScene(target);
-    };
+    });
   }
   // A map node: a world object whose touch dispatcher posts "OnUnitTap" to
   // a controller that changes the scene; counts the taps it hears.

@@ -32,36 +32,38 @@ std::shared_ptr<const engine::Sprite> Paint(int w, int h, std::uint32_t rgba, Co
 
 std::shared_ptr<const engine::Sprite> DemoArt::Disc(int size, std::uint32_t rgba) {
   const double r = size / 2.0;
-  return Paint(size, size, rgba,
-               [r](double x, double y) { return std::hypot(x - r, y - r) <= r - 1; }, "disc");
+  return Paint(
+      size, size, rgba, [r](double x, double y) { return std::hypot(x - r, y - r) <= r - 1; },
+      "disc");
 }
 
 std::shared_ptr<const engine::Sprite> DemoArt::RoundedCard(int width, int height, int radius,
                                                            std::uint32_t rgba) {
-  return Paint(width, height, rgba,
-               [=](double x, double y) {
-                 const double cx = std::clamp(x, double(radius), double(width - radius));
-                 const double cy = std::clamp(y, double(radius), double(height - radius));
-                 return std::hypot(x - cx, y - cy) <= radius;
-               },
-               "card");
+  return Paint(
+      width, height, rgba,
+      [=](double x, double y) {
+        const double cx = std::clamp(x, double(radius), double(width - radius));
+        const double cy = std::clamp(y, double(radius), double(height - radius));
+        return std::hypot(x - cx, y - cy) <= radius;
+      },
+      "card");
 }
 
 std::shared_ptr<const engine::Sprite> DemoArt::Cog(int size, int teeth, std::uint32_t rgba) {
   const double c = size / 2.0, outer = c - 1, inner = c * 0.78, hole = c * 0.3;
-  return Paint(size, size, rgba,
-               [=](double x, double y) {
-                 const double d = std::hypot(x - c, y - c);
-                 if (d < hole) return false;
-                 if (d <= inner) return true;
-                 const double a = std::atan2(y - c, x - c) * teeth / (2 * std::numbers::pi);
-                 return d <= outer && (a - std::floor(a)) < 0.5;
-               },
-               "cog");
+  return Paint(
+      size, size, rgba,
+      [=](double x, double y) {
+        const double d = std::hypot(x - c, y - c);
+        if (d < hole) return false;
+        if (d <= inner) return true;
+        const double a = std::atan2(y - c, x - c) * teeth / (2 * std::numbers::pi);
+        return d <= outer && (a - std::floor(a)) < 0.5;
+      },
+      "cog");
 }
 
-std::shared_ptr<const engine::AudioClip> DemoArt::Beep(int rate, double frequency,
-                                                       double seconds) {
+std::shared_ptr<const engine::AudioClip> DemoArt::Beep(int rate, double frequency, double seconds) {
   const int n = static_cast<int>(rate * seconds);
   std::vector<float> samples(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {

@@ -17,14 +17,14 @@
 #include "engine/app/SdlWindowPlatform.h"
 #include "engine/base/FileLogSink.h"
 #include "engine/base/StderrLogSink.h"
-#include "progress/UserDataManager.h"
-#include "runtime/GameRuntime.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
 #include "play/PlayDriver.h"
 #include "play/Script.h"
 #include "play/ScriptRunner.h"
+#include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 
 int main(int argc, char** argv) {
   std::string error;

@@ -17,9 +17,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Template.h"
-#include "runtime/Singleton.h"
 #include "engine/time/OwnedAction.h"
 #include "engine/time/Routine.h"
+#include "runtime/Singleton.h"
 
 class AssetLoadingManager : public Singleton<AssetLoadingManager> {
   ENGINE_COMPONENT(AssetLoadingManager)

@@ -40,7 +40,8 @@ void BM_Frame(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) root.CreateChild("S").AddComponent<Spinner>();
   app.Step(2);
   for (auto _ : state) app.RunFrame(1.0 / 60);
-  state.SetLabel(std::to_string(state.range(0)) + " objects, each with a tween, a routine and a timed call");
+  state.SetLabel(std::to_string(state.range(0)) +
+                 " objects, each with a tween, a routine and a timed call");
 }
 BENCHMARK(BM_Frame)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 

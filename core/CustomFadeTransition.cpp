@@ -6,8 +6,8 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
-#include "runtime/GameRuntime.h"
 #include "engine/scene/SceneManager.h"
+#include "runtime/GameRuntime.h"
 
 namespace {
 

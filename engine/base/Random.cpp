@@ -16,8 +16,6 @@ int Random::Range(int minInclusive, int maxExclusive) {
                           static_cast<std::int64_t>(v % span));
 }
 
-float Random::Value() {
-  return static_cast<float>(engine_() >> 40) / static_cast<float>(1u << 24);
-}
+float Random::Value() { return static_cast<float>(engine_() >> 40) / static_cast<float>(1u << 24); }
 
 }  // namespace engine

@@ -66,9 +66,9 @@ class Component : public Object {
 
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;   // OnCreate ran
-  bool live_ = false;      // OnEnable ran and OnDisable has not since
-  bool started_ = false;   // Start ran
+  bool created_ = false;  // OnCreate ran
+  bool live_ = false;     // OnEnable ran and OnDisable has not since
+  bool started_ = false;  // Start ran
   bool destroyPending_ = false;
   bool destroyed_ = false;  // OnDestroy ran
   std::size_t registryIndex_ = static_cast<std::size_t>(-1);

@@ -4,9 +4,7 @@
 
 namespace engine {
 
-std::unique_ptr<Component> ComponentType::Create() const {
-  return factory_ ? factory_() : nullptr;
-}
+std::unique_ptr<Component> ComponentType::Create() const { return factory_ ? factory_() : nullptr; }
 
 const FieldInfo* ComponentType::FindField(std::string_view name) const {
   for (const auto& f : fields_)

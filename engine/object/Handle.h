@@ -17,10 +17,10 @@ class Handle {
   Handle() = default;
   Handle(std::nullptr_t) {}  // NOLINT: none converts implicitly
   Handle(T* target) : anchor_(target ? target->GetAnchor() : nullptr) {}  // NOLINT
-  Handle(T& target) : anchor_(target.GetAnchor()) {}                     // NOLINT
+  Handle(T& target) : anchor_(target.GetAnchor()) {}                      // NOLINT
   template <class U>
-    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-  Handle(const Handle<U>& other) : anchor_(other.anchor_) {}  // NOLINT
+  requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Handle(const Handle<U>& other)
+      : anchor_(other.anchor_) {}  // NOLINT
 
   T* Get() const {
     Object* o = anchor_ ? anchor_->object : nullptr;

@@ -26,9 +26,7 @@ SceneObject::~SceneObject() {
   components_.clear();
 }
 
-std::string SceneObject::Path() const {
-  return parent_ ? parent_->Path() + "/" + name_ : name_;
-}
+std::string SceneObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
 bool SceneObject::ActiveInHierarchy() const {
   for (const SceneObject* o = this; o; o = o->parent_)
@@ -131,7 +129,8 @@ bool SceneObject::IsDescendantOf(const SceneObject& other) const {
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
   if (!parent_ && !scene_) return nullptr;
   auto& list = SiblingList();
-  auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
   if (it == list.end()) return nullptr;
   auto self = std::move(*it);
   list.erase(it);
@@ -142,7 +141,8 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
   if (parent == parent_ && (parent || scene_)) return;
   if (parent == this || (parent && parent->IsDescendantOf(*this))) {
-    if (World* world = GetWorld()) world->GetLog().Error("Cannot parent " + Path() + " under itself");
+    if (World* world = GetWorld())
+      world->GetLog().Error("Cannot parent " + Path() + " under itself");
     return;
   }
   if (!parent_ && !scene_) return;  // a free tree belongs to whoever holds it

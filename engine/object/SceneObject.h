@@ -101,8 +101,7 @@ class SceneObject : public Object {
   std::unique_ptr<SceneObject> DetachFromParent();
   void RemoveComponentNow(Component& c);
   void SetSceneRecursive(Scene* scene);
-  std::unique_ptr<SceneObject> CloneTree(CloneMap& map,
-                                         std::vector<Component*>& copies) const;
+  std::unique_ptr<SceneObject> CloneTree(CloneMap& map, std::vector<Component*>& copies) const;
 
   std::string name_;
   bool activeSelf_ = true;

@@ -1,11 +1,11 @@
 #include "engine/object/World.h"
-#include "engine/object/Transform.h"
 
 #include <algorithm>
 #include <exception>
 
 #include "engine/base/Log.h"
 #include "engine/object/Component.h"
+#include "engine/object/Transform.h"
 
 namespace engine {
 

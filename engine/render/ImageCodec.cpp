@@ -60,9 +60,10 @@ std::shared_ptr<Texture> ImageCodec::Decode(const std::vector<std::uint8_t>& byt
   std::vector<std::uint8_t> px(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(px.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(rgba->w) * 4);
+    std::memcpy(
+        px.data() + static_cast<std::size_t>(y) * rgba->w * 4,
+        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+        static_cast<std::size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba);
   const int width = rgba->w, height = rgba->h;
   SDL_FreeSurface(rgba);
@@ -78,8 +79,8 @@ bool ImageCodec::SavePng(const std::string& path, const std::vector<std::uint8_t
     error = "no pixels to write";
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width,
-                                                      height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     error = SDL_GetError();
     return false;

@@ -42,7 +42,7 @@ class SdlRenderDevice : public RenderDevice {
   SDL_Renderer* renderer_;
   std::unordered_map<std::uint64_t, Cached> cache_;
   std::shared_ptr<const Texture> white_;  // solid commands draw with it
-  std::vector<int> indices_;  // reused every frame
+  std::vector<int> indices_;              // reused every frame
 };
 
 }  // namespace engine

@@ -9,7 +9,10 @@ std::atomic<std::uint64_t> nextTextureId{1};
 }
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
-    : width_(width), height_(height), pixels_(std::move(rgba)), name_(std::move(name)),
+    : width_(width),
+      height_(height),
+      pixels_(std::move(rgba)),
+      name_(std::move(name)),
       id_(nextTextureId++) {}
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba,

@@ -110,18 +110,19 @@ void AssetResolver::Start(const std::shared_ptr<Job>& job, const AssetNeed& need
   WithBundle(ref.bundle, [this, job, group, ref, sprite, fail](std::shared_ptr<Bundle> bundle) {
     if (!bundle) return fail("cannot be loaded: the bundle cannot be opened");
     if (sprite) {
-      loader_.LoadSpriteUnowned(bundle, ref.name, [job, group, ref, fail](std::shared_ptr<Sprite> s) {
-        if (!s) return fail("is missing or not a picture");
-        job->table->Add<Sprite>(ref, s);
-        group->Finish();
-      });
+      loader_.LoadSpriteUnowned(bundle, ref.name,
+                                [job, group, ref, fail](std::shared_ptr<Sprite> s) {
+                                  if (!s) return fail("is missing or not a picture");
+                                  job->table->Add<Sprite>(ref, s);
+                                  group->Finish();
+                                });
     } else {
       loader_.LoadAudioClipUnowned(bundle, ref.name,
-                            [job, group, ref, fail](std::shared_ptr<const AudioClip> c) {
-                              if (!c) return fail("is missing or not a sound");
-                              job->table->Add<AudioClip>(ref, c);
-                              group->Finish();
-                            });
+                                   [job, group, ref, fail](std::shared_ptr<const AudioClip> c) {
+                                     if (!c) return fail("is missing or not a sound");
+                                     job->table->Add<AudioClip>(ref, c);
+                                     group->Finish();
+                                   });
     }
   });
 }
@@ -278,16 +279,16 @@ void AssetResolver::LoadController(const std::shared_ptr<Job>& job, const AssetN
           };
           for (const auto& name : clipNames) {
             clipGroup->Add();
-            loader_.LoadJsonUnowned(bundle, name, AssetKind::Clip,
-                             [job, clipGroup, clips, name, ref](std::shared_ptr<JsonAsset> clip) {
-                               if (clip)
-                                 (*clips)[name] = clip;
-                               else
-                                 job->errors.push_back("the animation clip \"" + name +
-                                                       "\" of the controller " + Describe(ref) +
-                                                       " is missing");
-                               clipGroup->Finish();
-                             });
+            loader_.LoadJsonUnowned(
+                bundle, name, AssetKind::Clip,
+                [job, clipGroup, clips, name, ref](std::shared_ptr<JsonAsset> clip) {
+                  if (clip)
+                    (*clips)[name] = clip;
+                  else
+                    job->errors.push_back("the animation clip \"" + name + "\" of the controller " +
+                                          Describe(ref) + " is missing");
+                  clipGroup->Finish();
+                });
           }
           clipGroup->Finish();
         });

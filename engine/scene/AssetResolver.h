@@ -24,8 +24,8 @@ class StateBehaviourRegistry;
 
 class AssetResolver {
  public:
-  using Done = std::function<void(std::shared_ptr<AssetTable> assets,
-                                  std::vector<std::string> errors)>;
+  using Done =
+      std::function<void(std::shared_ptr<AssetTable> assets, std::vector<std::string> errors)>;
 
   AssetResolver(AssetLoader& loader, std::string streamingAssets, std::string resources,
                 const ComponentRegistry& components, const StateBehaviourRegistry& behaviours,

@@ -71,36 +71,39 @@ void SceneManager::LoadScene(const std::string& nameOrPath, SceneLoadMode mode) 
 }
 
 void SceneManager::FromBundle(const std::string& nameOrPath, int buildIndex, SceneLoadMode mode) {
-  loader_.OpenBundleUnowned(streamingAssets_ + "/" + sceneBundle_, [this, nameOrPath, buildIndex,
-                                                             mode](std::shared_ptr<Bundle> bundle) {
-    if (!bundle) return Fail("Scene bundle \"" + sceneBundle_ + "\" cannot be opened");
-    scenePaths_ = bundle->ScenePaths();
-    std::string path;
-    if (buildIndex > 0) {
-      if (static_cast<std::size_t>(buildIndex) > scenePaths_.size())
-        return Fail("No scene of build index " + std::to_string(buildIndex));
-      path = scenePaths_[static_cast<std::size_t>(buildIndex) - 1];
-    } else {
-      for (const auto& p : scenePaths_)
-        if (p == nameOrPath || AssetNameOfPath(p) == nameOrPath) {
-          path = p;
-          break;
+  loader_.OpenBundleUnowned(
+      streamingAssets_ + "/" + sceneBundle_,
+      [this, nameOrPath, buildIndex, mode](std::shared_ptr<Bundle> bundle) {
+        if (!bundle) return Fail("Scene bundle \"" + sceneBundle_ + "\" cannot be opened");
+        scenePaths_ = bundle->ScenePaths();
+        std::string path;
+        if (buildIndex > 0) {
+          if (static_cast<std::size_t>(buildIndex) > scenePaths_.size())
+            return Fail("No scene of build index " + std::to_string(buildIndex));
+          path = scenePaths_[static_cast<std::size_t>(buildIndex) - 1];
+        } else {
+          for (const auto& p : scenePaths_)
+            if (p == nameOrPath || AssetNameOfPath(p) == nameOrPath) {
+              path = p;
+              break;
+            }
+          if (path.empty())
+            return Fail("Scene " + nameOrPath + " is not in \"" + sceneBundle_ + "\"");
         }
-      if (path.empty()) return Fail("Scene " + nameOrPath + " is not in \"" + sceneBundle_ + "\"");
-    }
-    loader_.LoadJsonUnowned(bundle, AssetNameOfPath(path), AssetKind::Scene,
-                     [this, path, mode](std::shared_ptr<JsonAsset> asset) {
-                       if (!asset) return Fail("Scene " + path + " cannot be read");
-                       auto description = std::make_shared<SceneDescription>();
-                       std::string error;
-                       if (!SceneFileReader::ReadDocument(
-                               asset->Document(), sceneBundle_ + "/" + path, *description, error))
-                         return Fail(error);
-                       const std::string name =
-                           description->name.empty() ? AssetNameOfPath(path) : description->name;
-                       Prepare(description, name, mode);
-                     });
-  });
+        loader_.LoadJsonUnowned(
+            bundle, AssetNameOfPath(path), AssetKind::Scene,
+            [this, path, mode](std::shared_ptr<JsonAsset> asset) {
+              if (!asset) return Fail("Scene " + path + " cannot be read");
+              auto description = std::make_shared<SceneDescription>();
+              std::string error;
+              if (!SceneFileReader::ReadDocument(asset->Document(), sceneBundle_ + "/" + path,
+                                                 *description, error))
+                return Fail(error);
+              const std::string name =
+                  description->name.empty() ? AssetNameOfPath(path) : description->name;
+              Prepare(description, name, mode);
+            });
+      });
 }
 
 void SceneManager::Prepare(std::shared_ptr<SceneDescription> description, std::string name,

@@ -50,8 +50,7 @@ class SceneManager {
 
  private:
   void FromBundle(const std::string& nameOrPath, int buildIndex, SceneLoadMode mode);
-  void Prepare(std::shared_ptr<SceneDescription> description, std::string name,
-               SceneLoadMode mode);
+  void Prepare(std::shared_ptr<SceneDescription> description, std::string name, SceneLoadMode mode);
   void Install(const SceneDescription& description, const std::string& name, SceneLoadMode mode,
                std::vector<std::unique_ptr<class SceneObject>> roots);
   void Fail(const std::string& what);

@@ -44,8 +44,7 @@ void Scheduler::InvokeRepeating(Component& owner, std::string name, double delay
   Add(owner, std::move(name), delay, std::max(0.0, interval), std::move(op));
 }
 
-void Scheduler::InvokeRepeating(Component& owner, std::string name, double delay,
-                                double interval) {
+void Scheduler::InvokeRepeating(Component& owner, std::string name, double delay, double interval) {
   auto op = OperationByName(owner, name);
   Add(owner, std::move(name), delay, std::max(0.0, interval), std::move(op));
 }
@@ -67,8 +66,9 @@ bool Scheduler::IsInvoking(const Component& owner, std::string_view name) const 
 }
 
 bool Scheduler::IsInvoking(const Component& owner) const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const Entry& e) { return !e.cancelled && e.ownerKey == &owner && e.owner; });
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return !e.cancelled && e.ownerKey == &owner && e.owner;
+  });
 }
 
 void Scheduler::Tick() {

@@ -76,9 +76,9 @@ TEST(Application, OneFrameRunsThePhasesInOrder) {
   doomed.destroyInUpdate = true;
   app.RunFrame(0.02);
 
-  const std::vector<std::string> expected = {"input",  "fixed",     "update",    "timed call",
-                                             "routine", "tween",    "animators", "destroyed",
-                                             "render"};
+  const std::vector<std::string> expected = {"input",      "fixed",     "update",
+                                             "timed call", "routine",   "tween",
+                                             "animators",  "destroyed", "render"};
   EXPECT_EQ(journal, expected);
 }
 

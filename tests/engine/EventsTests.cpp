@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "engine/app/Application.h"
-#include "engine/input/Input.h"
-#include "engine/time/Clock.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/base/Log.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/input/Input.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

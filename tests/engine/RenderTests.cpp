@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/app/Application.h"
-#include "engine/input/Input.h"
 #include "engine/app/HeadlessPlatform.h"
+#include "engine/input/Input.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/object/World.h"

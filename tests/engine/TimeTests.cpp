@@ -161,6 +161,12 @@ static_assert(!std::is_constructible_v<WaitUntil, std::function<bool()>>);
 static_assert(kCanWaitOn<BorrowsPointer>);
 static_assert(kCanWaitOn<BorrowsReference>);
 
+// Four borrowed pointers are too big for the function's own small buffer.
+Routine WaitForAllFlags(const bool* a, const bool* b, const bool* c, const bool* d, int* resumed) {
+  co_await WaitUntil{[a, b, c, d] { return *a && *b && *c && *d; }};
+  ++*resumed;
+}
+
 Routine WaitRealTime(double seconds, bool* done) {
   co_await WaitRealSeconds{seconds};
   *done = true;
@@ -650,6 +656,18 @@ TEST_F(RoutineTest, AConditionThatOwnsItsCapturesIsFreedOnce) {
   Frames(3);
   EXPECT_EQ(resumed, 2);
   EXPECT_EQ(flag.use_count(), 1);  // nothing of the routine holds it any more
+}
+
+TEST_F(RoutineTest, ABorrowingConditionTooBigForTheSmallBufferIsFreedOnce) {
+  Recorder& r = AddRecorder(scene.CreateObject("R"), "r");
+  bool a = true, b = true, c = true, d = false;
+  int resumed = 0;
+  routines.Start(r, WaitForAllFlags(&a, &b, &c, &d, &resumed));
+  Frames(2);
+  EXPECT_EQ(resumed, 0);
+  d = true;
+  Frames(2);
+  EXPECT_EQ(resumed, 1);
 }
 
 // The waiter asks for the other routine's end; whichever of the two was

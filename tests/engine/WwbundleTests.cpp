@@ -238,15 +238,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "main",
                        {"Menu.scene.json", "object \"Canvas/Dot\"", "component Image",
                         "field \"fillMethod\"", "\"Sideways\" is not one of"}},
-        BadContentCase{"a misspelt key of a rectangle",
-                       [](const fs::path& c) {
-                         WriteText(c / "main/Menu.scene.json",
-                                   R"({"format": 2, "kind": "scene", "objects": [
+        BadContentCase{
+            "a misspelt key of a rectangle",
+            [](const fs::path& c) {
+              WriteText(c / "main/Menu.scene.json",
+                        R"({"format": 2, "kind": "scene", "objects": [
                                      {"name": "Canvas", "rect": {"pivto": [0, 0]}}]})");
-                       },
-                       "main",
-                       {"Menu.scene.json", "object \"Canvas\"", "component RectTransform",
-                        "field \"pivto\""}},
+            },
+            "main",
+            {"Menu.scene.json", "object \"Canvas\"", "component RectTransform", "field \"pivto\""}},
         BadContentCase{"a sprite from a bundle that does not exist",
                        [](const fs::path& c) {
                          WriteText(c / "main/Menu.scene.json",

@@ -12,8 +12,8 @@
 #include "assets/AssetLoadingManager.h"
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
-#include "runtime/GameRuntime.h"
 #include "engine/scene/SceneManager.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 
 namespace {

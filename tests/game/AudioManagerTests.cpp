@@ -18,11 +18,11 @@
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/object/Scene.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
-#include "runtime/GameRuntime.h"
 #include "engine/time/Clock.h"
-#include "engine/object/Scene.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
 namespace {

@@ -118,7 +118,8 @@ class TouchDispatcherTest : public ::testing::Test {
         break;
       case Gesture::QuickDrag:
         Down(on);
-        game.App().GetInput().PointerMove(game.Driver().CanvasToScreen({30, 0}));  // no frame between
+        game.App().GetInput().PointerMove(
+            game.Driver().CanvasToScreen({30, 0}));  // no frame between
         Move({60, 0});
         Up({60, 0});
         break;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <set>
 
-#include "engine/anim/LogStateBehaviour.h"
 #include "core/GameComponents.h"
+#include "engine/anim/LogStateBehaviour.h"
 #include "engine/scene/EngineComponents.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/BundleManifest.h"

@@ -44,8 +44,17 @@ cd "$out" || fail "cannot enter $out"
 flags=(--data-dir "$out/data" --log "$out/boot.log")
 [[ $mode == --window ]] || flags+=(--headless)
 
-"${run[@]}" "$game" "${flags[@]}" --script "$here/boot.script" >"$out/boot.out" 2>&1
-status=$?
+# Runs the game under "${run[@]}" and sets `status` to the game's own exit
+# status: xvfb-run has statuses of its own (5 when it cannot clean up its
+# folder on a busy machine), which must not be taken for the game's.
+play() {
+  rm -f "$out/.status"
+  "${run[@]}" sh -c '"$@"; echo $? >"$0"' "$out/.status" "$game" "${flags[@]}" "$@"
+  status=$?
+  [[ -s "$out/.status" ]] && status=$(cat "$out/.status")
+}
+
+play --script "$here/boot.script" >"$out/boot.out" 2>&1
 [[ $status -eq 0 ]] || fail "the boot script ended with $status: $(tail -n 20 "$out/boot.out")"
 [[ -s boot.png ]] || fail "no screenshot boot.png"
 problems=$(python3 - "$out/boot_state.json" "$out/boot.png" "$width" "$height" <<'PY'
@@ -87,8 +96,7 @@ PY
 
 # A wait that never ends: status 4, naming the script, the line and the scene.
 printf '# never comes\nwait-scene LevelSelection 1\n' >never.script
-"${run[@]}" "$game" "${flags[@]}" --script never.script >never.out 2>&1
-status=$?
+play --script never.script >never.out 2>&1
 [[ $status -eq 4 ]] || fail "a timed-out wait ended with $status, not 4: $(tail -n 5 never.out)"
 grep -q 'never.script:2: wait-scene LevelSelection 1: waited 1 s for the scene "LevelSelection"' never.out ||
   fail "the timed-out wait did not name its line and scene: $(grep -i script never.out)"

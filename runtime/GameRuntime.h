@@ -27,6 +27,7 @@ class GameRuntime {
   static engine::World* World();
   static RuntimeState& State();
   static GameAnswers& Answers() { return State().answers; }
+  static GameNotices& Notices() { return State().notices; }
   // Counts resets; a Singleton type forgets its instance when it changes.
   static std::uint64_t Generation();
 };

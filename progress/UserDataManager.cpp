@@ -53,6 +53,13 @@ ReadOutcome ReadRecord(const engine::Storage& storage, const std::string& name,
   return ReadOutcome::kRead;
 }
 
+// The system's words at the end of a storage error ("Permission denied",
+// "Input/output error"): the part a grown-up can act on.
+std::string SystemReason(const std::string& why) {
+  const auto colon = why.rfind(": ");
+  return colon == std::string::npos ? why : why.substr(colon + 2);
+}
+
 void Notify(const char* reason, const std::string& text) {
   GameRuntime::Notices().Post(reason, text);
 }
@@ -163,10 +170,10 @@ void UserDataManager::LoadUserData(const std::string& bookId,
       Info("Loading userdata failed, file cannot be read");
       Warning(why);
       State().saveBlocked = "the save file cannot be read, so it is not replaced (" + why + ")";
-      Notify(kNoticeUnreadable,
-             "The saved progress cannot be read, so progress made now cannot be kept. "
-             "The game goes on. Let the game read its save file again (" +
-                 State().saveFilePath + ") and restart it.");
+      Notify(kNoticeUnreadable, "The saved progress cannot be read (" + SystemReason(why) +
+                                    "), so what is played now cannot be kept. The game goes on. "
+                                    "Once " +
+                                    State().saveFilePath + " can be read again, restart the game.");
       // Play on from the last good copy if there is one, in memory only.
       std::optional<UserData> older;
       engine::Storage::Bytes olderBytes;
@@ -319,7 +326,9 @@ void UserDataManager::RefreshBackup(engine::Storage& storage) {
   if (!storage.Exists(saveFileName)) return;
   engine::Storage::Bytes old;
   std::string why;
-  if (!storage.Read(saveFileName, old, why) || !SerialiseHelper::DeSerialise<UserData>(old)) {
+  bool tooLarge = false;
+  if (!storage.ReadCapped(saveFileName, kMaxSaveFileBytes, old, tooLarge, why) ||
+      !SerialiseHelper::DeSerialise<UserData>(old)) {
     Warning("Kept the old " + BackupName(saveFileName) +
             ": the save file being replaced is unreadable");
     return;

@@ -133,7 +133,8 @@ TEST_F(GrownUpNoticeTest, ARecordFromAnOlderBookIsFittedBeforeTheFirstScene) {
   game.Boot();
   ASSERT_TRUE(game.WaitForScene("Intro"));
   ASSERT_TRUE(game.WaitForLog("Userdata saved in"));
-  EXPECT_TRUE(game.LogContains("Userdata brought into the book's range: currentUnit 2147483647 -> 7"));
+  EXPECT_TRUE(
+      game.LogContains("Userdata brought into the book's range: currentUnit 2147483647 -> 7"));
   const UserData* player = game.Player();
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->currentUnit, 7);

@@ -132,66 +132,93 @@ void UserDataManager::LoadUserData(const std::string& bookId,
   }
   engine::Storage storage(folder);
   if (!storage.IsReady()) Error("No data folder for the player record: " + storage.FolderError());
-  const auto take = [&](std::optional<UserData>& record, engine::Storage::Bytes& bytes) {
-    State().loadedBytes = std::move(bytes);
-    if (UserDataManager* manager = Instance()) manager->currentUser = std::move(record);
-    Call(loadComplete);
-  };
-  std::optional<UserData> record;
-  engine::Storage::Bytes bytes;
-  const std::string backup = BackupName(saveFileName);
   if (!storage.Exists(saveFileName)) {
-    // Only the backup is left (a save cut short between its steps): that is the
-    // player's progress, not a first use.
-    if (storage.Exists(backup)) {
-      const ReadOutcome outcome = ReadRecord(storage, backup, record, bytes, why);
-      if (outcome == ReadOutcome::kRead) {
-        if (!storage.CopyAtomically(backup, saveFileName, why))
-          Error("Could not put back " + backup + ": " + why);
-        Warning("Userdata restored from " + backup + " (the save file was missing)");
-        take(record, bytes);
-        return;
-      }
-      Warning("The lone " + backup + " cannot be used: " + why);
-      // Kept aside, or the saves to come would replace it.
-      if (outcome == ReadOutcome::kDamaged) {
-        const std::string aside = FreeAsideName(storage);
-        if (!aside.empty() && storage.Rename(backup, aside, why))
-          Warning("Unreadable userdata backup kept as " + aside);
-      }
-    }
+    if (storage.Exists(BackupName(saveFileName)) &&
+        RestoreLoneBackup(storage, loadComplete, handleFirstUse))
+      return;
     Info("Seems like first use");
     Call(handleFirstUse);
     return;
   }
+  std::optional<UserData> record;
+  engine::Storage::Bytes bytes;
   switch (ReadRecord(storage, saveFileName, record, bytes, why)) {
-    case ReadOutcome::kRead: take(record, bytes); return;
-    case ReadOutcome::kUnreadable: {
+    case ReadOutcome::kRead: Take(record, bytes, loadComplete); return;
+    case ReadOutcome::kUnreadable:
       Info("Loading userdata failed, file cannot be read");
-      Warning(why);
-      State().saveBlocked = "the save file cannot be read, so it is not replaced (" + why + ")";
-      Notify(kNoticeUnreadable, "The saved progress cannot be read (" + SystemReason(why) +
-                                    "), so what is played now cannot be kept. The game goes on. "
-                                    "Once " +
-                                    State().saveFilePath + " can be read again, restart the game.");
-      // Play on from the last good copy if there is one, in memory only.
-      std::optional<UserData> older;
-      engine::Storage::Bytes olderBytes;
-      std::string olderWhy;
-      if (storage.Exists(backup) &&
-          ReadRecord(storage, backup, older, olderBytes, olderWhy) == ReadOutcome::kRead) {
-        Warning("Playing on from " + backup + " while the save file cannot be read");
-        take(older, olderBytes);
-        return;
-      }
-      Call(handleFirstUse);
+      PlayOnWithoutTheFile(storage, saveFileName, why, loadComplete, handleFirstUse);
       return;
-    }
     case ReadOutcome::kDamaged: break;
   }
   Info("Loading userdata failed, file is corrupt");
   Warning(why);
   RecoverFromCorruptFile(storage, loadComplete, handleFirstUse);
+}
+
+void UserDataManager::Take(std::optional<UserData>& record, engine::Storage::Bytes& bytes,
+                           const std::function<void()>& loadComplete) {
+  State().loadedBytes = std::move(bytes);
+  if (UserDataManager* manager = Instance()) manager->currentUser = std::move(record);
+  Call(loadComplete);
+}
+
+// Only the backup is left (a save cut short between its steps): that is the
+// player's progress, not a first use. False when it cannot serve (first use).
+bool UserDataManager::RestoreLoneBackup(engine::Storage& storage,
+                                        const std::function<void()>& loadComplete,
+                                        const std::function<void()>& handleFirstUse) {
+  const std::string saveFileName = State().saveFileName;
+  const std::string backup = BackupName(saveFileName);
+  std::optional<UserData> record;
+  engine::Storage::Bytes bytes;
+  std::string why;
+  switch (ReadRecord(storage, backup, record, bytes, why)) {
+    case ReadOutcome::kRead:
+      if (!storage.CopyAtomically(backup, saveFileName, why))
+        Error("Could not put back " + backup + ": " + why);
+      Warning("Userdata restored from " + backup + " (the save file was missing)");
+      Take(record, bytes, loadComplete);
+      return true;
+    case ReadOutcome::kUnreadable:
+      // The same rule as for the save file: the progress is there, so nothing may replace it.
+      Info("Loading userdata failed, file cannot be read");
+      PlayOnWithoutTheFile(storage, backup, why, loadComplete, handleFirstUse);
+      return true;
+    case ReadOutcome::kDamaged: break;
+  }
+  Warning("The lone " + backup + " cannot be used: " + why);
+  // Kept aside, or the saves to come would replace it.
+  const std::string aside = FreeAsideName(storage);
+  if (!aside.empty() && storage.Rename(backup, aside, why))
+    Warning("Unreadable userdata backup kept as " + aside);
+  return false;
+}
+
+// An unreadable file may be fine again once its permissions or device are: it
+// stays where it is, saves are refused for this run, the grown-up is told, and
+// play goes on in memory from the last good copy or a new record.
+void UserDataManager::PlayOnWithoutTheFile(engine::Storage& storage, const std::string& name,
+                                           const std::string& why,
+                                           const std::function<void()>& loadComplete,
+                                           const std::function<void()>& handleFirstUse) {
+  Warning(why);
+  State().saveBlocked = "'" + name + "' cannot be read, so it is not replaced (" + why + ")";
+  Notify(kNoticeUnreadable, "The saved progress cannot be read (" + SystemReason(why) +
+                                "), so what is played now cannot be kept. The game goes on. "
+                                "Once " +
+                                (storage.Folder() / name).string() +
+                                " can be read again, restart the game.");
+  const std::string backup = BackupName(State().saveFileName);
+  std::optional<UserData> older;
+  engine::Storage::Bytes olderBytes;
+  std::string olderWhy;
+  if (name != backup && storage.Exists(backup) &&
+      ReadRecord(storage, backup, older, olderBytes, olderWhy) == ReadOutcome::kRead) {
+    Warning("Playing on from " + backup + " while the save file cannot be read");
+    Take(older, olderBytes, loadComplete);
+    return;
+  }
+  Call(handleFirstUse);
 }
 
 std::string UserDataManager::FreeAsideName(const engine::Storage& storage) {
@@ -228,9 +255,7 @@ void UserDataManager::RecoverFromCorruptFile(engine::Storage& storage,
       if (kept && !storage.CopyAtomically(backup, saveFileName, why))
         Error("Could not put back " + backup + ": " + why);
       Warning("Userdata restored from " + backup);
-      State().loadedBytes = std::move(bytes);
-      if (UserDataManager* manager = Instance()) manager->currentUser = std::move(record);
-      Call(loadComplete);
+      Take(record, bytes, loadComplete);
       return;
     }
     Warning("The backup is unreadable too: " + why);

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "progress/UserData.h"
 #include "runtime/Singleton.h"
@@ -73,6 +75,14 @@ class UserDataManager : public Singleton<UserDataManager> {
   static void RecoverFromCorruptFile(engine::Storage& storage,
                                      const std::function<void()>& loadComplete,
                                      const std::function<void()>& handleFirstUse);
+  static void Take(std::optional<UserData>& record, std::vector<std::uint8_t>& bytes,
+                   const std::function<void()>& loadComplete);
+  static bool RestoreLoneBackup(engine::Storage& storage, const std::function<void()>& loadComplete,
+                                const std::function<void()>& handleFirstUse);
+  static void PlayOnWithoutTheFile(engine::Storage& storage, const std::string& name,
+                                   const std::string& why,
+                                   const std::function<void()>& loadComplete,
+                                   const std::function<void()>& handleFirstUse);
   static void RefreshBackup(engine::Storage& storage);
   static std::string FreeAsideName(const engine::Storage& storage);
   static void KeepOriginalBytes(engine::Storage& storage, const std::string& why);

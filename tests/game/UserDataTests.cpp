@@ -696,20 +696,26 @@ TEST_F(UserDataTest, ADamagedLoneBackupIsKeptAsideBeforeSavesCouldReplaceIt) {
 TEST_F(UserDataTest, AFileThatCannotBeReadIsLeftInPlaceAndNeverOverwritten) {
   struct Case {
     const char* what;
-    bool goodBackup;
-    int unitInPlay;  // the record the game plays on with, in memory
+    bool keepSaveFile;
+    bool keepBackup;
+    bool backupUnreadable;  // else the save file is
+    int unitInPlay;         // the record the game plays on with, in memory
   };
-  for (const Case& c : {Case{"with a good backup", true, 4}, Case{"without a backup", false, 1}}) {
+  for (const Case& c : {Case{"with a good backup", true, true, false, 4},
+                        Case{"without a backup", true, false, false, 1},
+                        Case{"a lone backup", false, true, true, 1}}) {
     SCOPED_TRACE(c.what);
     for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
     GameRuntime::State().notices = GameNotices();
     Load("kx1");
     SaveWithUnit(4);
     SaveWithUnit(9);
-    if (!c.goodBackup) fs::remove(Backup());
+    if (!c.keepBackup) fs::remove(Backup());
+    if (!c.keepSaveFile) fs::remove(SaveFile());
     const auto before = Tree(folder);
-    const std::string file = ReadFile(SaveFile());
-    FailReadsOf(SaveFile());
+    const fs::path unreadable = c.backupUnreadable ? Backup() : SaveFile();
+    const std::string file = ReadFile(unreadable);
+    FailReadsOf(unreadable);
 
     log->Clear();
     loaded = firstUse = 0;
@@ -725,7 +731,7 @@ TEST_F(UserDataTest, AFileThatCannotBeReadIsLeftInPlaceAndNeverOverwritten) {
     EXPECT_TRUE(Logged(LogLevel::Info, "Saving userdata failed"));
     engine::fileops::SetFaultHook({});
     EXPECT_EQ(Tree(folder), before);  // nothing moved aside, nothing new
-    EXPECT_EQ(ReadFile(SaveFile()), file);
+    EXPECT_EQ(ReadFile(unreadable), file);
     EXPECT_EQ(NoticeReasons(), std::vector<std::string>{UserDataManager::kNoticeUnreadable});
   }
 }

@@ -1,7 +1,9 @@
 // UserDataManager: holds the one current player record and loads, creates,
 // saves and deletes its save file ("pk_" + book id + "userdata.dat") in the
 // data folder. Saves replace the file atomically and keep the last good one
-// as ".bak"; an unreadable file is moved aside, never deleted. Main thread only.
+// as ".bak"; a damaged file is moved aside, never deleted, and one that cannot
+// be read at all is left alone and never replaced. What means progress is not
+// kept is told to the grown-up through GameRuntime::Notices(). Main thread only.
 // Its folder and file names are process-wide (GameRuntime's state), so a
 // GameRuntime::Reset forgets them.
 #pragma once

@@ -4,7 +4,6 @@
 // same reason is dropped. Main thread only.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,6 @@ class GameNotices {
   bool Post(const std::string& reason, const std::string& text);
   // Every notice posted so far, oldest first.
   const std::vector<Notice>& All() const { return posted_; }
-  // Counts posts, so a reader can tell that something new has arrived.
-  std::uint64_t Version() const { return posted_.size(); }
 
  private:
   std::vector<Notice> posted_;

@@ -5,6 +5,7 @@
 #include "core/DontDeleteOnLoad.h"
 #include "core/FirstScenePlaceholder.h"
 #include "core/GearLoader.h"
+#include "core/GrownUpNotice.h"
 #include "core/SplashScript.h"
 #include "core/TouchDispatcher.h"
 #include "core/WindowManager.h"
@@ -19,4 +20,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<DontDeleteOnLoad>();
   registry.Register<CameraFitScreen>();
   registry.Register<FirstScenePlaceholder>();
+  registry.Register<GrownUpNotice>();
 }

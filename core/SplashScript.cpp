@@ -6,6 +6,7 @@
 
 #include "assets/AssetLoadingManager.h"
 #include "core/GameManager.h"
+#include "core/GrownUpNotice.h"
 #include "engine/app/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/input/Input.h"
@@ -36,6 +37,7 @@ const std::string& SplashScript::BookIdOverride() { return GameRuntime::State().
 
 void SplashScript::Start() {
   if (!BookIdOverride().empty()) bookId = BookIdOverride();
+  GrownUpNotice::Ensure(*GetWorld());
   // These first accesses make the three managers, in this order.
   WindowManager::Instance()->gearLoader = gearLoader;
   GameManager::Instance()->artQuality = artQuality;
@@ -146,6 +148,8 @@ void SplashScript::ShowContentError(const std::string& what) {
 }
 
 void SplashScript::LoadUserBackendData() {
+  UserDataManager::FitRecordToBook(static_cast<int>(GameManager::Instance()->levelData.size()) - 1,
+                                   static_cast<int>(GameManager::Instance()->achievements.size()));
   GetLog().Info("User loaded");
   WindowManager::ChangeScene(sceneToLoad);
 }

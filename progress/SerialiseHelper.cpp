@@ -166,6 +166,12 @@ std::optional<SerialiseHelper::Bytes> SerialiseHelper::Serialise<UserData>(const
 
 template <>
 std::optional<UserData> SerialiseHelper::DeSerialise<UserData>(const Bytes& bytes) {
+  std::vector<std::string> cleaned;
+  return ReadUserData(bytes, cleaned);
+}
+
+std::optional<UserData> SerialiseHelper::ReadUserData(const Bytes& bytes,
+                                                      std::vector<std::string>& cleaned) {
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
 
@@ -212,6 +218,12 @@ std::optional<UserData> SerialiseHelper::DeSerialise<UserData>(const Bytes& byte
     else if (name == "bookId") {
       record.bookId = TextOf(element);
       ok = record.bookId.has_value();
+      if (ok && !XmlCanHold(*record.bookId)) {
+        const std::size_t before = record.bookId->size();
+        std::erase_if(*record.bookId, [](char c) { return !XmlCanHold(std::string_view(&c, 1)); });
+        cleaned.push_back("bookId: " + std::to_string(before - record.bookId->size()) +
+                          " control characters dropped");
+      }
     } else if (name == "achievements")
       readList(record.achievements);
     else if (name == "trophies")

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "progress/UserData.h"
@@ -24,6 +25,12 @@ class SerialiseHelper {
   static std::optional<T> DeSerialise(std::istream& stream);
   template <class T>
   static std::optional<T> DeSerialise(const Bytes& bytes);
+
+  // DeSerialise<UserData>, also telling what had to be cleaned: text that XML
+  // cannot write (control characters, which a character reference can smuggle
+  // in) is dropped on reading, so whatever is read can be saved again.
+  static std::optional<UserData> ReadUserData(const Bytes& bytes,
+                                              std::vector<std::string>& cleaned);
 };
 
 template <>

@@ -10,6 +10,11 @@
 
 class UserData {
  public:
+  static constexpr int kTrophyCount = 4;  // reviews 1 to 3 and the final review
+  static constexpr int kTutorialCount = 5;
+  static constexpr int kStageCount = 3;
+  static constexpr int kMaxBonus = 3;
+
   // The constructor values are what a read leaves in a field whose element is absent.
   bool isFirstRun = false;
   bool isSoundEnabled = true;
@@ -27,6 +32,11 @@ class UserData {
   // Fills a fresh record for a new player; a second call changes nothing.
   // A zero or negative count gives an empty list.
   void InitialiseUser(const std::string& newBookId, int numUnits, int numAchievements);
+  // Brings a record read from a file into the range of the book it is played with:
+  // lists padded with zeros or cut to the book's sizes, flags to 0 or 1, the unit,
+  // stage and bonus clamped. Returns what was changed, one line each; empty when
+  // the record already fitted.
+  std::vector<std::string> FitToBook(int numUnits, int numAchievements);
   // Never saved, so a record read from a file is not initialised.
   bool IsInitialised() const { return initialised; }
 

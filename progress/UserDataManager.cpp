@@ -33,13 +33,35 @@ void Call(const std::function<void()>& action) {
 
 std::string BackupName(const std::string& name) { return name + UserDataManager::kBackupSuffix; }
 
-std::optional<UserData> ReadRecord(const engine::Storage& storage, const std::string& name,
-                                   std::string& why) {
-  engine::Storage::Bytes bytes;
-  if (!storage.Read(name, bytes, why)) return std::nullopt;
-  auto record = SerialiseHelper::DeSerialise<UserData>(bytes);
-  if (!record) why = "'" + name + "' is not a readable player record";
-  return record;
+enum class ReadOutcome { kRead, kDamaged, kUnreadable };
+
+// A file that cannot be opened or read is not damaged: it may be fine once the
+// permissions or the device are. Only content that is wrong (or far too long) is.
+ReadOutcome ReadRecord(const engine::Storage& storage, const std::string& name,
+                       std::optional<UserData>& record, engine::Storage::Bytes& bytes,
+                       std::string& why) {
+  bool tooLarge = false;
+  if (!storage.ReadCapped(name, UserDataManager::kMaxSaveFileBytes, bytes, tooLarge, why))
+    return tooLarge ? ReadOutcome::kDamaged : ReadOutcome::kUnreadable;
+  std::vector<std::string> cleaned;
+  record = SerialiseHelper::ReadUserData(bytes, cleaned);
+  if (!record) {
+    why = "'" + name + "' is not a readable player record";
+    return ReadOutcome::kDamaged;
+  }
+  for (const std::string& change : cleaned) Warning("Userdata cleaned on reading: " + change);
+  return ReadOutcome::kRead;
+}
+
+// The system's words at the end of a storage error ("Permission denied",
+// "Input/output error"): the part a grown-up can act on.
+std::string SystemReason(const std::string& why) {
+  const auto colon = why.rfind(": ");
+  return colon == std::string::npos ? why : why.substr(colon + 2);
+}
+
+void Notify(const char* reason, const std::string& text) {
+  GameRuntime::Notices().Post(reason, text);
 }
 
 }  // namespace
@@ -95,6 +117,9 @@ void UserDataManager::LoadUserData(const std::string& bookId,
   const std::string folder = DataFolder();
   State().saveFileName = SaveFileName(bookId);
   State().saveFilePath = folder + "/" + State().saveFileName;
+  State().saveBlocked.clear();
+  State().loadedBytes.clear();
+  State().loadedBytesKept = false;
   const std::string saveFileName = State().saveFileName;
   ClearUserData();
 
@@ -108,18 +133,102 @@ void UserDataManager::LoadUserData(const std::string& bookId,
   engine::Storage storage(folder);
   if (!storage.IsReady()) Error("No data folder for the player record: " + storage.FolderError());
   if (!storage.Exists(saveFileName)) {
+    if (storage.Exists(BackupName(saveFileName)) &&
+        RestoreLoneBackup(storage, loadComplete, handleFirstUse))
+      return;
     Info("Seems like first use");
     Call(handleFirstUse);
     return;
   }
-  if (auto record = ReadRecord(storage, saveFileName, why)) {
-    if (UserDataManager* manager = Instance()) manager->currentUser = std::move(record);
-    Call(loadComplete);
-    return;
+  std::optional<UserData> record;
+  engine::Storage::Bytes bytes;
+  switch (ReadRecord(storage, saveFileName, record, bytes, why)) {
+    case ReadOutcome::kRead: Take(record, bytes, loadComplete); return;
+    case ReadOutcome::kUnreadable:
+      Info("Loading userdata failed, file cannot be read");
+      PlayOnWithoutTheFile(storage, saveFileName, why, loadComplete, handleFirstUse);
+      return;
+    case ReadOutcome::kDamaged: break;
   }
   Info("Loading userdata failed, file is corrupt");
   Warning(why);
   RecoverFromCorruptFile(storage, loadComplete, handleFirstUse);
+}
+
+void UserDataManager::Take(std::optional<UserData>& record, engine::Storage::Bytes& bytes,
+                           const std::function<void()>& loadComplete) {
+  State().loadedBytes = std::move(bytes);
+  if (UserDataManager* manager = Instance()) manager->currentUser = std::move(record);
+  Call(loadComplete);
+}
+
+// Only the backup is left (a save cut short between its steps): that is the
+// player's progress, not a first use. False when it cannot serve (first use).
+bool UserDataManager::RestoreLoneBackup(engine::Storage& storage,
+                                        const std::function<void()>& loadComplete,
+                                        const std::function<void()>& handleFirstUse) {
+  const std::string saveFileName = State().saveFileName;
+  const std::string backup = BackupName(saveFileName);
+  std::optional<UserData> record;
+  engine::Storage::Bytes bytes;
+  std::string why;
+  switch (ReadRecord(storage, backup, record, bytes, why)) {
+    case ReadOutcome::kRead:
+      if (!storage.CopyAtomically(backup, saveFileName, why))
+        Error("Could not put back " + backup + ": " + why);
+      Warning("Userdata restored from " + backup + " (the save file was missing)");
+      Take(record, bytes, loadComplete);
+      return true;
+    case ReadOutcome::kUnreadable:
+      // The same rule as for the save file: the progress is there, so nothing may replace it.
+      Info("Loading userdata failed, file cannot be read");
+      PlayOnWithoutTheFile(storage, backup, why, loadComplete, handleFirstUse);
+      return true;
+    case ReadOutcome::kDamaged: break;
+  }
+  Warning("The lone " + backup + " cannot be used: " + why);
+  // Kept aside, or the saves to come would replace it.
+  const std::string aside = FreeAsideName(storage);
+  if (!aside.empty() && storage.Rename(backup, aside, why))
+    Warning("Unreadable userdata backup kept as " + aside);
+  return false;
+}
+
+// An unreadable file may be fine again once its permissions or device are: it
+// stays where it is, saves are refused for this run, the grown-up is told, and
+// play goes on in memory from the last good copy or a new record.
+void UserDataManager::PlayOnWithoutTheFile(engine::Storage& storage, const std::string& name,
+                                           const std::string& why,
+                                           const std::function<void()>& loadComplete,
+                                           const std::function<void()>& handleFirstUse) {
+  Warning(why);
+  State().saveBlocked = "'" + name + "' cannot be read, so it is not replaced (" + why + ")";
+  Notify(kNoticeUnreadable, "The saved progress cannot be read (" + SystemReason(why) +
+                                "), so what is played now cannot be kept. The game goes on. "
+                                "Once " +
+                                (storage.Folder() / name).string() +
+                                " can be read again, restart the game.");
+  const std::string backup = BackupName(State().saveFileName);
+  std::optional<UserData> older;
+  engine::Storage::Bytes olderBytes;
+  std::string olderWhy;
+  if (name != backup && storage.Exists(backup) &&
+      ReadRecord(storage, backup, older, olderBytes, olderWhy) == ReadOutcome::kRead) {
+    Warning("Playing on from " + backup + " while the save file cannot be read");
+    Take(older, olderBytes, loadComplete);
+    return;
+  }
+  Call(handleFirstUse);
+}
+
+std::string UserDataManager::FreeAsideName(const engine::Storage& storage) {
+  const std::string saveFileName = State().saveFileName;
+  for (int n = 1; n <= kMaxCorruptCopies; ++n) {
+    const std::string candidate = saveFileName + kCorruptSuffix + std::to_string(n);
+    std::error_code ignored;
+    if (!std::filesystem::exists(storage.Folder() / candidate, ignored)) return candidate;
+  }
+  return {};
 }
 
 // The child must not be stuck at boot: keep the bad file for inspection, then
@@ -128,12 +237,7 @@ void UserDataManager::RecoverFromCorruptFile(engine::Storage& storage,
                                              const std::function<void()>& loadComplete,
                                              const std::function<void()>& handleFirstUse) {
   const std::string saveFileName = State().saveFileName;
-  std::string aside;
-  for (int n = 1; n <= kMaxCorruptCopies && aside.empty(); ++n) {
-    const std::string candidate = saveFileName + kCorruptSuffix + std::to_string(n);
-    std::error_code ignored;
-    if (!std::filesystem::exists(storage.Folder() / candidate, ignored)) aside = candidate;
-  }
+  const std::string aside = FreeAsideName(storage);
   std::string why = "every name for it is taken";
   const bool kept = !aside.empty() && (storage.Rename(saveFileName, aside, why) ||
                                        storage.CopyAtomically(saveFileName, aside, why));
@@ -144,19 +248,48 @@ void UserDataManager::RecoverFromCorruptFile(engine::Storage& storage,
 
   const std::string backup = BackupName(saveFileName);
   if (storage.Exists(backup)) {
-    if (auto record = ReadRecord(storage, backup, why)) {
+    std::optional<UserData> record;
+    engine::Storage::Bytes bytes;
+    if (ReadRecord(storage, backup, record, bytes, why) == ReadOutcome::kRead) {
       // Only over a file already kept aside: the unreadable one is never lost.
       if (kept && !storage.CopyAtomically(backup, saveFileName, why))
         Error("Could not put back " + backup + ": " + why);
       Warning("Userdata restored from " + backup);
-      if (UserDataManager* manager = Instance()) manager->currentUser = std::move(record);
-      Call(loadComplete);
+      Take(record, bytes, loadComplete);
       return;
     }
     Warning("The backup is unreadable too: " + why);
   }
   Warning("No good copy of the userdata; starting a new player record");
   Call(handleFirstUse);
+}
+
+void UserDataManager::FitRecordToBook(int numUnits, int numAchievements) {
+  UserDataManager* manager = Instance();
+  if (!manager || !manager->currentUser) return;
+  const std::vector<std::string> changes =
+      manager->currentUser->FitToBook(numUnits, numAchievements);
+  if (changes.empty()) return;
+  std::string list;
+  for (const std::string& change : changes) list += (list.empty() ? "" : "; ") + change;
+  Warning("Userdata brought into the book's range: " + list);
+  std::string why;
+  if (RefusedName(why)) return;
+  engine::Storage storage(DataFolder());
+  KeepOriginalBytes(storage, list);
+}
+
+// What was read is kept as it was, once, before a save replaces it with the fitted record.
+void UserDataManager::KeepOriginalBytes(engine::Storage& storage, const std::string& why) {
+  if (State().loadedBytes.empty() || State().loadedBytesKept) return;
+  const std::string aside = FreeAsideName(storage);
+  std::string error = "every name for it is taken";
+  if (aside.empty() || !storage.ReplaceAtomically(aside, State().loadedBytes, error)) {
+    Error("Could not keep the original userdata: " + error);
+    return;
+  }
+  State().loadedBytesKept = true;
+  Warning("Original userdata kept as " + aside + " (" + why + ")");
 }
 
 void UserDataManager::CreateNewUserData(const std::string& bookId, int numUnits,
@@ -168,25 +301,44 @@ void UserDataManager::CreateNewUserData(const std::string& bookId, int numUnits,
   if (UserDataManager* manager = Instance()) manager->currentUser = std::move(user);
 }
 
+// Every failure is a log line; one that means progress is not being kept at all
+// is also told to the grown-up, once per run.
+bool UserDataManager::SaveFailed(std::string why, const std::string& plainWhy) {
+  Error(why);
+  State().lastSaveError = std::move(why);
+  Info("Saving userdata failed");
+  if (!plainWhy.empty())
+    Notify(kNoticeNotKept, "Progress is not being saved: " + plainWhy +
+                               ". The game goes on, but what is played now will be lost when it "
+                               "closes.");
+  return false;
+}
+
 bool UserDataManager::SaveUserData() {
-  const auto fail = [](std::string why) {
-    Error(why);
-    State().lastSaveError = std::move(why);
-    Info("Saving userdata failed");
-    return false;
-  };
   UserDataManager* manager = Instance();
-  if (!manager || !manager->currentUser) return fail("no player record to save");
+  if (!manager || !manager->currentUser) return SaveFailed("no player record to save", "");
+  if (!State().saveBlocked.empty()) return SaveFailed(State().saveBlocked, "");
   const auto bytes = SerialiseHelper::Serialise(*manager->currentUser);
-  if (!bytes) return fail("the player record cannot be written as XML");
+  if (!bytes)
+    return SaveFailed("the player record cannot be written as XML",
+                      "the player record holds text that cannot be written");
   std::string why;
-  if (RefusedName(why)) return fail(why);
+  if (RefusedName(why))
+    return SaveFailed(why, "the book's name cannot be used as the name of a save file");
 
   const std::string folder = DataFolder();
   engine::Storage storage(folder);
-  if (!storage.IsReady()) return fail(storage.FolderError());
+  if (!storage.IsReady())
+    return SaveFailed(storage.FolderError(),
+                      "the folder for saved progress cannot be used (" + folder + ")");
+  std::error_code ignored;
+  if (std::filesystem::is_directory(storage.Folder() / State().saveFileName, ignored))
+    return SaveFailed(
+        "a folder stands where the save file belongs: " + State().saveFilePath,
+        ("a folder stands where the save file belongs (" + State().saveFilePath + ")"));
   RefreshBackup(storage);
-  if (!storage.ReplaceAtomically(State().saveFileName, *bytes, why)) return fail(why);
+  if (!storage.ReplaceAtomically(State().saveFileName, *bytes, why))
+    return SaveFailed(why, "the save file cannot be written in " + folder);
   State().lastSaveError.clear();
   Info("Userdata saved in " + folder);
   return true;
@@ -199,7 +351,9 @@ void UserDataManager::RefreshBackup(engine::Storage& storage) {
   if (!storage.Exists(saveFileName)) return;
   engine::Storage::Bytes old;
   std::string why;
-  if (!storage.Read(saveFileName, old, why) || !SerialiseHelper::DeSerialise<UserData>(old)) {
+  bool tooLarge = false;
+  if (!storage.ReadCapped(saveFileName, kMaxSaveFileBytes, old, tooLarge, why) ||
+      !SerialiseHelper::DeSerialise<UserData>(old)) {
     Warning("Kept the old " + BackupName(saveFileName) +
             ": the save file being replaced is unreadable");
     return;

@@ -1,14 +1,19 @@
 // UserDataManager: holds the one current player record and loads, creates,
 // saves and deletes its save file ("pk_" + book id + "userdata.dat") in the
 // data folder. Saves replace the file atomically and keep the last good one
-// as ".bak"; an unreadable file is moved aside, never deleted. Main thread only.
+// as ".bak"; a damaged file is moved aside, never deleted, and one that cannot
+// be read at all is left alone and never replaced. What means progress is not
+// kept is told to the grown-up through GameRuntime::Notices(). Main thread only.
 // Its folder and file names are process-wide (GameRuntime's state), so a
 // GameRuntime::Reset forgets them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "progress/UserData.h"
 #include "runtime/Singleton.h"
@@ -24,6 +29,12 @@ class UserDataManager : public Singleton<UserDataManager> {
   static constexpr const char* kBackupSuffix = ".bak";
   // An unreadable save file is kept as name + this + 1, 2, ... (the first free number).
   static constexpr const char* kCorruptSuffix = ".corrupt-";
+  // A real record is a few kilobytes; anything longer is treated as damaged
+  // rather than read whole into memory.
+  static constexpr std::size_t kMaxSaveFileBytes = 1024 * 1024;
+  // The notice reasons posted to GameRuntime::Notices().
+  static constexpr const char* kNoticeUnreadable = "userdata-unreadable";
+  static constexpr const char* kNoticeNotKept = "userdata-not-kept";
 
   // Full path of the save file; set by LoadUserData, empty before.
   static const std::string& SaveFilePath();
@@ -39,10 +50,16 @@ class UserDataManager : public Singleton<UserDataManager> {
   static std::string SaveFileName(const std::string& bookId);
 
   // Loads the book's save file and calls loadComplete, or calls handleFirstUse
-  // when there is none. An unreadable file is moved aside and the last good copy
+  // when there is none. A damaged file is moved aside and the last good copy
   // restored (loadComplete), or else handleFirstUse is called as on first use.
+  // A lone backup is restored. A file that is there but cannot be read is left
+  // alone and never overwritten this run; the grown-up is told.
   static void LoadUserData(const std::string& bookId, const std::function<void()>& loadComplete,
                            const std::function<void()>& handleFirstUse);
+  // Brings the loaded record into the book's range (the boot calls it once the
+  // level list and achievements are known). Logs what changed and, only then,
+  // keeps the file's original bytes under the next ".corrupt-" name.
+  static void FitRecordToBook(int numUnits, int numAchievements);
   // A new initialised record becomes current; nothing is written until a save.
   static void CreateNewUserData(const std::string& bookId, int numUnits, int numAchievements);
   // Writes currentUser; false (with LastSaveError) when nothing was written.
@@ -60,7 +77,19 @@ class UserDataManager : public Singleton<UserDataManager> {
   static void RecoverFromCorruptFile(engine::Storage& storage,
                                      const std::function<void()>& loadComplete,
                                      const std::function<void()>& handleFirstUse);
+  static void Take(std::optional<UserData>& record, std::vector<std::uint8_t>& bytes,
+                   const std::function<void()>& loadComplete);
+  static bool RestoreLoneBackup(engine::Storage& storage, const std::function<void()>& loadComplete,
+                                const std::function<void()>& handleFirstUse);
+  static void PlayOnWithoutTheFile(engine::Storage& storage, const std::string& name,
+                                   const std::string& why,
+                                   const std::function<void()>& loadComplete,
+                                   const std::function<void()>& handleFirstUse);
   static void RefreshBackup(engine::Storage& storage);
+  static std::string FreeAsideName(const engine::Storage& storage);
+  static void KeepOriginalBytes(engine::Storage& storage, const std::string& why);
+  // `plainWhy` is what the grown-up is told; empty tells nothing.
+  static bool SaveFailed(std::string why, const std::string& plainWhy);
   static bool RefusedName(std::string& why);
 
  protected:

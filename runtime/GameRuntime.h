@@ -19,7 +19,7 @@ class GameRuntime {
   static void Attach(engine::Application* application);
   // Forgets all process-wide state: no application, the managers of every
   // Singleton type (made again on their next Instance), the answers, the
-  // save-file names and the book override.
+  // notices, the save-file names and the book override.
   static void Reset();
 
   static engine::Application* Application();
@@ -27,6 +27,7 @@ class GameRuntime {
   static engine::World* World();
   static RuntimeState& State();
   static GameAnswers& Answers() { return State().answers; }
+  static GameNotices& Notices() { return State().notices; }
   // Counts resets; a Singleton type forgets its instance when it changes.
   static std::uint64_t Generation();
 };

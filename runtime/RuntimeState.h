@@ -1,13 +1,16 @@
 // RuntimeState: everything of the game that is process-wide, in one place, so
 // that one GameRuntime::Reset (or Attach) forgets all of it: the attached
-// application, the answers about the game state, where the player's save file
-// is, and the book the command line asked for. Plain data; the modules that
-// use a piece read and write it through their own calls.
+// application, the answers about the game state, the notices for the grown-up, where the player's
+// save file is, and the book the command line asked for. Plain data; the modules that use a piece
+// read and write it through their own calls.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/GameAnswers.h"
+#include "runtime/GameNotices.h"
 
 namespace engine {
 class Application;
@@ -16,6 +19,8 @@ class Application;
 struct RuntimeState {
   engine::Application* application = nullptr;
   GameAnswers answers;
+  // What the grown-up must be told on screen (shown by core's GrownUpNotice).
+  GameNotices notices;
 
   // The player record's files (UserDataManager): the folder chosen by the
   // command line or a test (empty: the platform's per-user folder), the save
@@ -25,6 +30,13 @@ struct RuntimeState {
   std::string saveFileName;
   std::string saveFilePath;
   std::string lastSaveError;
+  // Set when the save file is there but cannot be read: saves must not replace
+  // it, so they fail with this reason for the rest of the run.
+  std::string saveBlocked;
+  // The bytes the current record was read from, kept in case it has to be
+  // brought into the book's range (the original is then kept as a copy, once).
+  std::vector<std::uint8_t> loadedBytes;
+  bool loadedBytesKept = false;
 
   // The command line's --book, which wins over the boot scene's book id.
   std::string bookIdOverride;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <limits>
 #include <string>
 
 namespace engine::fileops {
@@ -10,6 +12,10 @@ namespace engine::fileops {
 // Each returns false and fills `error` with the path and the system's reason.
 bool IsRegularFile(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string& out, std::string& error);
+// As ReadWholeFile, but a file longer than `maxBytes` is not read at all: false with
+// `tooLarge` set, so a caller can tell a damaged file from one it could not read.
+bool ReadFileCapped(const std::string& path, std::size_t maxBytes, std::string& out, bool& tooLarge,
+                    std::string& error);
 // Creates or truncates; with `sync`, flushes the data to the device before returning.
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, bool sync,
                     std::string& error);
@@ -20,5 +26,13 @@ bool RemoveFile(const std::string& path, std::string& error);
 // Makes the folder's entries (a rename, a new file) durable.
 bool SyncFolder(const std::string& path, std::string& error);
 bool CreateFolder(const std::string& path, std::string& error);
+
+// Test seam for failures a test run as root cannot make with permissions: while set,
+// a read or a write (create, rename) of a path for which it returns true fails with
+// the `error` it filled. An empty hook clears it.
+enum class Operation { kRead, kWrite };
+using FaultHook =
+    std::function<bool(Operation operation, const std::string& path, std::string& error)>;
+void SetFaultHook(FaultHook hook);
 
 }  // namespace engine::fileops

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/io/FileOps.h"
 
@@ -39,7 +41,19 @@ class Descriptor {
   int fd_;
 };
 
+FaultHook& Faults() {
+  static FaultHook hook;
+  return hook;
+}
+
+bool Injected(Operation operation, const std::string& path, std::string& error) {
+  const FaultHook& hook = Faults();
+  return hook && hook(operation, path, error);
+}
+
 }  // namespace
+
+void SetFaultHook(FaultHook hook) { Faults() = std::move(hook); }
 
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
@@ -47,6 +61,14 @@ bool IsRegularFile(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
+  bool tooLarge = false;
+  return ReadFileCapped(path, std::numeric_limits<std::size_t>::max(), out, tooLarge, error);
+}
+
+bool ReadFileCapped(const std::string& path, std::size_t maxBytes, std::string& out, bool& tooLarge,
+                    std::string& error) {
+  tooLarge = false;
+  if (Injected(Operation::kRead, path, error)) return false;
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) {
     error = Reason("cannot open", path, errno);
@@ -61,6 +83,12 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& error
     error = "cannot read '" + path + "': not a regular file";
     return false;
   }
+  const auto tooLong = [&] {
+    tooLarge = true;
+    error = "cannot read '" + path + "': longer than " + std::to_string(maxBytes) + " bytes";
+    return false;
+  };
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLong();
   std::string data;
   data.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[64 * 1024];
@@ -72,6 +100,8 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& error
       return false;
     }
     if (got == 0) break;
+    // The file may grow while it is read; the cap holds all the same.
+    if (static_cast<std::size_t>(got) > maxBytes - data.size()) return tooLong();
     data.append(buffer, static_cast<std::size_t>(got));
   }
   out = std::move(data);
@@ -80,6 +110,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& error
 
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, bool sync,
                     std::string& error) {
+  if (Injected(Operation::kWrite, path, error)) return false;
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.Get() < 0) {
     error = Reason("cannot create", path, errno);
@@ -109,6 +140,7 @@ bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
 }
 
 bool RenameFile(const std::string& from, const std::string& to, std::string& error) {
+  if (Injected(Operation::kWrite, to, error)) return false;
   if (std::rename(from.c_str(), to.c_str()) != 0) {
     error = Reason("cannot rename", from, errno) + " (to '" + to + "')";
     return false;

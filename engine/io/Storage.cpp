@@ -108,6 +108,18 @@ bool Storage::Read(std::string_view name, Bytes& out, std::string& error) const 
   return true;
 }
 
+bool Storage::ReadCapped(std::string_view name, std::size_t maxBytes, Bytes& out, bool& tooLarge,
+                         std::string& error) const {
+  tooLarge = false;
+  if (!Usable(name, error)) return false;
+  std::string text;
+  std::string why;
+  if (!fileops::ReadFileCapped(PathOf(name), maxBytes, text, tooLarge, why))
+    return Fail(error, "storage: " + why);
+  out.assign(text.begin(), text.end());
+  return true;
+}
+
 bool Storage::Write(std::string_view name, std::string_view text, std::string& error) {
   if (!Usable(name, error)) return false;
   std::string why;

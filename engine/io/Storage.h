@@ -42,6 +42,9 @@ class Storage {
   bool Exists(std::string_view name) const;
   bool Read(std::string_view name, Bytes& out, std::string& error) const;
   bool ReadText(std::string_view name, std::string& out, std::string& error) const;
+  // As Read, but a file longer than `maxBytes` is left unread and sets `tooLarge`.
+  bool ReadCapped(std::string_view name, std::size_t maxBytes, Bytes& out, bool& tooLarge,
+                  std::string& error) const;
   // Plain write: quick, but a crash mid-way can leave a partial file.
   bool Write(std::string_view name, const Bytes& bytes, std::string& error);
   bool Write(std::string_view name, std::string_view text, std::string& error);

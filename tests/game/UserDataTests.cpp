@@ -17,6 +17,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/io/FileOps.h"
 #include "engine/io/Storage.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
@@ -101,6 +102,7 @@ struct UserDataTest : ::testing::Test {
     UserDataManager::SetDataFolder(folder.string());
   }
   ~UserDataTest() override {
+    engine::fileops::SetFaultHook({});
     GameRuntime::Attach(nullptr);  // forgets the data folder too
     std::error_code ignored;
     fs::remove_all(root, ignored);
@@ -145,6 +147,22 @@ struct UserDataTest : ::testing::Test {
   void SaveWithUnit(int unit) {
     Current().currentUnit = unit;
     ASSERT_TRUE(UserDataManager::SaveUserData()) << UserDataManager::LastSaveError();
+  }
+
+  // Reads of `path` fail as a file without read permission would (tests run as root).
+  static void FailReadsOf(const fs::path& path) {
+    engine::fileops::SetFaultHook([path](engine::fileops::Operation operation,
+                                         const std::string& target, std::string& error) {
+      if (operation != engine::fileops::Operation::kRead || fs::path(target) != path) return false;
+      error = "cannot open '" + target + "': Permission denied";
+      return true;
+    });
+  }
+
+  std::vector<std::string> NoticeReasons() const {
+    std::vector<std::string> reasons;
+    for (const auto& notice : GameRuntime::Notices().All()) reasons.push_back(notice.reason);
+    return reasons;
   }
 
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
@@ -637,6 +655,250 @@ TEST_F(UserDataTest, AnEmptyBookIdIsAnOrdinaryFile) {
   Load("");
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(Current().bookId, "");
+}
+
+// ------------------------------------------------------------------ a lone backup
+
+TEST_F(UserDataTest, ALoneBackupIsThePlayersProgressAndIsRestored) {
+  Load("kx1");
+  SaveWithUnit(4);
+  SaveWithUnit(5);  // the file with unit 4 is the backup
+  const std::string backup = ReadFile(Backup());
+  fs::remove(SaveFile());
+
+  log->Clear();
+  loaded = firstUse = 0;
+  Load("kx1");
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(firstUse, 0);
+  EXPECT_FALSE(log->Contains("Seems like first use"));
+  EXPECT_EQ(Current().currentUnit, 4);
+  EXPECT_EQ(ReadFile(SaveFile()), backup);
+  // Two more saves keep the restored progress as the backup, never a new player.
+  SaveWithUnit(6);
+  SaveWithUnit(7);
+  EXPECT_EQ(Read(ReadFile(Backup()))->currentUnit, 6);
+}
+
+TEST_F(UserDataTest, ADamagedLoneBackupIsKeptAsideBeforeSavesCouldReplaceIt) {
+  WriteFile(Backup(), "<UserData><currentUnit>");
+  Load("kx1");
+  EXPECT_EQ(firstUse, 1);
+  EXPECT_TRUE(log->Contains("Seems like first use"));
+  EXPECT_EQ(ReadFile(Aside(1)), "<UserData><currentUnit>");
+  SaveWithUnit(2);
+  SaveWithUnit(3);
+  EXPECT_EQ(ReadFile(Aside(1)), "<UserData><currentUnit>");
+}
+
+// ------------------------------------------------------------------ a file that cannot be read
+
+TEST_F(UserDataTest, AFileThatCannotBeReadIsLeftInPlaceAndNeverOverwritten) {
+  struct Case {
+    const char* what;
+    bool keepSaveFile;
+    bool keepBackup;
+    bool backupUnreadable;  // else the save file is
+    int unitInPlay;         // the record the game plays on with, in memory
+  };
+  for (const Case& c : {Case{"with a good backup", true, true, false, 4},
+                        Case{"without a backup", true, false, false, 1},
+                        Case{"a lone backup", false, true, true, 1}}) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    GameRuntime::State().notices = GameNotices();
+    Load("kx1");
+    SaveWithUnit(4);
+    SaveWithUnit(9);
+    if (!c.keepBackup) fs::remove(Backup());
+    if (!c.keepSaveFile) fs::remove(SaveFile());
+    const auto before = Tree(folder);
+    const fs::path unreadable = c.backupUnreadable ? Backup() : SaveFile();
+    const std::string file = ReadFile(unreadable);
+    FailReadsOf(unreadable);
+
+    log->Clear();
+    loaded = firstUse = 0;
+    Load("kx1");
+    EXPECT_TRUE(Logged(LogLevel::Info, "Loading userdata failed, file cannot be read"));
+    EXPECT_FALSE(log->Contains("file is corrupt"));
+    EXPECT_EQ(loaded + firstUse, 1);
+    EXPECT_EQ(Current().currentUnit, c.unitInPlay);
+    for (int i = 0; i < 2; ++i) {
+      Current().currentUnit = 20 + i;
+      EXPECT_FALSE(UserDataManager::SaveUserData());
+    }
+    EXPECT_TRUE(Logged(LogLevel::Info, "Saving userdata failed"));
+    engine::fileops::SetFaultHook({});
+    EXPECT_EQ(Tree(folder), before);  // nothing moved aside, nothing new
+    EXPECT_EQ(ReadFile(unreadable), file);
+    EXPECT_EQ(NoticeReasons(), std::vector<std::string>{UserDataManager::kNoticeUnreadable});
+  }
+}
+
+// ------------------------------------------------------------------ saves that can never work
+
+TEST_F(UserDataTest, ASaveThatCannotBeKeptTellsTheGrownUpOnceAndPlayGoesOn) {
+  struct Case {
+    const char* what;
+    std::string bookId;
+    std::function<void(UserDataTest&)> arrange;
+  };
+  const std::vector<Case> cases = {
+      {"a folder in place of the file", "kx1",
+       [](UserDataTest& t) { fs::create_directory(t.SaveFile()); }},
+      {"a data folder that cannot be written", "kx1",
+       [](UserDataTest& t) {
+         const fs::path folder = t.folder;
+         engine::fileops::SetFaultHook([folder](engine::fileops::Operation operation,
+                                                const std::string& path, std::string& error) {
+           if (operation != engine::fileops::Operation::kWrite ||
+               fs::path(path).parent_path() != folder)
+             return false;
+           error = "cannot create '" + path + "': Permission denied";
+           return true;
+         });
+       }},
+      {"a book id the save name refuses", "kx/1", [](UserDataTest&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    engine::fileops::SetFaultHook({});
+    GameRuntime::State().notices = GameNotices();
+    c.arrange(*this);
+    Load(c.bookId);
+    log->Clear();
+    for (int unit = 2; unit <= 4; ++unit) {
+      Current().currentUnit = unit;
+      EXPECT_FALSE(UserDataManager::SaveUserData());
+    }
+    EXPECT_EQ(log->Messages(LogLevel::Info), std::vector<std::string>(3, "Saving userdata failed"));
+    EXPECT_EQ(NoticeReasons(), std::vector<std::string>{UserDataManager::kNoticeNotKept});
+    EXPECT_EQ(Current().currentUnit, 4);  // the record in memory plays on
+  }
+}
+
+// ------------------------------------------------------------------ what is read can be saved
+
+TEST_F(UserDataTest, ControlCharactersInTheBookIdAreDroppedOnReadingSoSavesWork) {
+  for (const std::string ref : {"&#1;", "&#x1F;", "&#27;"}) {
+    SCOPED_TRACE(ref);
+    WriteFile(SaveFile(),
+              "<UserData><currentUnit>3</currentUnit><bookId>kx" + ref + "1</bookId></UserData>");
+    log->Clear();
+    Load("kx1");
+    EXPECT_EQ(Current().bookId, "kx1");
+    EXPECT_TRUE(LoggedStartingWith(LogLevel::Warning, "Userdata cleaned on reading: bookId"));
+    ASSERT_TRUE(UserDataManager::SaveUserData()) << UserDataManager::LastSaveError();
+    const auto back = Read(ReadFile(SaveFile()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->bookId, "kx1");
+    EXPECT_EQ(back->currentUnit, 3);
+  }
+  // The helper alone agrees with itself: its reading is always writable.
+  const auto read = Read("<UserData><bookId>a&#2;b&#9;c</bookId></UserData>");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->bookId, "ab\tc");
+  EXPECT_TRUE(SerialiseHelper::Serialise(*read));
+}
+
+// ------------------------------------------------------------------ a record from another book
+
+TEST(UserDataFit, ValuesAndListsAreBroughtIntoTheBooksRange) {
+  const auto list = [](std::size_t size, std::int32_t value) {
+    return std::optional<std::vector<std::int32_t>>(std::vector<std::int32_t>(size, value));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(UserData&)> damage;
+    std::function<void(UserData&)> expect;  // the fitted record, from a fitting one
+    std::string change;
+  };
+  const std::vector<Case> cases = {
+      {"negative unit", [](UserData& u) { u.currentUnit = -5; },
+       [](UserData& u) { u.currentUnit = 1; }, "currentUnit -5 -> 1"},
+      {"unit far beyond", [](UserData& u) { u.currentUnit = 2147483647; },
+       [](UserData& u) { u.currentUnit = 7; }, "currentUnit 2147483647 -> 7"},
+      {"stage 99", [](UserData& u) { u.currentStage = 99; },
+       [](UserData& u) { u.currentStage = 3; }, "currentStage 99 -> 3"},
+      {"negative bonus", [](UserData& u) { u.currentBonus = -1; },
+       [](UserData& u) { u.currentBonus = 0; }, "currentBonus -1 -> 0"},
+      {"book grew: more units", [&](UserData& u) { u.completedUnits = list(4, 1); },
+       [](UserData& u) { u.completedUnits = std::vector<std::int32_t>{1, 1, 1, 1, 0, 0}; },
+       "completedUnits 4 entries -> 6"},
+      {"more achievements than the book", [&](UserData& u) { u.achievements = list(13, 0); },
+       [](UserData&) {}, "achievements 13 entries -> 11"},
+      {"no tutorial list", [](UserData& u) { u.tutorialStatus.reset(); }, [](UserData&) {},
+       "tutorialStatus missing -> 5 zeros"},
+      {"flag of 7", [&](UserData& u) { u.completedUnits = list(6, 7); },
+       [&](UserData& u) { u.completedUnits = list(6, 1); },
+       "completedUnits 6 values out of range clamped"},
+      {"negative best score", [&](UserData& u) { u.trophies = list(4, -3); },
+       [&](UserData& u) { u.trophies = list(4, 0); }, "trophies 4 values out of range clamped"},
+  };
+  UserData fitting;
+  fitting.InitialiseUser("fixture", 6, 11);
+  fitting.currentUnit = 3;
+  fitting.trophies = std::vector<std::int32_t>{120, 0, 0, 0};
+  {
+    UserData untouched = fitting;
+    EXPECT_TRUE(untouched.FitToBook(6, 11).empty());
+    EXPECT_EQ(untouched, fitting);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserData record = fitting;
+    c.damage(record);
+    UserData expected = fitting;
+    c.expect(expected);
+    EXPECT_EQ(record.FitToBook(6, 11), std::vector<std::string>{c.change});
+    EXPECT_EQ(PublicFields(record), PublicFields(expected));
+  }
+}
+
+TEST_F(UserDataTest, AnOutOfRangeRecordIsFittedLoggedAndItsOriginalKeptOnlyThen) {
+  UserData fitting;
+  fitting.InitialiseUser("kx1", 6, 11);
+  const std::string good = Text(SerialiseHelper::Serialise(fitting));
+  WriteFile(SaveFile(), good);
+  Load("kx1");
+  UserDataManager::FitRecordToBook(6, 11);
+  EXPECT_FALSE(LoggedStartingWith(LogLevel::Warning, "Userdata brought into the book's range"));
+  EXPECT_FALSE(fs::exists(Aside(1)));
+
+  UserData wrong = fitting;
+  wrong.currentStage = 99;
+  wrong.completedUnits->resize(2);
+  const std::string original = Text(SerialiseHelper::Serialise(wrong));
+  WriteFile(SaveFile(), original);
+  Load("kx1");
+  UserDataManager::FitRecordToBook(6, 11);
+  UserDataManager::FitRecordToBook(6, 11);  // a second call finds nothing more to do
+  EXPECT_TRUE(Logged(LogLevel::Warning,
+                     "Userdata brought into the book's range: currentStage 99 -> 3; "
+                     "completedUnits 2 entries -> 6"));
+  EXPECT_EQ(ReadFile(Aside(1)), original);
+  EXPECT_FALSE(fs::exists(Aside(2)));
+  UserData expected = *Read(good);
+  expected.currentStage = 3;
+  EXPECT_EQ(PublicFields(Current()), PublicFields(expected));
+}
+
+// ------------------------------------------------------------------ size
+
+TEST_F(UserDataTest, AFileOverTheSizeCapIsTreatedAsDamagedWithoutReadingIt) {
+  // Well-formed, so only the cap can refuse it.
+  std::string big = "<UserData><currentUnit>4</currentUnit><!--";
+  big.append(UserDataManager::kMaxSaveFileBytes, 'x');
+  big += "--></UserData>";
+  WriteFile(SaveFile(), big);
+  Load("kx1");
+  EXPECT_TRUE(Logged(LogLevel::Info, "Loading userdata failed, file is corrupt"));
+  EXPECT_TRUE(LoggedStartingWith(LogLevel::Warning, "storage: cannot read"));
+  EXPECT_EQ(firstUse, 1);
+  EXPECT_EQ(fs::file_size(Aside(1)), big.size());
+  EXPECT_TRUE(GameRuntime::Notices().All().empty());  // damaged, not unreadable: no notice
 }
 
 }  // namespace

@@ -75,8 +75,7 @@ bool LevelLine::Read(std::string_view line, std::int32_t unitId, LevelLine& out,
   out.cardKeys.clear();
   const std::string& keys = fields.back();
   std::size_t start = 0;
-  for (std::size_t semi = keys.find(';'); semi != std::string::npos;
-       semi = keys.find(';', start)) {
+  for (std::size_t semi = keys.find(';'); semi != std::string::npos; semi = keys.find(';', start)) {
     out.cardKeys.push_back(keys.substr(start, semi - start));
     start = semi + 1;
   }

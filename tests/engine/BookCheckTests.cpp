@@ -77,7 +77,8 @@ std::string Settings(const std::string& tier2 = "<integer>20</integer>",
 
 // One entry a line from line 4 on; entry `badSpeed`'s speed is a real.
 std::string Achievements(int count, int badSpeed = -1) {
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
   for (int i = 0; i < count; ++i)
     text += "<dict><key>id</key><integer>" + std::to_string(i + 1) +
             "</integer><key>name</key><string>a</string><key>points</key><integer>0</integer>"
@@ -101,8 +102,8 @@ std::string Splash(const std::string& names) {
 }
 const std::string kFiveNames = R"("Ann", "Ben", "Cat", "Dan", "Eve")";
 
-const char* const kTableScenes[] = {"Splash",        "Intro",           "LevelSelection",
-                                    "Trophy",        "Practice",        "SingleTapGame",
+const char* const kTableScenes[] = {"Splash",          "Intro",         "LevelSelection",
+                                    "Trophy",          "Practice",      "SingleTapGame",
                                     "DragAndDropGame", "DoubleTapGame", "ReviewGame"};
 
 // The six bundle folders of a complete book "tb" and the built-in resources.
@@ -241,14 +242,12 @@ TEST(BookCheckTest, EachFaultIsNamedWithItsFileAndLine) {
       {"an empty card key", levels("h\r\n0,Unit 1,1,1,2,cat;;dog\r\n1,Final review,F,4,-1,sun"),
        "zbLevel.txt:2: an empty card key"},
       {"a trailing empty line", levels(kLevels + "\r\n"), "zbLevel.txt:5: an empty last line"},
-      {"plain line feeds",
-       levels("h\n0,Unit 1,1,1,2,cat\n1,Final review,F,4,-1,sun"),
+      {"plain line feeds", levels("h\n0,Unit 1,1,1,2,cat\n1,Final review,F,4,-1,sun"),
        "zbLevel.txt:1: ends in a bare line feed, not CR LF (so do 1 more lines)"},
       {"a card without its picture",
        [](const fs::path& c) { fs::remove(c / "books/tb/sprites/dog.png"); },
        "zbLevel.txt:2: card key \"dog\": no picture \"dog\" in \"tbsprites.hd\""},
-      {"a card without its sound",
-       [main](const fs::path& c) { fs::remove(main(c) / "sun.wav"); },
+      {"a card without its sound", [main](const fs::path& c) { fs::remove(main(c) / "sun.wav"); },
        "zbLevel.txt:3: card key \"sun\": no sound \"sun\" in \"tb\""},
       {"a special word without its sound",
        [main](const fs::path& c) { fs::remove(main(c) / "colour_uk.wav"); },
@@ -274,7 +273,8 @@ TEST(BookCheckTest, EachFaultIsNamedWithItsFileAndLine) {
        "Splash.scene.json: character \"Dan\": no template \"DanHolder\" in \"animassets.hd\""},
       {"four character names",
        [](const fs::path& c) {
-         WriteText(c / "resources/Scenes/Splash.scene.json", Splash(R"("Ann", "Ben", "Cat", "Dan")"));
+         WriteText(c / "resources/Scenes/Splash.scene.json",
+                   Splash(R"("Ann", "Ben", "Cat", "Dan")"));
        },
        "SplashScript's characterNames holds 4 names, but the boot loads 5"},
       {"a scene of the table missing",
@@ -322,9 +322,10 @@ TEST(BookCheckTest, AllFaultsOfABookAreNamedInOneRun) {
   EXPECT_EQ(run.status, BundleTool::kContentError);
   for (const char* part :
        {"settings.plist:6: \"review_score_tire2\" is real", "zbLevel.txt:2: unknown game type 9",
-        "zbLevel.txt:2: card key \"fish\": no picture", "zbLevel.txt:2: card key \"fish\": no sound",
-        "zbLevel.txt:4: an empty last line", "achievements.plist: 3 achievements",
-        "no scene 2 \"LevelSelection\"", "character \"Eve\": no template \"EveHolder\""})
+        "zbLevel.txt:2: card key \"fish\": no picture",
+        "zbLevel.txt:2: card key \"fish\": no sound", "zbLevel.txt:4: an empty last line",
+        "achievements.plist: 3 achievements", "no scene 2 \"LevelSelection\"",
+        "character \"Eve\": no template \"EveHolder\""})
     EXPECT_NE(run.err.find(part), std::string::npos) << part << " not in\n" << run.err;
   EXPECT_EQ(ErrorLines(run.err).size(), 8u) << run.err;
 }

@@ -19,6 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The 1-based line of `offset`; past the end counts as the last line.
+std::size_t LineOf(std::string_view text, std::size_t offset) {
+  const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size()));
+  return 1 + static_cast<std::size_t>(std::count(text.begin(), end, '\n'));
+}
+
 std::string At(const std::string& origin, std::size_t line) {
   return origin + ":" + std::to_string(line) + ": ";
 }
@@ -33,7 +39,8 @@ std::string KindWord(ContentKind kind) {
 }
 
 // The scene table's number of scenes: GameScenes runs from splash to game4.
-constexpr std::int32_t kSceneCount = static_cast<std::int32_t>(WindowManager::GameScenes::game4) + 1;
+constexpr std::int32_t kSceneCount =
+    static_cast<std::int32_t>(WindowManager::GameScenes::game4) + 1;
 
 // Where an ask goes: the book's own bundles are named after the book.
 enum class Where { Templates, BookPictures, SharedPictures, Animated };
@@ -104,11 +111,9 @@ BookChecker::BookChecker(std::string bookId, std::vector<const BundleSource*> bu
       resources_(std::move(resources)),
       components_(components) {}
 
-const BundleSource* BookChecker::Bundle(std::string_view name,
-                                        std::vector<std::string>& problems) const {
+const BundleSource* BookChecker::Find(std::string_view name) const {
   for (const BundleSource* b : bundles_)
     if (b->Name() == name) return b;
-  problems.push_back("no bundle \"" + std::string(name) + "\": the game stops its boot without it");
   return nullptr;
 }
 
@@ -133,21 +138,17 @@ bool BookChecker::ReadText(const BundleSource& bundle, std::string_view name, Te
 
 bool BookChecker::Require(std::string_view bundleName, ContentKind kind, const std::string& name,
                           const std::string& who, std::vector<std::string>& problems) const {
-  for (const BundleSource* b : bundles_)
-    if (b->Name() == bundleName) {
-      if (b->Find(name, kind)) return true;
-      problems.push_back(who + ": no " + KindWord(kind) + " \"" + name + "\" in \"" +
-                         std::string(bundleName) + "\"");
-      return false;
-    }
-  return false;  // the missing bundle is reported once, by Check
+  const BundleSource* bundle = Find(bundleName);
+  if (!bundle) return false;  // a missing bundle is named once, by Check
+  if (bundle->Find(name, kind)) return true;
+  problems.push_back(who + ": no " + KindWord(kind) + " \"" + name + "\" in \"" +
+                     std::string(bundleName) + "\"");
+  return false;
 }
 
 void BookChecker::CheckSettings(std::vector<std::string>& problems) const {
   const std::string main = Lower(bookId_);
-  const BundleSource* bundle = nullptr;
-  for (const BundleSource* b : bundles_)
-    if (b->Name() == main) bundle = b;
+  const BundleSource* bundle = Find(main);
   Text file;
   if (!bundle || !ReadText(*bundle, "settings", file, problems)) return;
   DataParser::Settings settings;
@@ -155,11 +156,7 @@ void BookChecker::CheckSettings(std::vector<std::string>& problems) const {
       DataParser::ReadResult::Read)
     return;
   const std::size_t keyAt = file.text.find("<key>" + std::string(GameManager::BOOKID) + "</key>");
-  const std::size_t line =
-      1 + static_cast<std::size_t>(std::count(file.text.begin(),
-                                              file.text.begin() + static_cast<std::ptrdiff_t>(
-                                                                      std::min(keyAt, file.text.size())),
-                                              '\n'));
+  const std::size_t line = LineOf(file.text, keyAt);
   const std::string book(settings[std::string(GameManager::BOOKID)].AsText().value_or(""));
   // The bundles go by the lower-case id, the save file and the map by this value.
   if (Lower(book) != main)
@@ -168,30 +165,24 @@ void BookChecker::CheckSettings(std::vector<std::string>& problems) const {
 }
 
 std::size_t BookChecker::CheckAchievements(std::vector<std::string>& problems) const {
-  const std::string main = Lower(bookId_);
-  for (const BundleSource* b : bundles_) {
-    if (b->Name() != main) continue;
-    Text file;
-    if (!ReadText(*b, "achievements", file, problems)) return 0;
-    std::vector<Achievement> achievements;
-    if (DataParser::ReadAchievements(file.text, file.origin, achievements, problems) !=
-        DataParser::ReadResult::Read)
-      return 0;
-    if (achievements.size() < kAwardedAchievements)
-      problems.push_back(file.origin + ": " + std::to_string(achievements.size()) +
-                         " achievements, but the games award indices 0 to " +
-                         std::to_string(kAwardedAchievements - 1));
-    return achievements.size();
-  }
-  return 0;
+  const BundleSource* bundle = Find(Lower(bookId_));
+  Text file;
+  if (!bundle || !ReadText(*bundle, "achievements", file, problems)) return 0;
+  std::vector<Achievement> achievements;
+  if (DataParser::ReadAchievements(file.text, file.origin, achievements, problems) !=
+      DataParser::ReadResult::Read)
+    return 0;
+  if (achievements.size() < kAwardedAchievements)
+    problems.push_back(file.origin + ": " + std::to_string(achievements.size()) +
+                       " achievements, but the games award indices 0 to " +
+                       std::to_string(kAwardedAchievements - 1));
+  return achievements.size();
 }
 
 void BookChecker::CheckLevelList(std::vector<std::string>& problems) const {
   const std::string main = Lower(bookId_);
   const std::string pictures = main + std::string(kPictureSuffix);
-  const BundleSource* bundle = nullptr;
-  for (const BundleSource* b : bundles_)
-    if (b->Name() == main) bundle = b;
+  const BundleSource* bundle = Find(main);
   Text file;
   if (!bundle || !ReadText(*bundle, "zbLevel", file, problems)) return;
 
@@ -326,9 +317,7 @@ void BookChecker::CheckCharacters(std::vector<std::string>& problems) const {
 }
 
 void BookChecker::CheckScenes(std::size_t achievements, std::vector<std::string>& problems) const {
-  const BundleSource* scenes = nullptr;
-  for (const BundleSource* b : bundles_)
-    if (b->Name() == kSceneBundle) scenes = b;
+  const BundleSource* scenes = Find(kSceneBundle);
   if (!scenes) return;
   const std::string main = Lower(bookId_);
   const std::size_t pictures = std::max(achievements, kAwardedAchievements);
@@ -347,14 +336,16 @@ void BookChecker::CheckScenes(std::size_t achievements, std::vector<std::string>
         entry = &e;
         break;
       }
-    const std::string table = "scene " + std::to_string(number) + " \"" + name + "\" of the scene table";
+    const std::string table =
+        "scene " + std::to_string(number) + " \"" + name + "\" of the scene table";
     if (!entry) {
       problems.push_back(std::string(kSceneBundle) + ": no " + table +
                          ": changing to it leaves the loading screen up");
       continue;
     }
     if (entry->name != name)
-      problems.push_back(entry->origin + ": the " + table + " loads this scene, the first whose path holds the name");
+      problems.push_back(entry->origin + ": the " + table +
+                         " loads this scene, the first whose path holds the name");
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!scenes->Read(*entry, bytes, error)) {
@@ -403,9 +394,11 @@ std::vector<std::string> BookChecker::Check() const {
   for (const std::string& name :
        {std::string(kSceneBundle), std::string(kTemplateBundle), main + std::string(kPictureSuffix),
         std::string(kSharedPictureBundle), std::string(kAnimatedBundle), main})
-    Bundle(name, problems);
+    if (!Find(name))
+      problems.push_back("no bundle \"" + name + "\": the game stops its boot without it");
   if (resources_.empty())
-    problems.push_back("no built-in resources folder: the boot scene and the special words are in it");
+    problems.push_back(
+        "no built-in resources folder: the boot scene and the special words are in it");
   CheckSettings(problems);
   CheckLevelList(problems);
   const std::size_t achievements = CheckAchievements(problems);

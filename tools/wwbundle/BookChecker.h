@@ -44,7 +44,7 @@ class BookChecker {
     std::string origin;
     std::string text;
   };
-  const BundleSource* Bundle(std::string_view name, std::vector<std::string>& problems) const;
+  const BundleSource* Find(std::string_view name) const;  // none when it is missing
   // The text entry `name` of `bundle`; false (with the problem) when it is not there.
   bool ReadText(const BundleSource& bundle, std::string_view name, Text& out,
                 std::vector<std::string>& problems) const;

@@ -313,7 +313,7 @@ TEST(BookCheckTest, AllFaultsOfABookAreNamedInOneRun) {
   const fs::path content = root.Path() / "content";
   WriteGoodBook(content);
   const fs::path main = content / "books/tb/main";
-  WriteText(main / "settings.plist", Settings("<real>2</real>"));
+  WriteText(main / "settings.plist", Settings("<real>2</real>", "tb", false));
   WriteText(main / "zbLevel.txt", "h\r\n0,Unit 1,1,9,2,cat;fish\r\n1,Final review,F,4,-1,sun\n");
   WriteText(main / "achievements.plist", Achievements(3));
   fs::remove(content / "common/LevelSelection.scene.json");
@@ -321,13 +321,14 @@ TEST(BookCheckTest, AllFaultsOfABookAreNamedInOneRun) {
   const CheckRun run = CheckBook({"tb", {}, content, {}});
   EXPECT_EQ(run.status, BundleTool::kContentError);
   for (const char* part :
-       {"settings.plist:6: \"review_score_tire2\" is real", "zbLevel.txt:2: unknown game type 9",
-        "zbLevel.txt:2: card key \"fish\": no picture",
+       {"settings.plist:6: \"review_score_tire2\" is real",
+        "settings.plist:3: \"stage_c_time_duration\" is missing",
+        "zbLevel.txt:2: unknown game type 9", "zbLevel.txt:2: card key \"fish\": no picture",
         "zbLevel.txt:2: card key \"fish\": no sound", "zbLevel.txt:4: an empty last line",
         "achievements.plist: 3 achievements", "no scene 2 \"LevelSelection\"",
         "character \"Eve\": no template \"EveHolder\""})
     EXPECT_NE(run.err.find(part), std::string::npos) << part << " not in\n" << run.err;
-  EXPECT_EQ(ErrorLines(run.err).size(), 8u) << run.err;
+  EXPECT_EQ(ErrorLines(run.err).size(), 9u) << run.err;
 }
 
 TEST(BookCheckTest, TheFixtureBookLacksOnlyItsCardPicturesAndSounds) {

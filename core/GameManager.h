@@ -39,7 +39,9 @@ class GameManager : public Singleton<GameManager> {
   // The content fields are empty until the boot parses their files.
   bool isPaused = false;
   std::map<std::string, SettingValue, std::less<>> settings;
-  std::vector<std::string> levelData;  // one entry per line; line 0 is the header
+  // One entry per line, without its line end (a CRLF's carriage return
+  // included), so a last card key is used as it is; line 0 is the header.
+  std::vector<std::string> levelData;
   std::vector<Achievement> achievements;
   std::vector<SpecialWord> specialWords;
   std::array<std::shared_ptr<const engine::Template>, kCharacterCount> AllCharacters;
@@ -63,6 +65,10 @@ class GameManager : public Singleton<GameManager> {
   // The same for a given book id.
   std::optional<SpecialWord> FindSpecialWord(const std::string& word,
                                              std::string_view bookId) const;
+  // The rule of both, on any list and without logging: the first entry for
+  // `word` (exactly) whose book is `bookId` ignoring case.
+  static const SpecialWord* SpecialWordFor(const std::vector<SpecialWord>& specialWords,
+                                           std::string_view word, std::string_view bookId);
 
   // A line or field that is missing, or a field that is not a decimal int32,
   // throws std::out_of_range or std::invalid_argument naming the line.

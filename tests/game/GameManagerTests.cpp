@@ -275,7 +275,7 @@ TEST_F(GameManagerTest, SpecialWordsKeepEachFieldAndAnEmptyFileIsSilent) {
   EXPECT_TRUE(log->Messages().empty());
 }
 
-TEST_F(GameManagerTest, TheLevelListIsSplitAtLineFeedsOnly) {
+TEST_F(GameManagerTest, TheLevelListIsSplitAtLineFeedsAndLosesOnlyItsCarriageReturns) {
   struct Case {
     const char* what;
     std::string text;
@@ -283,12 +283,15 @@ TEST_F(GameManagerTest, TheLevelListIsSplitAtLineFeedsOnly) {
   };
   const std::vector<Case> cases = {
       {"CRLF, no break after the last line",
-       "header\r\n1,Unit 1\r\n2,Review 1",
-       {"header\r", "1,Unit 1\r", "2,Review 1"}},
-      {"a break after the last line", "a\nb\n", {"a", "b", ""}},
+       "header\r\n1,Unit 1,cat\r\n2,Review 1,dog",
+       {"header", "1,Unit 1,cat", "2,Review 1,dog"}},
+      {"plain line feeds keep every last letter", "h\nx,cat\ny,dog", {"h", "x,cat", "y,dog"}},
+      {"a break after the last line makes no empty unit", "a\r\nb\r\n", {"a", "b"}},
+      {"only one carriage return goes", "a\r\r\nb\r", {"a\r", "b"}},
       {"an empty line inside", "a\n\n b ", {"a", "", " b "}},
       {"a lone carriage return stays inside its line", "a\rb\nc", {"a\rb", "c"}},
       {"empty text", "", {""}},
+      {"a lone line break", "\n", {""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -118,8 +118,8 @@ TEST_F(LevelLookupTest, AShortLineOrANonNumberFieldThrows) {
   EXPECT_THROW(manager->FindNextUnitType(0), std::invalid_argument);  // "x"
   EXPECT_THROW(manager->FindNextUnit(1), std::out_of_range);          // two fields only
   EXPECT_THROW(manager->FindNextUnitType(1), std::out_of_range);
-  EXPECT_EQ(manager->FindReviewName(2), "Unit 2\r");          // the last field keeps the line break
-  EXPECT_THROW(manager->FindNextUnit(2), std::out_of_range);  // beyond 32 bits
+  EXPECT_EQ(manager->FindReviewName(2), "Unit 2");  // the line end is not part of the field
+  EXPECT_THROW(manager->FindNextUnit(2), std::out_of_range);   // beyond 32 bits
   EXPECT_THROW(manager->FindNextUnit(-2), std::out_of_range);  // unit id -1
   EXPECT_THROW(manager->FindReviewName(-1), std::out_of_range);
 }
@@ -169,6 +169,15 @@ TEST_F(LevelLookupTest, FindSpecialWordWithoutAPlayerBookFindsNothing) {
   UserDataManager::ClearUserData();
   EXPECT_EQ(manager->FindSpecialWord("apple"), std::nullopt);
   EXPECT_EQ(manager->FindSpecialWord("apple", "KX2"), manager->specialWords[0]);
+}
+
+TEST_F(LevelLookupTest, ALineBreakAfterTheLastLineAddsNoUnit) {
+  DataParser().ParseLevelData(Text("zbLevel", FortyNodeList() + "\r\n").get());
+  ASSERT_EQ(manager->levelData.size(), 41u);
+  EXPECT_EQ(manager->levelData.back(), "39,Final Review,The End,4,-1,cat;dog");
+  EXPECT_EQ(manager->FindNextUnitType(40), -1);
+  manager->selectedUnit = 40;
+  EXPECT_EQ(manager->FindNextUnit(0), -1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/scene/EngineComponents.h"
 #include "tools/wwbundle/ArchiveSource.h"
+#include "tools/wwbundle/BookChecker.h"
 #include "tools/wwbundle/BundleManifest.h"
 #include "tools/wwbundle/BundleWriter.h"
 #include "tools/wwbundle/ContentLookup.h"
@@ -25,7 +26,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: wwbundle build <source folder> <output bundle file> [--assets-root <content folder>]\n"
     "                      [--depfile <file>]\n"
-    "       wwbundle check <bundle file>... [--resources <resources folder>]\n";
+    "       wwbundle check <bundle file>... [--resources <resources folder>]\n"
+    "       wwbundle check-book --book <id> (--streaming-assets <folder> | --content <folder>)\n"
+    "                           [--resources <resources folder>]\n";
 
 // Every bundle source folder under `root`, in path order; a bundle folder's
 // own subfolders are not searched further.
@@ -252,6 +255,64 @@ int BundleTool::Check(const CheckOptions& options) {
   return result;
 }
 
+int BundleTool::CheckBook(const BookOptions& options) {
+  std::vector<std::string> problems;
+  std::vector<std::unique_ptr<BundleSource>> sources;
+  fs::path resources = options.resources;
+  const std::string main = BookChecker::Lower(options.book);
+  const std::vector<std::string> names = {std::string(BookChecker::kSceneBundle),
+                                          std::string(BookChecker::kTemplateBundle),
+                                          main + std::string(BookChecker::kPictureSuffix),
+                                          std::string(BookChecker::kSharedPictureBundle),
+                                          std::string(BookChecker::kAnimatedBundle),
+                                          main};
+  std::error_code ec;
+  SvgRasteriser rasteriser(rasteriser_);
+  if (!options.streamingAssets.empty()) {
+    if (!fs::is_directory(options.streamingAssets, ec))
+      return Report({options.streamingAssets.string() + ": not a folder"}, "nothing checked");
+    for (const std::string& name : names) {
+      const fs::path file = options.streamingAssets / name;
+      if (!fs::exists(file, ec)) continue;  // BookChecker names each missing bundle
+      std::string error;
+      auto bundle = ArchiveSource::Open(file.string(), error);
+      if (!bundle) {
+        problems.push_back(error);
+        continue;
+      }
+      sources.push_back(std::move(bundle));
+    }
+    if (resources.empty()) resources = options.streamingAssets.parent_path() / "resources";
+  } else {
+    const auto folders = BundleFolders(options.content, ec);
+    if (ec || !fs::is_directory(options.content, ec))
+      return Report({options.content.string() + ": not a content folder"}, "nothing checked");
+    for (const fs::path& folder : folders) {
+      // Files a build would refuse are `build`'s to report; here only the bundles count.
+      std::vector<std::string> ignored;
+      auto bundle = FolderSource::Open(folder, rasteriser, ignored);
+      if (bundle && std::find(names.begin(), names.end(), bundle->Name()) != names.end())
+        sources.push_back(std::move(bundle));
+    }
+    if (resources.empty()) resources = options.content / "resources";
+  }
+  if (!fs::is_directory(resources, ec)) resources.clear();
+
+  std::vector<const BundleSource*> known;
+  for (const auto& s : sources) known.push_back(s.get());
+  // Every entry loads as in the game first: a card picture that is there but
+  // does not decode is as missing as one that is not there.
+  const ContentLookup lookup(known, resources, components_, behaviours_);
+  for (const BundleSource* bundle : known) Validate(*bundle, lookup, problems);
+  const BookChecker checker(options.book, known, resources, components_);
+  for (std::string& p : checker.Check()) problems.push_back(std::move(p));
+  const int result = Report(problems, "the book \"" + options.book + "\" is not complete");
+  if (result == kOk)
+    out_ << "wwbundle: the book \"" << options.book << "\" checks out: " << known.size()
+         << " bundles, no problems\n";
+  return result;
+}
+
 int BundleTool::Usage(const std::string& problem) {
   err_ << "wwbundle: " << problem << "\n" << kUsage;
   return kUsageError;
@@ -267,14 +328,16 @@ int BundleTool::Run(const std::vector<std::string>& args) {
   // Options take their value from the next word; the rest are positional.
   std::vector<std::string> positional;
   std::map<std::string, std::string> values;
-  const std::set<std::string> known = command == "build"
-                                          ? std::set<std::string>{"--assets-root", "--depfile"}
-                                          : std::set<std::string>{"--resources"};
+  const std::set<std::string> known =
+      command == "build" ? std::set<std::string>{"--assets-root", "--depfile"}
+      : command == "check-book"
+          ? std::set<std::string>{"--book", "--streaming-assets", "--content", "--resources"}
+          : std::set<std::string>{"--resources"};
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) == 0) {
       if (!known.count(a)) return Usage("unknown option " + a);
-      if (i + 1 >= args.size()) return Usage(a + " needs a folder");
+      if (i + 1 >= args.size()) return Usage(a + " needs a value");
       if (values.count(a)) return Usage(a + " given twice");
       values[a] = args[++i];
     } else {
@@ -292,6 +355,14 @@ int BundleTool::Run(const std::vector<std::string>& args) {
     options.bundles.assign(positional.begin(), positional.end());
     options.resources = values["--resources"];
     return Check(options);
+  }
+  if (command == "check-book") {
+    if (!positional.empty()) return Usage("check-book takes only options");
+    if (values["--book"].empty()) return Usage("check-book needs --book");
+    if (values["--streaming-assets"].empty() == values["--content"].empty())
+      return Usage("check-book needs one of --streaming-assets and --content");
+    return CheckBook({values["--book"], values["--streaming-assets"], values["--content"],
+                      values["--resources"]});
   }
   return Usage("unknown command \"" + command + "\"");
 }

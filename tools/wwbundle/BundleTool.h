@@ -1,7 +1,8 @@
-// BundleTool: the two commands of wwbundle. `build` makes one bundle file
-// from a source folder after checking every file in it; `check` lists and
-// checks bundle files already built. Both check with the engine's own
-// component and behaviour registries, decoders and loaders.
+// BundleTool: the commands of wwbundle. `build` makes one bundle file from a
+// source folder after checking every file in it; `check` lists and checks
+// bundle files already built; `check-book` checks a whole book as the game
+// plays it (BookChecker) on top of what `check` does. All check with the
+// engine's own component and behaviour registries, decoders and loaders.
 #pragma once
 
 #include <filesystem>
@@ -42,6 +43,16 @@ class BundleTool {
     std::filesystem::path resources;
   };
 
+  struct BookOptions {
+    std::string book;  // the book id: its bundles are "<id>" and "<id>sprites.hd"
+    // Exactly one of the two: the built bundles (a StreamingAssets folder) or
+    // the content folder of bundle sources.
+    std::filesystem::path streamingAssets;
+    std::filesystem::path content;
+    // Empty: "resources" beside StreamingAssets, or the content folder's own.
+    std::filesystem::path resources;
+  };
+
   // Listings go to `out`, problems to `err`. `rasteriser` is the SVG program.
   BundleTool(std::ostream& out, std::ostream& err,
              std::string rasteriser = SvgRasteriser::kDefaultProgram);
@@ -53,7 +64,8 @@ class BundleTool {
 
   int Build(const BuildOptions& options);
   int Check(const CheckOptions& options);
-  // A whole command line without the program name: "build ..." or "check ...".
+  int CheckBook(const BookOptions& options);
+  // A whole command line without the program name: "build ...", "check ..." or "check-book ...".
   int Run(const std::vector<std::string>& args);
 
  private:

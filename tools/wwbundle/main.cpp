@@ -1,6 +1,6 @@
-// wwbundle: builds the game's asset bundles from content/ and checks bundle
-// files. Exit status 0 when all is well, 1 for content problems, 2 for a bad
-// command line.
+// wwbundle: builds the game's asset bundles from content/, checks bundle
+// files, and checks a whole book (check-book). Exit status 0 when all is
+// well, 1 for content problems, 2 for a bad command line.
 #include <exception>
 #include <iostream>
 #include <string>

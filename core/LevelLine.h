@@ -1,0 +1,43 @@
+// LevelLine: one node line of the level list — "index,name,text,type,next,
+// keys" — split and read as the map, the games and the lookups read it. The
+// lookups and wwbundle's book check share these rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LevelLine {
+ public:
+  static constexpr std::size_t kFieldCount = 6;  // cardKeys may be later, it is always the last
+  static constexpr std::size_t kUnitTypeField = 3;
+  static constexpr std::size_t kNextUnitField = 4;
+  static constexpr std::int32_t kSingleTap = 1;
+  static constexpr std::int32_t kDragAndDrop = 2;
+  static constexpr std::int32_t kDoubleTap = 3;
+  static constexpr std::int32_t kReview = 4;
+  static constexpr std::int32_t kLastNode = -1;  // nextUnit of the last line
+
+  std::int32_t unitIndex = 0;
+  std::string unitName;
+  std::string nodeText;
+  std::int32_t unitType = 0;
+  std::int32_t nextUnit = 0;
+  std::vector<std::string> cardKeys;
+
+  // A unit is played by a game of its type; any other line is a review.
+  bool IsUnit() const;
+
+  // Split at every ","; empty fields stay.
+  static std::vector<std::string> SplitFields(std::string_view line);
+  // Field `index` as a signed 32-bit decimal number (blanks around it and a
+  // leading "+" allowed); throws std::out_of_range or std::invalid_argument
+  // naming line `unitId` and the field.
+  static std::int32_t IntField(const std::vector<std::string>& fields, std::size_t index,
+                               std::int32_t unitId);
+  // Every field of line `unitId`; false with each problem in `problems`.
+  static bool Read(std::string_view line, std::int32_t unitId, LevelLine& out,
+                   std::vector<std::string>& problems);
+};

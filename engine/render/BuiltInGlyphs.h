@@ -1,0 +1,21 @@
+// BuiltInGlyphs: a 5x7 bitmap of each printable ASCII character, compiled
+// in, so the engine can still write a message when no font file can be read.
+// Rows run top to bottom; bit 4 is the leftmost column.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace engine {
+
+class BuiltInGlyphs {
+ public:
+  static constexpr int kWidth = 5;
+  static constexpr int kHeight = 7;
+  using Rows = std::array<std::uint8_t, kHeight>;
+
+  // The rows of `c`; an outlined box for anything outside ' ' to '~'.
+  static const Rows& Of(char32_t c);
+};
+
+}  // namespace engine

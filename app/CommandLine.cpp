@@ -86,7 +86,7 @@ std::string CommandLine::Usage() {
          "  --script FILE      play the commands of FILE (waits, taps, screenshots...)\n"
          "                     and end with its status: 0 done, 3 unreadable script,\n"
          "                     4 a wait timed out, 5 an expect failed, 6 an action\n"
-         "                     failed, 7 the game quit first\n"
+         "                     failed, 7 the game quit first (8 as below)\n"
          "  --demo             run the engine demo instead of the game\n"
          "  --help             show this help\n"
          "Exit status: 0 the run ended, 1 the run failed (a window, the screenshot),\n"

@@ -152,7 +152,10 @@ std::vector<std::string> SplashScript::InstalledBooks(const std::string& streami
   static constexpr std::string_view kPictures = "sprites.hd";
   std::vector<std::string> books;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(streamingAssets, ec)) {
+  // Stepped with an error code: a folder that cannot be listed lists no book.
+  for (std::filesystem::directory_iterator it(streamingAssets, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::filesystem::directory_entry& entry = *it;
     const std::string file = entry.path().filename().string();
     if (file.size() <= kPictures.size() || !file.ends_with(kPictures)) continue;
     const std::string id = file.substr(0, file.size() - kPictures.size());

@@ -40,7 +40,12 @@ const std::string& SplashScript::BookIdOverride() { return GameRuntime::State().
 void SplashScript::Start() {
   if (!BookIdOverride().empty()) bookId = BookIdOverride();
   // These first accesses make the three managers, in this order.
-  WindowManager::Instance()->gearLoader = gearLoader;
+  WindowManager* windows = WindowManager::Instance();
+  // A second boot (the intro starting over) brings its own loading screen;
+  // the old one would otherwise linger among the survivors for good.
+  if (engine::SceneObject* old = windows->gearLoader.Get(); old && old != gearLoader.Get())
+    old->Destroy();
+  windows->gearLoader = gearLoader;
   GameManager::Instance()->artQuality = artQuality;
   AssetLoadingManager* assets = AssetLoadingManager::Instance();
   assets->SetInitFailed(*this, [this](const std::string& bundle) { BundleMissing(bundle); });

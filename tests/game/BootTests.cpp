@@ -236,6 +236,12 @@ TEST(BootStops, ChangeSceneToSplashReloadsTheBootScene) {
   ASSERT_TRUE(game.WaitForScene("Intro"));
   const auto lines = game.LogLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Assetbundle Inited"), 2);
+  // One loading screen survives, the second boot's, and it is hidden again.
+  const auto& survivors = game.App().GetWorld().PersistentScene().Roots();
+  EXPECT_EQ(std::count_if(survivors.begin(), survivors.end(),
+                          [](const auto& o) { return o->Name() == "LoadingScreen"; }),
+            1);
+  EXPECT_FALSE(game.App().GetWorld().PersistentScene().Find("LoadingScreen")->ActiveSelf());
   EXPECT_FALSE(game.LogContains("Error loading"));
   EXPECT_FALSE(game.App().StoppedOnError());
 }

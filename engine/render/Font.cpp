@@ -44,10 +44,10 @@ constexpr int kGlyphGap = 1;  // keeps neighbours from bleeding into each other 
 Font::Font(_TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixelSize) {
   if (!font_) {
     // Capitals about 0.7 of the size, as in a typical face; one blank row
-    // above them and three below make the line.
+    // above them, the tails and two more below make the line.
     builtInScale_ = std::max(1, (pixelSize + 5) / 10);
-    ascent_ = static_cast<float>((BuiltInGlyphs::kHeight + 1) * builtInScale_);
-    lineHeight_ = static_cast<float>((BuiltInGlyphs::kHeight + 4) * builtInScale_);
+    ascent_ = static_cast<float>((BuiltInGlyphs::kAboveBaseline + 1) * builtInScale_);
+    lineHeight_ = static_cast<float>((BuiltInGlyphs::kHeight + 2) * builtInScale_);
     return;
   }
   ascent_ = static_cast<float>(TTF_FontAscent(font_));
@@ -130,7 +130,7 @@ void Font::BuiltInGlyph(char32_t c, Entry& e) const {
   e.glyph.width = BuiltInGlyphs::kWidth * s;
   e.glyph.height = BuiltInGlyphs::kHeight * s;
   e.glyph.offsetX = 0;
-  e.glyph.offsetY = -static_cast<float>(BuiltInGlyphs::kHeight * s);
+  e.glyph.offsetY = -static_cast<float>(BuiltInGlyphs::kAboveBaseline * s);
   e.alpha.assign(static_cast<std::size_t>(e.glyph.width) * e.glyph.height, 0);
   for (int y = 0; y < e.glyph.height; ++y)
     for (int x = 0; x < e.glyph.width; ++x)

@@ -17,6 +17,14 @@ bool ParseSeconds(const std::string& text, double& out) {
   }
 }
 
+// A headless run goes as fast as it can: a day of game time already takes
+// hours, and anything longer is a typo, not a test.
+constexpr double kMaxRunFor = 86400;
+
+// Book ids name bundle and save files, so they keep to what a file name takes
+// on every system, and never start with '-' (read as an option by tools).
+constexpr std::size_t kMaxBookIdLength = 64;
+
 bool ParseSeed(const std::string& text, std::uint64_t& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -53,24 +61,37 @@ bool ParseWindowSize(const std::string& text, WindowSize& out, std::string& erro
 
 }  // namespace
 
+bool CommandLine::IsBookId(std::string_view id) {
+  auto plain = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  if (id.empty() || id.size() > kMaxBookIdLength || !plain(id.front())) return false;
+  return std::all_of(id.begin(), id.end(),
+                     [&](char c) { return plain(c) || c == '-' || c == '_'; });
+}
+
 std::string CommandLine::Usage() {
   return "Usage: wordworks [options]\n"
          "  --headless         run without a window, on a virtual clock, as fast as it can\n"
          "  --fullscreen       start in fullscreen (F11 switches in the window)\n"
          "  --window WxH       the window's size in pixels (default 1280x720)\n"
-         "  --run-for SECONDS  quit after that much game time\n"
+         "  --run-for SECONDS  quit after that much game time (at most 86400, a day)\n"
          "  --seed N           seed of the random numbers (default 1)\n"
          "  --log FILE         also write the log to FILE\n"
          "  --screenshot FILE  write the last frame as a PNG when the run ends\n"
          "  --book ID          play this book instead of the one the game is set up for\n"
+         "                     (letters, digits, '-' and '_', starting with a letter or digit)\n"
          "  --data-dir DIR     keep the player's progress in DIR\n"
          "  --content DIR      read the asset bundles from DIR instead of StreamingAssets\n"
          "  --script FILE      play the commands of FILE (waits, taps, screenshots...)\n"
          "                     and end with its status: 0 done, 3 unreadable script,\n"
          "                     4 a wait timed out, 5 an expect failed, 6 an action\n"
-         "                     failed, 7 the game quit first\n"
+         "                     failed, 7 the game quit first (8 as below)\n"
          "  --demo             run the engine demo instead of the game\n"
-         "  --help             show this help\n";
+         "  --help             show this help\n"
+         "Exit status: 0 the run ended, 1 the run failed (a window, the screenshot),\n"
+         "2 a bad command line, 8 the game stopped on its error screen (its content\n"
+         "is broken or missing: the message says what).\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args,
@@ -94,14 +115,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--book") {
       const std::string* v = value("a book id");
       if (!v) return std::nullopt;
-      // The id names the save file: nothing that could leave the data folder.
-      const bool bad = v->empty() || v->find_first_of("/\\:") != std::string::npos ||
-                       v->find("..") != std::string::npos ||
-                       std::any_of(v->begin(), v->end(), [](char c) {
-                         return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-                       });
-      if (bad) {
-        error = "--book needs a plain book id (letters, digits, no path), not \"" + *v + "\"";
+      if (!IsBookId(*v)) {
+        error =
+            "--book needs a book id of 1 to " + std::to_string(kMaxBookIdLength) +
+            " letters (a-z, A-Z), digits, '-' and '_', starting with a letter or digit, not \"" +
+            *v + "\"";
         return std::nullopt;
       }
       cl.book = *v;
@@ -129,6 +147,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!v) return std::nullopt;
       if (!ParseSeconds(*v, seconds)) {
         error = "--run-for needs a number of seconds, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      if (seconds > kMaxRunFor) {
+        error = "--run-for takes at most " + std::to_string(static_cast<int>(kMaxRunFor)) +
+                " seconds (a day), not \"" + *v + "\"";
         return std::nullopt;
       }
       cl.runFor = seconds;

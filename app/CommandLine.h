@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct WindowSize {
@@ -30,4 +31,7 @@ struct CommandLine {
   // Parses argv[1..]; on failure returns none and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
   static std::string Usage();
+  // Letters a-z and A-Z, digits, '-' and '_', 1 to 64 of them, not starting
+  // with '-' or '_': a file name on every system.
+  static bool IsBookId(std::string_view id);
 };

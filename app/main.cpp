@@ -26,6 +26,14 @@
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
+namespace {
+
+// The exit status of a run that stopped on the game's error screen (broken or
+// missing content); 1 and 2 and the play scripts' 3 to 7 are listed in the README.
+constexpr int kStoppedOnErrorStatus = 8;
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string error;
   const auto cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -123,6 +131,8 @@ int main(int argc, char** argv) {
       if (status == 0) status = 1;
     }
   }
+  // Scripts and CI must tell a game that never started from one that did.
+  if (status == 0 && app->StoppedOnError()) status = kStoppedOnErrorStatus;
   app->GetLog().Info("Quit after " + std::to_string(app->GetClock().FrameCount()) + " frames");
   driver.reset();
   app.reset();  // the world goes before the platform it draws on

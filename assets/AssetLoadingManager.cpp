@@ -249,12 +249,24 @@ AssetLoadingManager::Result<const engine::Template> AssetLoadingManager::LoadPre
   return Await<const engine::Template>(AnimSlot, std::move(assetName), engine::AssetKind::Template);
 }
 
-void AssetLoadingManager::LoadLevel(std::string levelName) {
+engine::Awaited<engine::SceneLoadOutcome> AssetLoadingManager::LoadLevel(std::string levelName) {
+  engine::Completer<engine::SceneLoadOutcome> done;
   if (AssetLoadingManager* self = Instance())
-    Start(self->InitializeLevelAsync(std::move(levelName), false));
+    Start(self->InitializeLevelAsync(std::move(levelName), false, done));
+  return done.GetAwaited();
 }
 
-engine::Routine AssetLoadingManager::InitializeLevelAsync(std::string levelName, bool isAdditive) {
+engine::Routine AssetLoadingManager::InitializeLevelAsync(
+    std::string levelName, bool isAdditive, engine::Completer<engine::SceneLoadOutcome> done) {
+  const auto mode = isAdditive ? engine::SceneLoadMode::Additive : engine::SceneLoadMode::Single;
+  engine::SceneManager& scenes = App().GetScenes();
+  // The boot scene is not in the scene bundle: it ships in the built-in resources.
+  if (!levelName.empty() && levelName == scenes.BootSceneName()) {
+    const engine::SceneLoadOutcome outcome = co_await scenes.LoadScene(levelName, mode);
+    if (!outcome.loaded) GetLog().Info("Error loading " + levelName);
+    done.Complete(outcome);
+    co_return;
+  }
   const double start = Now();
   const std::optional<bool> open =
       co_await EnsureBundle({&sceneBundleName, &locallyLoadedSceneBundle}, levelName);
@@ -271,10 +283,15 @@ engine::Routine AssetLoadingManager::InitializeLevelAsync(std::string levelName,
   }
   if (found.empty()) {
     GetLog().Info("Error loading " + levelName);
+    done.Complete({false, open && *open
+                              ? "it is not in the bundle \"" + sceneBundleName + "\""
+                              : "the bundle \"" + sceneBundleName + "\" cannot be opened"});
     co_return;
   }
   GetLog().Info("Valid path found!" + found);
-  App().GetScenes().SetSceneBundle(sceneBundleName);
-  App().GetScenes().LoadScene(
-      found, isAdditive ? engine::SceneLoadMode::Additive : engine::SceneLoadMode::Single);
+  scenes.SetSceneBundle(sceneBundleName);
+  const engine::SceneLoadOutcome outcome = co_await scenes.LoadScene(found, mode);
+  // A scene file that is broken or names what this game lacks fails like a missing one.
+  if (!outcome.loaded) GetLog().Info("Error loading " + levelName);
+  done.Complete(outcome);
 }

@@ -16,6 +16,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/time/OwnedAction.h"
 #include "engine/time/Routine.h"
@@ -48,7 +49,10 @@ class AssetLoadingManager : public Singleton<AssetLoadingManager> {
                             Action<const engine::Sprite> axn);
   void LoadPrefabVariantAsset(engine::Component& owner, std::string assetName,
                               Action<const engine::Template> axn);
-  void LoadLevel(std::string levelName);
+  // Loads the scene named `levelName` (the boot scene from the built-in
+  // resources, any other from the scene bundle); the outcome says whether it
+  // came, and after "Error loading " why not.
+  engine::Awaited<engine::SceneLoadOutcome> LoadLevel(std::string levelName);
 
   // The same loads for a routine; none when the load fails or cannot start.
   Result<engine::TextAsset> LoadTextAsset(std::string assetName);
@@ -81,7 +85,8 @@ class AssetLoadingManager : public Singleton<AssetLoadingManager> {
   engine::Routine Initialize(engine::OwnedAction<void()> initComplete);
   engine::Routine LoadAsset(BundleSlot slot, std::string assetName, engine::AssetKind kind,
                             AssetAction axn);
-  engine::Routine InitializeLevelAsync(std::string levelName, bool isAdditive);
+  engine::Routine InitializeLevelAsync(std::string levelName, bool isAdditive,
+                                       engine::Completer<engine::SceneLoadOutcome> done);
   // Opens the slot's bundle if it is not open yet; false when it cannot be.
   engine::ValueRoutine<bool> EnsureBundle(BundleSlot slot, std::string name);
   static void Start(engine::Routine routine);

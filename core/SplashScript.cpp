@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "assets/AssetLoadingManager.h"
@@ -39,12 +42,15 @@ void SplashScript::Start() {
   if (!BookIdOverride().empty()) bookId = BookIdOverride();
   GrownUpNotice::Ensure(*GetWorld());
   // These first accesses make the three managers, in this order.
-  WindowManager::Instance()->gearLoader = gearLoader;
+  WindowManager* windows = WindowManager::Instance();
+  // A second boot (the intro starting over) brings its own loading screen;
+  // the old one would otherwise linger among the survivors for good.
+  if (engine::SceneObject* old = windows->gearLoader.Get(); old && old != gearLoader.Get())
+    old->Destroy();
+  windows->gearLoader = gearLoader;
   GameManager::Instance()->artQuality = artQuality;
   AssetLoadingManager* assets = AssetLoadingManager::Instance();
-  assets->SetInitFailed(*this, [this](const std::string& bundle) {
-    ShowContentError("the bundle \"" + bundle + "\" is missing or damaged");
-  });
+  assets->SetInitFailed(*this, [this](const std::string& bundle) { BundleMissing(bundle); });
   assets->InitManager(*this, Lower(bookId), artQuality, [this] { LoadSettings(); });
   if (engine::Text* label = buildText.Get())
     label->text = bookId + " build v" + build + " " + Upper(artQuality);
@@ -76,6 +82,10 @@ void SplashScript::SettingsLoaded(std::shared_ptr<engine::TextAsset> tA) {
 void SplashScript::LevelDataLoaded(std::shared_ptr<engine::TextAsset> tA) {
   GetLog().Info("Leveldata Loaded");
   dt.ParseLevelData(tA.get());
+  // A list that is missing or refused parses as empty ("No file"); a game
+  // without a single unit has nothing to play.
+  if (!HasCourse(GameManager::Instance()->levelData))
+    return ShowContentError("the level list (\"zbLevel\") is missing, damaged or has no units");
   AssetLoadingManager::Instance()->LoadTextAsset(
       *this, "achievements",
       [this](std::shared_ptr<engine::TextAsset> t) { AchievementsLoaded(t); });
@@ -137,10 +147,60 @@ void SplashScript::NewUserDetected() {
   Invoke("LoadUserBackendData", 0.5);
 }
 
+bool SplashScript::HasCourse(const std::vector<std::string>& levelData) {
+  // Line 0 is the header; any line after it with more than blanks is a unit.
+  for (std::size_t i = 1; i < levelData.size(); ++i)
+    if (levelData[i].find_first_not_of(" \t\r") != std::string::npos) return true;
+  return false;
+}
+
+std::vector<std::string> SplashScript::InstalledBooks(const std::string& streamingAssets) {
+  // A book is its main bundle beside its picture bundle; "common" is the shared one.
+  static constexpr std::string_view kPictures = "sprites.hd";
+  std::vector<std::string> books;
+  std::error_code ec;
+  // Stepped with an error code: a folder that cannot be listed lists no book.
+  for (std::filesystem::directory_iterator it(streamingAssets, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::filesystem::directory_entry& entry = *it;
+    const std::string file = entry.path().filename().string();
+    if (file.size() <= kPictures.size() || !file.ends_with(kPictures)) continue;
+    const std::string id = file.substr(0, file.size() - kPictures.size());
+    if (id != "common" && std::filesystem::is_regular_file(entry.path().parent_path() / id, ec))
+      books.push_back(id);
+  }
+  std::sort(books.begin(), books.end());
+  return books;
+}
+
+void SplashScript::BundleMissing(const std::string& bundle) {
+  const std::string book = Lower(bookId);
+  const std::string folder = GameRuntime::Application()->StreamingAssetsFolder();
+  std::error_code ec;
+  const bool ofTheBook = bundle == book || bundle == book + "sprites.hd";
+  const bool noneOfIt =
+      !std::filesystem::exists(std::filesystem::path(folder) / book, ec) &&
+      !std::filesystem::exists(std::filesystem::path(folder) / (book + "sprites.hd"), ec);
+  if (!ofTheBook || !noneOfIt)
+    return ShowContentError("the bundle \"" + bundle + "\" is missing or damaged");
+  // A book that is not there at all is a wrong id, not damaged content.
+  const std::vector<std::string> books = InstalledBooks(folder);
+  std::string list;
+  for (const auto& b : books) list += (list.empty() ? "" : ", ") + b;
+  ShowMessage("The game cannot start: no book \"" + bookId + "\" is installed. " +
+              (books.empty() ? std::string("No book is installed.")
+                             : "The installed " +
+                                   std::string(books.size() == 1 ? "book is: " : "books are: ") +
+                                   list + "."));
+}
+
 void SplashScript::ShowContentError(const std::string& what) {
-  const std::string message =
-      "The game cannot start: " + what + ". Please reinstall the game to repair its content.";
-  GetLog().Error(message);
+  ShowMessage("The game cannot start: " + what +
+              ". Please reinstall the game to repair its content.");
+}
+
+void SplashScript::ShowMessage(const std::string& message) {
+  WindowManager::ReportStop(message);
   if (engine::Text* label = logText.Get()) {
     label->text = message;
     label->Owner().SetActive(true);

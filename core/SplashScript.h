@@ -57,10 +57,20 @@ class SplashScript : public engine::Behaviour {
   void OnCharacterLoad(std::shared_ptr<const engine::Template> character);
   void NewUserDetected();
   void LoadUserBackendData();
-  // The boot cannot go on: says why on screen (logText) and in the log.
+  // The boot cannot go on: says why on screen (logText) and in the log, and
+  // asks for the content to be reinstalled.
   void ShowContentError(const std::string& what);
+  // True when the level list holds at least one unit after its header.
+  static bool HasCourse(const std::vector<std::string>& levelData);
+  // The ids of the books whose bundles are in `streamingAssets`, sorted.
+  static std::vector<std::string> InstalledBooks(const std::string& streamingAssets);
 
  protected:
   void Start() override;
   void Update() override;
+
+ private:
+  // Opening stopped at `bundle`: damaged content, or a book id with no bundles.
+  void BundleMissing(const std::string& bundle);
+  void ShowMessage(const std::string& message);
 };

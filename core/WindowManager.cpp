@@ -45,6 +45,13 @@ void WindowManager::ChangeScene(std::int32_t nextScene) {
   app->GetTransition().Begin(std::move(transition));
 }
 
+void WindowManager::ReportStop(const std::string& message) {
+  engine::Application* app = GameRuntime::Application();
+  if (!app) return;
+  app->GetLog().Error(message);
+  app->ReportStoppedOnError();
+}
+
 void WindowManager::ShowPopup() {
   SaveInteractionState();
   gamePopupInteractionEnabled = true;

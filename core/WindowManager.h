@@ -59,6 +59,11 @@ class WindowManager : public Singleton<WindowManager> {
     ChangeScene(static_cast<std::int32_t>(nextScene));
   }
 
+  // The game cannot go on (content it cannot use): logs `message` as an
+  // error and marks the run as stopped on its error screen, which the caller
+  // shows. The executable then ends with its own status.
+  static void ReportStop(const std::string& message);
+
   void ShowPopup();
   void DefaultInteractionState();
   void DisableInteractionState();

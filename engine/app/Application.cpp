@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/LogStateBehaviour.h"
@@ -301,8 +302,15 @@ void Application::Step(int frames) {
 
 void Application::Advance(double seconds) {
   // At least `seconds` pass; the tolerance keeps 0.5 s at 60 fps at 30 frames.
-  const int frames = static_cast<int>(std::ceil(seconds * frameRate_ - 1e-6));
-  Step(frames);
+  // Counted in 64 bits: a long run (1e9 s) must not wrap round to no frames.
+  const double wanted = std::ceil(seconds * frameRate_ - 1e-6);
+  if (!(wanted > 0)) return;
+  const auto frames = wanted < 9e18 ? static_cast<std::int64_t>(wanted) : INT64_MAX;
+  for (std::int64_t i = 0; i < frames && !quitRequested_; ++i) RunFrame(1.0 / frameRate_);
+}
+
+bool Application::StoppedOnError() const {
+  return stoppedOnError_ || services_->scenes->BootFailed();
 }
 
 void Application::Run(std::optional<double> runFor) {

@@ -123,6 +123,12 @@ class Application {
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
+  // The game stopped on its error screen (content it cannot use): the run
+  // goes on showing the message, and the executable ends with its own status.
+  void ReportStoppedOnError() { stoppedOnError_ = true; }
+  // Also true when the boot scene could not be loaded (the engine's own screen).
+  bool StoppedOnError() const;
+
  private:
   void RunHooks(FramePhase phase);
   void UpdateLetterbox();
@@ -149,6 +155,7 @@ class Application {
   double frameRate_ = 60;
   double virtualRealTime_ = 0;
   bool quitRequested_ = false;
+  bool stoppedOnError_ = false;
   std::array<std::vector<std::function<void()>>, kFramePhaseCount> hooks_;
 };
 

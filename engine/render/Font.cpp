@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/base/Threading.h"
+#include "engine/render/BuiltInGlyphs.h"
 
 namespace engine {
 
@@ -41,14 +42,27 @@ constexpr int kGlyphGap = 1;  // keeps neighbours from bleeding into each other 
 // ---- Loading ---------------------------------------------------------------
 
 Font::Font(_TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixelSize) {
+  if (!font_) {
+    // Capitals about 0.7 of the size, as in a typical face; one blank row
+    // above them, the tails and two more below make the line.
+    builtInScale_ = std::max(1, (pixelSize + 5) / 10);
+    ascent_ = static_cast<float>((BuiltInGlyphs::kAboveBaseline + 1) * builtInScale_);
+    lineHeight_ = static_cast<float>((BuiltInGlyphs::kHeight + 2) * builtInScale_);
+    return;
+  }
   ascent_ = static_cast<float>(TTF_FontAscent(font_));
   lineHeight_ = static_cast<float>(TTF_FontLineSkip(font_));
   kerning_ = TTF_GetFontKerning(font_) != 0;
 }
 
 Font::~Font() {
+  if (!font_) return;
   TTF_CloseFont(font_);
   ReleaseTtf();
+}
+
+std::shared_ptr<Font> Font::BuiltIn(int pixelSize) {
+  return std::shared_ptr<Font>(new Font(nullptr, std::clamp(pixelSize, 1, 1024)));
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& path, int pixelSize, std::string& error) {
@@ -107,9 +121,33 @@ std::u32string Font::DecodeUtf8(std::string_view s) {
   return out;
 }
 
+void Font::BuiltInGlyph(char32_t c, Entry& e) const {
+  const int s = builtInScale_;
+  e.glyph.advance = static_cast<float>((BuiltInGlyphs::kWidth + 1) * s);
+  if (c == U' ') return;
+  // Each bitmap pixel becomes an s x s block: hard edges, no filtering.
+  const BuiltInGlyphs::Rows& rows = BuiltInGlyphs::Of(c);
+  e.glyph.width = BuiltInGlyphs::kWidth * s;
+  e.glyph.height = BuiltInGlyphs::kHeight * s;
+  e.glyph.offsetX = 0;
+  e.glyph.offsetY = -static_cast<float>(BuiltInGlyphs::kAboveBaseline * s);
+  e.alpha.assign(static_cast<std::size_t>(e.glyph.width) * e.glyph.height, 0);
+  for (int y = 0; y < e.glyph.height; ++y)
+    for (int x = 0; x < e.glyph.width; ++x)
+      if (rows[static_cast<std::size_t>(y / s)] & (0x10 >> (x / s)))
+        e.alpha[static_cast<std::size_t>(y) * e.glyph.width + x] = 255;
+}
+
 const Font::Glyph& Font::GetGlyph(char32_t c) {
   if (auto it = index_.find(c); it != index_.end()) return entries_[it->second].glyph;
   Entry e;
+  if (!font_) {
+    BuiltInGlyph(c, e);
+    atlasDirty_ = atlasDirty_ || e.glyph.width > 0;
+    index_[c] = entries_.size();
+    entries_.push_back(std::move(e));
+    return entries_.back().glyph;
+  }
   int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
   if (TTF_GlyphMetrics32(font_, c, &minX, &maxX, &minY, &maxY, &advance) == 0)
     e.glyph.advance = static_cast<float>(advance);
@@ -150,7 +188,7 @@ const Font::Glyph& Font::GetGlyph(char32_t c) {
 }
 
 float Font::Kerning(char32_t left, char32_t right) {
-  if (!kerning_) return 0;
+  if (!kerning_ || !font_) return 0;
   return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font_, left, right));
 }
 

@@ -34,6 +34,10 @@ class Font {
 
   // None, with the reason in `error`, when the file cannot be read as a font.
   static std::shared_ptr<Font> Load(const std::string& path, int pixelSize, std::string& error);
+  // The letters compiled into the engine (BuiltInGlyphs), scaled up by whole
+  // pixels to about `pixelSize`: what is drawn when no font file can be read.
+  static std::shared_ptr<Font> BuiltIn(int pixelSize);
+  bool IsBuiltIn() const { return font_ == nullptr; }
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -67,9 +71,11 @@ class Font {
     Glyph glyph;
     std::vector<std::uint8_t> alpha;  // width * height coverage
   };
+  void BuiltInGlyph(char32_t c, Entry& e) const;
 
-  _TTF_Font* font_;
+  _TTF_Font* font_;  // none for the built-in letters
   int pixelSize_;
+  int builtInScale_ = 0;  // screen pixels per bitmap pixel of the built-in letters
   float ascent_ = 0;
   float lineHeight_ = 0;
   bool kerning_ = false;

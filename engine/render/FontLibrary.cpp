@@ -34,19 +34,20 @@ std::shared_ptr<Font> FontLibrary::Get(const std::string& name, int pixelSize) {
   if (pixelSize <= 0 || pixelSize > 1024) return nullptr;  // not the name's fault
   const auto key = std::make_pair(name, pixelSize);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  if (failed_.count(name)) return nullptr;
-  const std::string path = ResolvePath(name);
-  std::string error;
   std::shared_ptr<Font> font;
-  if (path.empty())
-    error = "font not found: \"" + name + "\" in " + (folder_.empty() ? "(no folder)" : folder_);
-  else
-    font = Font::Load(path, pixelSize, error);
-  if (!font) {
-    failed_.insert(name);
-    log_.Error(error);
-    return nullptr;
+  if (!failed_.count(name)) {
+    const std::string path = ResolvePath(name);
+    std::string error;
+    if (path.empty())
+      error = "font not found: \"" + name + "\" in " + (folder_.empty() ? "(no folder)" : folder_);
+    else
+      font = Font::Load(path, pixelSize, error);
+    if (!font) {
+      failed_.insert(name);
+      log_.Error(error + "; drawing its text with the built-in letters");
+    }
   }
+  if (!font) font = Font::BuiltIn(pixelSize);
   fonts_[key] = font;
   return font;
 }

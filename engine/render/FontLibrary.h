@@ -1,7 +1,8 @@
 // FontLibrary: the fonts of the game by name ("Andika" -> Andika-Regular.ttf)
 // from one search folder, each name and pixel size opened once and cached.
-// A font that cannot be found or read logs one error per name and reads as
-// none; callers then draw nothing. Components reach it as a world service.
+// A font that cannot be found or read logs one error per name (naming the
+// file) and is replaced by the engine's built-in letters, so a message can
+// always be read. Components reach it as a world service.
 #pragma once
 
 #include <map>
@@ -24,7 +25,8 @@ class FontLibrary {
   void SetSearchFolder(std::string folder);
   const std::string& SearchFolder() const { return folder_; }
 
-  // The font `name` at `pixelSize`; none when it is missing or unreadable.
+  // The font `name` at `pixelSize`; the built-in letters when it is missing
+  // or unreadable; none only for an unusable size.
   std::shared_ptr<Font> Get(const std::string& name, int pixelSize);
   // Closes every cached font (they stay alive while a caller holds them).
   void Clear();

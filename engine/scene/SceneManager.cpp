@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/object/World.h"
 #include "engine/scene/AssetResolver.h"
+#include "engine/scene/FallbackScreen.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFileReader.h"
 
@@ -37,49 +38,72 @@ std::string SceneManager::ActiveSceneName() const {
   return active ? active->Name() : std::string();
 }
 
-void SceneManager::Fail(const std::string& what) {
+std::string SceneManager::BootSceneName() const { return LastComponent(bootScene_); }
+
+void SceneManager::Fail(const std::string& what, const Done& done) {
   log_.Error(what);
   --loading_;
+  done.Complete({false, what});
 }
 
-void SceneManager::LoadScene(int buildIndex, SceneLoadMode mode) {
-  if (buildIndex == 0) {
-    LoadScene(LastComponent(bootScene_), mode);
-    return;
-  }
+void SceneManager::FailBoot(const std::string& what, const Done& done) {
+  bootFailed_ = true;
+  const std::string message =
+      "The game cannot start: one of its built-in files is missing or damaged. Please "
+      "reinstall the game to repair it.";
+  log_.Error(message);
+  FallbackScreen::Show(world_, message, what);
+  Fail(what, done);
+}
+
+Awaited<SceneLoadOutcome> SceneManager::LoadScene(int buildIndex, SceneLoadMode mode) {
+  if (buildIndex == 0) return LoadScene(LastComponent(bootScene_), mode);
+  Done done;
   ++loading_;
-  FromBundle({}, buildIndex, mode);
+  FromBundle({}, buildIndex, mode, done);
+  return done.GetAwaited();
 }
 
-void SceneManager::LoadScene(const std::string& nameOrPath, SceneLoadMode mode) {
+Awaited<SceneLoadOutcome> SceneManager::LoadScene(const std::string& nameOrPath,
+                                                  SceneLoadMode mode) {
+  Done done;
   ++loading_;
   if (!bootScene_.empty() &&
       (nameOrPath == LastComponent(bootScene_) || nameOrPath == bootScene_)) {
+    const std::string file = bootScene_ + ".scene.json";
     Resources resources(resources_, log_);
-    auto text = resources.LoadText(bootScene_ + ".scene.json");
+    auto text = resources.LoadText(file);
     if (!text) text = resources.LoadText(bootScene_);
-    if (!text) return Fail("Scene " + nameOrPath + " is missing from the built-in resources");
+    if (!text) {
+      FailBoot("Scene " + nameOrPath + " is missing from the built-in resources: \"" + file + "\"",
+               done);
+      return done.GetAwaited();
+    }
     auto description = std::make_shared<SceneDescription>();
     std::string error;
-    if (!SceneFileReader::Read(text->Text(), "resources/" + bootScene_, *description, error))
-      return Fail(error);
+    if (!SceneFileReader::Read(text->Text(), "resources/" + bootScene_, *description, error)) {
+      FailBoot(error, done);
+      return done.GetAwaited();
+    }
     const std::string name = description->name.empty() ? nameOrPath : description->name;
-    Prepare(description, name, mode);
-    return;
+    Prepare(description, name, mode, true, done);
+    return done.GetAwaited();
   }
-  FromBundle(nameOrPath, -1, mode);
+  FromBundle(nameOrPath, -1, mode, done);
+  return done.GetAwaited();
 }
 
-void SceneManager::FromBundle(const std::string& nameOrPath, int buildIndex, SceneLoadMode mode) {
+void SceneManager::FromBundle(const std::string& nameOrPath, int buildIndex, SceneLoadMode mode,
+                              Done done) {
   loader_.OpenBundleUnowned(
       streamingAssets_ + "/" + sceneBundle_,
-      [this, nameOrPath, buildIndex, mode](std::shared_ptr<Bundle> bundle) {
-        if (!bundle) return Fail("Scene bundle \"" + sceneBundle_ + "\" cannot be opened");
+      [this, nameOrPath, buildIndex, mode, done](std::shared_ptr<Bundle> bundle) {
+        if (!bundle) return Fail("Scene bundle \"" + sceneBundle_ + "\" cannot be opened", done);
         scenePaths_ = bundle->ScenePaths();
         std::string path;
         if (buildIndex > 0) {
           if (static_cast<std::size_t>(buildIndex) > scenePaths_.size())
-            return Fail("No scene of build index " + std::to_string(buildIndex));
+            return Fail("No scene of build index " + std::to_string(buildIndex), done);
           path = scenePaths_[static_cast<std::size_t>(buildIndex) - 1];
         } else {
           for (const auto& p : scenePaths_)
@@ -88,50 +112,55 @@ void SceneManager::FromBundle(const std::string& nameOrPath, int buildIndex, Sce
               break;
             }
           if (path.empty())
-            return Fail("Scene " + nameOrPath + " is not in \"" + sceneBundle_ + "\"");
+            return Fail("Scene " + nameOrPath + " is not in \"" + sceneBundle_ + "\"", done);
         }
         loader_.LoadJsonUnowned(
             bundle, AssetNameOfPath(path), AssetKind::Scene,
-            [this, path, mode](std::shared_ptr<JsonAsset> asset) {
-              if (!asset) return Fail("Scene " + path + " cannot be read");
+            [this, path, mode, done](std::shared_ptr<JsonAsset> asset) {
+              if (!asset) return Fail("Scene " + path + " cannot be read", done);
               auto description = std::make_shared<SceneDescription>();
               std::string error;
               if (!SceneFileReader::ReadDocument(asset->Document(), sceneBundle_ + "/" + path,
                                                  *description, error))
-                return Fail(error);
+                return Fail(error, done);
               const std::string name =
                   description->name.empty() ? AssetNameOfPath(path) : description->name;
-              Prepare(description, name, mode);
+              Prepare(description, name, mode, false, done);
             });
       });
 }
 
 void SceneManager::Prepare(std::shared_ptr<SceneDescription> description, std::string name,
-                           SceneLoadMode mode) {
+                           SceneLoadMode mode, bool boot, Done done) {
   resolver_.Resolve(SceneBuilder::AssetsNeeded(*description, components_),
-                    [this, description, name, mode](std::shared_ptr<AssetTable> assets,
-                                                    std::vector<std::string> errors) {
+                    [this, description, name, mode, boot, done](std::shared_ptr<AssetTable> assets,
+                                                                std::vector<std::string> errors) {
                       if (errors.empty()) {
                         auto roots = SceneBuilder(components_, *assets).Build(*description, errors);
                         if (errors.empty()) {
-                          Install(*description, name, mode, std::move(roots));
+                          Install(*description, name, mode, std::move(roots), done);
                           return;
                         }
                       }
                       for (const auto& e : errors) log_.Error(e);
-                      Fail("Scene " + name + " was not loaded: " + std::to_string(errors.size()) +
-                           (errors.size() == 1 ? " error" : " errors"));
+                      const std::string what = "Scene " + name +
+                                               " was not loaded: " + std::to_string(errors.size()) +
+                                               (errors.size() == 1 ? " error" : " errors");
+                      // The boot scene's first error names the file that broke it.
+                      if (boot) return FailBoot(errors.front(), done);
+                      Fail(what, done);
                     });
 }
 
 void SceneManager::Install(const SceneDescription&, const std::string& name, SceneLoadMode mode,
-                           std::vector<std::unique_ptr<SceneObject>> roots) {
+                           std::vector<std::unique_ptr<SceneObject>> roots, const Done& done) {
   if (mode == SceneLoadMode::Single)
     for (Scene* old : world_.Scenes()) world_.UnloadScene(*old);
   Scene& scene = world_.CreateScene(name);
   world_.SetActiveScene(scene);
   scene.AdoptAll(std::move(roots));
   --loading_;
+  done.Complete({true, {}});
 }
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 // never blocks: the file and every asset it needs load first, then the new
 // scene's objects are all created (OnCreate) before any of them starts.
 // Persistent objects are never touched. A scene that cannot be found or
-// built is logged and the current scene stays.
+// built is logged, the current scene stays and the load's outcome says why;
+// a boot scene that cannot be loaded leaves the built-in error screen.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/scene/SceneDescription.h"
+#include "engine/time/Routine.h"
 
 namespace engine {
 
@@ -24,6 +26,12 @@ class Scene;
 class World;
 
 enum class SceneLoadMode { Single, Additive };
+
+// How a load ended; the default (a load dropped unfinished) reads as failed.
+struct SceneLoadOutcome {
+  bool loaded = false;
+  std::string error;  // why not, as logged
+};
 
 class SceneManager {
  public:
@@ -38,9 +46,14 @@ class SceneManager {
 
   // By a scene's name ("Trophy"), or by its path in the scene bundle
   // ("Scenes/Trophy.scene.json"); the boot scene by its name too.
-  void LoadScene(const std::string& nameOrPath, SceneLoadMode mode = SceneLoadMode::Single);
+  Awaited<SceneLoadOutcome> LoadScene(const std::string& nameOrPath,
+                                      SceneLoadMode mode = SceneLoadMode::Single);
   // 0 is the boot scene; 1 and up the scene bundle's scenes in bundle order.
-  void LoadScene(int buildIndex, SceneLoadMode mode = SceneLoadMode::Single);
+  Awaited<SceneLoadOutcome> LoadScene(int buildIndex, SceneLoadMode mode = SceneLoadMode::Single);
+  // The boot scene's name ("Splash"); empty when none is set.
+  std::string BootSceneName() const;
+  // True once the boot scene could not be loaded and the error screen shows.
+  bool BootFailed() const { return bootFailed_; }
 
   // The name of the active scene; empty before the first load.
   std::string ActiveSceneName() const;
@@ -49,11 +62,16 @@ class SceneManager {
   const std::vector<std::string>& ScenePaths() const { return scenePaths_; }
 
  private:
-  void FromBundle(const std::string& nameOrPath, int buildIndex, SceneLoadMode mode);
-  void Prepare(std::shared_ptr<SceneDescription> description, std::string name, SceneLoadMode mode);
+  using Done = Completer<SceneLoadOutcome>;
+  void FromBundle(const std::string& nameOrPath, int buildIndex, SceneLoadMode mode, Done done);
+  void Prepare(std::shared_ptr<SceneDescription> description, std::string name, SceneLoadMode mode,
+               bool boot, Done done);
   void Install(const SceneDescription& description, const std::string& name, SceneLoadMode mode,
-               std::vector<std::unique_ptr<class SceneObject>> roots);
-  void Fail(const std::string& what);
+               std::vector<std::unique_ptr<class SceneObject>> roots, const Done& done);
+  void Fail(const std::string& what, const Done& done);
+  // The boot scene is where the game says what is wrong; without it the
+  // engine's own plain screen says so, with letters that need no file.
+  void FailBoot(const std::string& what, const Done& done);
 
   World& world_;
   AssetLoader& loader_;
@@ -66,6 +84,7 @@ class SceneManager {
   std::string sceneBundle_ = "common";
   std::vector<std::string> scenePaths_;
   int loading_ = 0;
+  bool bootFailed_ = false;
 };
 
 }  // namespace engine

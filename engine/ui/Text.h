@@ -1,7 +1,8 @@
 // Text: a string drawn with a font from the FontLibrary service, wrapped
 // between words to the RectTransform's width, broken at every "\n", and
 // aligned in the rectangle. Glyphs are rasterised at the size they appear
-// on screen, so text stays sharp in every window. A missing font draws nothing.
+// on screen, so text stays sharp in every window. A missing font draws the
+// engine's built-in letters.
 #pragma once
 
 #include <memory>

@@ -114,6 +114,17 @@ TEST(Application, AdvanceRunsWholeFramesAtTheFrameRate) {
   }
 }
 
+// A run far longer than int frames (1e9 s at 60 fps) once wrapped round to
+// no frames at all; it must run until something ends it.
+TEST(Application, ALongAdvanceRunsUntilQuit) {
+  engine::Application app;
+  app.AddFrameHook(FramePhase::Update, [&app] {
+    if (app.GetClock().FrameCount() >= 25) app.RequestQuit();
+  });
+  app.Advance(1e9);
+  EXPECT_EQ(app.GetClock().FrameCount(), 25);
+}
+
 TEST(Application, QuitStopsStepping) {
   engine::Application app;
   app.Step(3);
@@ -146,6 +157,8 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
       {{"--run-for"}, false, "--run-for needs"},
       {{"--run-for", "soon"}, false, "\"soon\""},
       {{"--run-for", "-1"}, false, "\"-1\""},
+      {{"--run-for", "86400"}, true, ""},
+      {{"--run-for", "1e9"}, false, "at most 86400 seconds"},
       {{"--seed", "4x"}, false, "\"4x\""},
       {{"--fly"}, false, "unknown option \"--fly\""},
       {{"--window", "1000x750"}, true, ""},
@@ -172,6 +185,33 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
   EXPECT_TRUE(cl->headless);
   EXPECT_DOUBLE_EQ(*cl->runFor, 5.0);
   EXPECT_EQ(cl->seed, 42u);
+}
+
+// The book id names files; the rule the message states is the one applied.
+TEST(CommandLine, BookIdsAreFileNamesOnEverySystem) {
+  const std::string longest(64, 'k');
+  struct Case {
+    std::string id;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"fixture", true},      {"kx1", true},  {"Rv-1_b", true}, {"9a", true},    {longest, true},
+      {longest + "k", false}, {"", false},    {"-rv1", false},  {"_rv1", false}, {"rv 1", false},
+      {"rv*", false},         {"a/b", false}, {"..", false},    {"a.b", false},  {"a\\b", false},
+      {"r\xC3\xA9", false},   {"c:", false},  {"a\tb", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CommandLine::IsBookId(c.id), c.ok) << c.id;
+    std::string error;
+    const auto cl = CommandLine::Parse({"--book", c.id}, error);
+    EXPECT_EQ(cl.has_value(), c.ok) << c.id << ": " << error;
+    if (cl) {
+      EXPECT_EQ(cl->book, c.id);
+    }
+    if (!c.ok) {
+      EXPECT_NE(error.find("letters (a-z, A-Z), digits, '-' and '_'"), std::string::npos) << error;
+    }
+  }
 }
 
 TEST(Log, SinksReceiveEntriesInOrderWithTheirLevels) {

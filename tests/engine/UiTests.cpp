@@ -835,15 +835,19 @@ TEST_F(UiTest, TextWrapsWithTheRealFontAndAtlasGrowsWithNewGlyphs) {
   EXPECT_LT(z.offsetY, 0) << "a capital stands above the baseline";
 }
 
-TEST_F(UiTest, MissingFontLogsOnceAndDrawsNothing) {
+// A message must stay readable without its font: the built-in letters stand in.
+TEST_F(UiTest, MissingFontLogsOnceAndDrawsTheBuiltInLetters) {
   SceneObject& canvas = MakeCanvas("Canvas");
   Text& text = MakeElement(canvas, "Label", {600, 100}).Owner().AddComponent<Text>();
   text.font = "NoSuchFont";
   text.text = "hello";
   DrawList list;
-  for (int frame = 0; frame < 3; ++frame)
+  for (int frame = 0; frame < 3; ++frame) {
+    list.Clear();
     WorldDrawer::Build(world, Letterbox::Fit(1280, 720), list);
-  EXPECT_TRUE(list.Vertices().empty());
+  }
+  EXPECT_EQ(list.Vertices().size(), 5u * 4) << "one quad for each of the five letters";
+  EXPECT_TRUE(fonts.Get("NoSuchFont", 40)->IsBuiltIn());
   EXPECT_EQ(sink->Messages(LogLevel::Error).size(), 1u);
   EXPECT_NE(sink->Messages(LogLevel::Error).front().find("NoSuchFont"), std::string::npos);
 }

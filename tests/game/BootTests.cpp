@@ -2,15 +2,23 @@
 // the boot scene from the built-in resources, the chain's lines in order,
 // the first scene, and the save file written when the first scene starts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "core/GameComponents.h"
+#include "core/WindowManager.h"
 #include "engine/app/Application.h"
+#include "engine/app/Platform.h"
+#include "engine/assets/Bundle.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/FallbackScreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "progress/UserDataManager.h"
@@ -27,6 +35,63 @@ HarnessOptions Content(const std::string& streaming) {
   HarnessOptions options;
   options.content = streaming;
   return options;
+}
+
+namespace fs = std::filesystem;
+
+// A copy of the built folder (bundles or built-in resources) to break.
+void CopyFolder(const fs::path& from, const fs::path& to) {
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// Rewrites bundle `file` in `dir` with its entries changed: `entries` maps a
+// path to new bytes, or to nothing to leave the entry out.
+void RewriteBundle(const fs::path& dir, const std::string& file,
+                   const std::map<std::string, std::optional<std::string>>& entries) {
+  std::string error;
+  std::vector<engine::test::Content> content;
+  {
+    const auto bundle = engine::Bundle::Open((dir / file).string(), error);
+    ASSERT_TRUE(bundle) << error;
+    for (const auto& entry : bundle->Entries()) {
+      if (entries.count(entry.path)) continue;
+      std::vector<std::uint8_t> bytes;
+      ASSERT_TRUE(bundle->Read(entry, bytes, error)) << error;
+      content.push_back({entry.path, bytes, false});
+    }
+  }
+  for (const auto& [path, bytes] : entries)
+    if (bytes) content.push_back({path, engine::test::ToBytes(*bytes), false});
+  fs::remove(dir / file);
+  engine::test::BuildWithLibzip(dir / file, content);
+}
+
+// The text an object of the current picture shows, empty when it is hidden.
+std::string Shown(GameHarness& game, const std::string& path) {
+  engine::SceneObject* object = game.Find(path);
+  if (!object || !object->ActiveInHierarchy()) return {};
+  const auto* text = object->GetComponent<engine::Text>();
+  return text ? text->text : std::string();
+}
+
+// Draws the frame and counts its near-white pixels (letters) and black ones.
+struct Picture {
+  std::size_t white = 0, black = 0, total = 0;
+};
+Picture Draw(GameHarness& game) {
+  Picture picture;
+  const auto file = fs::temp_directory_path() / ("ww_boot_" + std::to_string(::getpid()) + ".png");
+  EXPECT_TRUE(game.Screenshot(file.string()));
+  fs::remove(file);
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!game.App().GetPlatform()->Device().ReadPixels(rgba, w, h)) return picture;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    ++picture.total;
+    if (rgba[i] > 230 && rgba[i + 1] > 230 && rgba[i + 2] > 230) ++picture.white;
+    if (rgba[i] < 20 && rgba[i + 1] < 20 && rgba[i + 2] < 20) ++picture.black;
+  }
+  return picture;
 }
 
 TEST(ShippedBoot, BootsTheFixtureBookToTheFirstSceneAndSaves) {
@@ -122,6 +187,161 @@ TEST(ShippedBoot, BrokenContentIsSaidPlainlyOnScreenAndInTheLog) {
                                          "pk_fixtureuserdata.dat"))
         << c.name;
   }
+}
+
+// A first scene that never comes must not leave the gear turning: the
+// loading screen says which scene, the log keeps "Error loading", and the
+// run counts as stopped on its error.
+TEST(BootStops, AFirstSceneThatCannotBeLoadedEndsOnTheMessage) {
+  const std::string kIntro = "Intro.scene.json";
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"missing", std::nullopt},
+      {"not JSON", "{\"format\": 2, \"objects\": ["},
+      {"unknown component",
+       R"({"format":2,"kind":"scene","name":"Intro","objects":[{"name":"A","components":[{"type":"Nope"}]}]})"},
+      {"fails to build",
+       R"({"format":2,"kind":"scene","name":"Intro","objects":[{"name":"A","components":[)"
+       R"({"type":"GearLoader","fields":{"gear":{"object":"Nowhere"}}}]}]})"},
+  };
+  for (const auto& [name, intro] : cases) {
+    engine::test::TempFolder streaming;
+    CopyFolder(WW_STREAMING_ASSETS_DIR, streaming.Path());
+    RewriteBundle(streaming.Path(), "common", {{kIntro, intro}});
+    GameHarness game(Content(streaming.Path().string()));
+    game.Boot();
+    ASSERT_TRUE(game.WaitForLog("Error loading Intro")) << name;
+    game.Seconds(1);
+
+    EXPECT_EQ(game.App().GetScenes().ActiveSceneName(), "Splash") << name;
+    const std::string shown = Shown(game, "LoadingScreen/Message");
+    EXPECT_NE(shown.find("the scene \"Intro\""), std::string::npos) << name << ": " << shown;
+    EXPECT_NE(shown.find("reinstall"), std::string::npos) << name << ": " << shown;
+    EXPECT_EQ(Shown(game, "LoadingScreen/Gear"), "") << name;
+    EXPECT_TRUE(game.App().StoppedOnError()) << name;
+    const Picture picture = Draw(game);
+    EXPECT_GT(picture.white, 2000u) << name << ": the message is drawn";
+  }
+}
+
+// The intro's "start over" reloads the boot scene, which is not in the scene
+// bundle but among the built-in resources; the second boot ends in the intro.
+TEST(BootStops, ChangeSceneToSplashReloadsTheBootScene) {
+  GameHarness game;
+  game.Boot();
+  ASSERT_TRUE(game.WaitForScene("Intro"));
+  ASSERT_TRUE(game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); },
+                             "the end of the first scene change"));
+  WindowManager::ChangeScene(WindowManager::GameScenes::splash);
+  ASSERT_TRUE(game.WaitForScene("Splash"));
+  ASSERT_TRUE(game.WaitForScene("Intro"));
+  const auto lines = game.LogLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Assetbundle Inited"), 2);
+  // One loading screen survives, the second boot's, and it is hidden again.
+  const auto& survivors = game.App().GetWorld().PersistentScene().Roots();
+  EXPECT_EQ(std::count_if(survivors.begin(), survivors.end(),
+                          [](const auto& o) { return o->Name() == "LoadingScreen"; }),
+            1);
+  EXPECT_FALSE(game.App().GetWorld().PersistentScene().Find("LoadingScreen")->ActiveSelf());
+  EXPECT_FALSE(game.LogContains("Error loading"));
+  EXPECT_FALSE(game.App().StoppedOnError());
+}
+
+// Without its boot scene, gear picture or font the game still says, in
+// letters that need no file, what is wrong; the log names the file.
+TEST(BootStops, BrokenBuiltInResourcesShowTheMessageNotABlackWindow) {
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> breakIt;
+    std::string scene;   // where the boot ends
+    std::string logged;  // the file the log names
+  };
+  const std::vector<Case> cases = {
+      {"no boot scene", [](const fs::path& r) { fs::remove(r / "Scenes/Splash.scene.json"); },
+       engine::FallbackScreen::kSceneName, "Scenes/Splash.scene.json"},
+      {"boot scene not JSON",
+       [](const fs::path& r) {
+         engine::test::WriteFile(r / "Scenes/Splash.scene.json", engine::test::ToBytes("{"));
+       },
+       engine::FallbackScreen::kSceneName, "Scenes/Splash"},
+      {"gear picture damaged",
+       [](const fs::path& r) {
+         engine::test::WriteFile(r / "Art/Gear.png", engine::test::ToBytes("not a picture"));
+       },
+       engine::FallbackScreen::kSceneName, "Art/Gear"},
+      {"no boot scene and no font",
+       [](const fs::path& r) {
+         fs::remove(r / "Scenes/Splash.scene.json");
+         fs::remove_all(r / "fonts");
+       },
+       engine::FallbackScreen::kSceneName, "Andika"},
+      {"no font", [](const fs::path& r) { fs::remove_all(r / "fonts"); }, "Intro", "Andika"},
+  };
+  for (const auto& c : cases) {
+    engine::test::TempFolder resources;
+    CopyFolder(WW_RESOURCES_DIR, resources.Path());
+    c.breakIt(resources.Path());
+    HarnessOptions options;
+    options.resources = resources.Path().string();
+    GameHarness game(options);
+    game.Boot();
+    ASSERT_TRUE(game.WaitForScene(c.scene)) << c.name;
+    game.Seconds(1);
+
+    const bool stopped = c.scene == engine::FallbackScreen::kSceneName;
+    EXPECT_EQ(game.App().StoppedOnError(), stopped) << c.name;
+    if (stopped) {
+      EXPECT_NE(Shown(game, "Canvas/Message").find("reinstall"), std::string::npos) << c.name;
+    }
+    const Picture picture = Draw(game);
+    EXPECT_LT(picture.black, picture.total / 10) << c.name << ": not a black window";
+    EXPECT_GT(picture.white, 2000u) << c.name << ": letters are drawn";
+    // After the drawing: a font is looked for when text is first drawn.
+    const auto errors = game.LogLines(engine::LogLevel::Error);
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+      return e.find(c.logged) != std::string::npos;
+    })) << c.name;
+  }
+}
+
+// A course that is missing, refused or empty: "No file" or not, the game has
+// nothing to play and says so instead of opening an empty map.
+TEST(BootStops, AGameWithoutACourseStopsOnTheMessage) {
+  const std::string kList = "zbLevel.txt";
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"missing", std::nullopt},
+      {"only the header", "name,caption,type,words"},
+      {"blank lines", "name,caption,type,words\n\n \r\n"},
+  };
+  for (const auto& [name, list] : cases) {
+    engine::test::TempFolder streaming;
+    CopyFolder(WW_STREAMING_ASSETS_DIR, streaming.Path());
+    RewriteBundle(streaming.Path(), "fixture", {{kList, list}});
+    GameHarness game(Content(streaming.Path().string()));
+    game.Boot();
+    ASSERT_TRUE(game.WaitForLog("Leveldata Loaded")) << name;
+    game.Seconds(2);
+
+    EXPECT_EQ(game.App().GetScenes().ActiveSceneName(), "Splash") << name;
+    EXPECT_NE(Shown(game, "BootCanvas/Message").find("level list"), std::string::npos) << name;
+    EXPECT_EQ(game.LogContains("No file"), !list.has_value()) << name;
+    EXPECT_FALSE(game.LogContains("User loaded")) << name;
+    EXPECT_TRUE(game.App().StoppedOnError()) << name;
+    EXPECT_FALSE(fs::exists(fs::path(game.DataFolder()) / "pk_fixtureuserdata.dat")) << name;
+  }
+}
+
+// A book id with no bundles at all is a wrong id, not damaged content.
+TEST(BootStops, AnUnknownBookListsTheInstalledOnes) {
+  HarnessOptions options;
+  options.book = "kx9";
+  GameHarness game(options);
+  game.Boot();
+  game.Seconds(2);
+  const std::string shown = Shown(game, "BootCanvas/Message");
+  EXPECT_NE(shown.find("no book \"kx9\" is installed"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("The installed book is: fixture."), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("reinstall"), std::string::npos) << shown;
+  EXPECT_TRUE(game.App().StoppedOnError());
 }
 
 }  // namespace

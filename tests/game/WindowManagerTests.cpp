@@ -31,6 +31,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "runtime/GameRuntime.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
 #include "tests/fixtures/harness/GameHarness.h"
@@ -244,12 +245,26 @@ TEST_F(WindowManagerTest, AReplayOfTheCurrentSceneHidesTheLoadingScreenAtOnce) {
   EXPECT_FALSE(loader.ActiveSelf());
 }
 
-TEST_F(WindowManagerTest, AnUnknownSceneLeavesTheLoadingScreenUp) {
+// A scene that never comes: the gear makes way for the plain message, which
+// stays up over the old scene, and the run counts as stopped on its error.
+TEST_F(WindowManagerTest, AnUnknownSceneStopsOnTheMessageInPlaceOfTheGear) {
   engine::SceneObject& loader = MakeLoader();
+  engine::SceneObject& message = loader.CreateChild("Message");
+  message.AddComponent<engine::Text>();
+  message.SetActive(false);
   WindowManager::ChangeScene(Scenes::game3);  // "DoubleTapGame" is not in the bundle
   app->Step(60);
   EXPECT_EQ(app->GetScenes().ActiveSceneName(), "Splash");
   EXPECT_TRUE(loader.ActiveSelf());
+  EXPECT_FALSE(loader.Find("Gear")->ActiveSelf());
+  ASSERT_TRUE(message.ActiveSelf());
+  const std::string& shown = message.GetComponent<engine::Text>()->text;
+  EXPECT_NE(shown.find("\"DoubleTapGame\""), std::string::npos) << shown;
+  EXPECT_NE(shown.find("reinstall"), std::string::npos) << shown;
+  EXPECT_EQ(LinesStartingWith("Error loading DoubleTapGame"), 1u);
+  EXPECT_TRUE(app->StoppedOnError());
+  // Nothing under the message takes a tap, and no second change starts.
+  EXPECT_TRUE(app->GetEventSystem().IsBlocked());
   EXPECT_TRUE(app->GetTransition().IsRunning());
 }
 
@@ -316,7 +331,11 @@ TEST_F(WindowManagerTest, ASecondChangeSceneWhileOneRunsIsIgnored) {
 
 TEST_F(WindowManagerTest, ADestroyedTransitionFacilityEndsTheChangeCleanly) {
   engine::SceneObject& loader = MakeLoader();
-  WindowManager::ChangeScene(Scenes::game3);  // not in the bundle: it would never end
+  // No scene to load and a long hold: the change would not end by itself for a while.
+  auto holding = std::make_unique<CustomFadeTransition>();
+  holding->fadedDelay = 1000;
+  holding->loaderCanvas = loader.GetComponent<engine::Canvas>();
+  app->GetTransition().Begin(std::move(holding));
   app->Step(3);
   ASSERT_TRUE(loader.ActiveSelf());
   ASSERT_TRUE(app->GetEventSystem().IsBlocked());

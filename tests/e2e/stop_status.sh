@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The exit statuses a caller sees when the game cannot start: 8 when the
+# boot stops on its error screen (here the first scene is missing from the
+# scene bundle), 2 for a --run-for or --book the command line refuses.
+#
+#   stop_status.sh PATH/TO/wordworks OUTPUT_FOLDER
+set -uo pipefail
+
+game=${1:?usage: stop_status.sh PATH/TO/wordworks OUTPUT_FOLDER}
+out=${2:?usage: stop_status.sh PATH/TO/wordworks OUTPUT_FOLDER}
+here=$(cd "$(dirname "$0")" && pwd)
+bundles=$(dirname "$game")/StreamingAssets
+
+fail() {
+  echo "stop_status: FAIL: $*" >&2
+  exit 1
+}
+
+command -v python3 >/dev/null || fail "python3 is missing (scripts/bootstrap installs it)"
+out=$out/stop_status
+rm -rf "$out"
+mkdir -p "$out"
+cd "$out" || fail "cannot enter $out"
+
+# The scene bundle without the intro.
+cp -r "$bundles" content
+python3 - content/common <<'PY' || fail "cannot rewrite the scene bundle"
+import sys, zipfile
+path = sys.argv[1]
+with zipfile.ZipFile(path) as z:
+    kept = {n: z.read(n) for n in z.namelist() if n != "Intro.scene.json"}
+with zipfile.ZipFile(path, "w") as z:
+    for name, data in kept.items():
+        z.writestr(name, data)
+PY
+
+timeout 60 "$game" --headless --content content --data-dir data --script "$here/stopped.script" \
+  >stopped.out 2>&1
+status=$?
+[[ $status -eq 8 ]] || fail "a boot stopped on its message ended with $status, not 8: $(tail -n 5 stopped.out)"
+grep -q 'Error loading Intro' stopped.out || fail "no \"Error loading Intro\" line in the log"
+grep -q 'the scene "Intro" is missing or damaged' stopped.out || fail "the message does not name the scene"
+[[ -s stopped.png ]] || fail "no screenshot stopped.png"
+
+timeout 60 "$game" --headless --content content --data-dir data --run-for 1 >run_for.out 2>&1
+status=$?
+[[ $status -eq 8 ]] || fail "a --run-for run stopped on its message ended with $status, not 8"
+
+timeout 10 "$game" --headless --run-for 1e9 >long.out 2>&1
+status=$?
+[[ $status -eq 2 ]] || fail "--run-for 1e9 ended with $status, not 2"
+grep -q 'at most 86400 seconds' long.out || fail "--run-for 1e9 was not refused plainly: $(cat long.out)"
+
+timeout 10 "$game" --headless --book "-rv1" >book.out 2>&1
+status=$?
+[[ $status -eq 2 ]] || fail "--book -rv1 ended with $status, not 2"
+
+echo "stop_status: the stopped boot ends with 8, a refused command line with 2"

@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: wwbundle build <source folder> <output bundle file> [--assets-root <content folder>]\n"
-    "                      [--depfile <file>]\n"
+    "                      [--depfile <file>] [--generated-root <folder>]\n"
     "       wwbundle check <bundle file>... [--resources <resources folder>]\n";
 
 // Every bundle source folder under `root`, in path order; a bundle folder's
@@ -112,7 +112,19 @@ int BundleTool::Report(const std::vector<std::string>& problems, const std::stri
 int BundleTool::Build(const BuildOptions& options) {
   SvgRasteriser rasteriser(rasteriser_);
   std::vector<std::string> problems;
-  auto target = FolderSource::Open(options.source, rasteriser, problems);
+  if (!options.generatedRoot.empty() && options.assetsRoot.empty())
+    return Usage("--generated-root needs --assets-root");
+  // The generated files of a bundle folder sit at its path under the assets root.
+  const auto generatedFor = [&](const fs::path& folder) -> fs::path {
+    if (options.generatedRoot.empty()) return {};
+    std::error_code ec;
+    const fs::path relative = fs::weakly_canonical(folder, ec)
+                                  .lexically_relative(fs::weakly_canonical(options.assetsRoot, ec));
+    if (ec || relative.empty() || *relative.begin() == "..") return {};
+    return options.generatedRoot / relative;
+  };
+  auto target =
+      FolderSource::Open(options.source, rasteriser, problems, generatedFor(options.source));
   const std::string outcome = options.output.string() + " not written";
   if (!target) return Report(problems, outcome);
   if (options.output.filename() != target->Name())
@@ -136,7 +148,7 @@ int BundleTool::Build(const BuildOptions& options) {
       if (Canonical(folder) == self) continue;
       // Their own faults are reported when they are built; here they only answer references.
       std::vector<std::string> ignored;
-      auto other = FolderSource::Open(folder, rasteriser, ignored);
+      auto other = FolderSource::Open(folder, rasteriser, ignored, generatedFor(folder));
       if (!other) continue;
       auto [at, fresh] = names.emplace(other->Name(), folder.string());
       if (!fresh) {
@@ -267,9 +279,9 @@ int BundleTool::Run(const std::vector<std::string>& args) {
   // Options take their value from the next word; the rest are positional.
   std::vector<std::string> positional;
   std::map<std::string, std::string> values;
-  const std::set<std::string> known = command == "build"
-                                          ? std::set<std::string>{"--assets-root", "--depfile"}
-                                          : std::set<std::string>{"--resources"};
+  const std::set<std::string> known =
+      command == "build" ? std::set<std::string>{"--assets-root", "--depfile", "--generated-root"}
+                         : std::set<std::string>{"--resources"};
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) == 0) {
@@ -284,7 +296,8 @@ int BundleTool::Run(const std::vector<std::string>& args) {
   if (command == "build") {
     if (positional.size() != 2)
       return Usage("build takes a source folder and an output bundle file");
-    return Build({positional[0], positional[1], values["--assets-root"], values["--depfile"]});
+    return Build({positional[0], positional[1], values["--assets-root"], values["--depfile"],
+                  values["--generated-root"]});
   }
   if (command == "check") {
     if (positional.empty()) return Usage("check takes one or more bundle files");

@@ -33,6 +33,20 @@ function(ww_generate_for_bundle source contentRoot outVar)
       VERBATIM)
     list(APPEND stamps ${stampDir}/pictures.stamp)
   endif()
+  if(EXISTS ${book}/cards.json AND role STREQUAL "main")
+    file(GLOB recordings CONFIGURE_DEPENDS ${source}/*.ogg ${source}/*.wav)
+    add_custom_command(
+      OUTPUT ${stampDir}/words.stamp
+      COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/words.py --book ${book}
+              --resources ${contentRoot}/resources --out ${out} --cache ${stampDir}/words
+              --stamp ${stampDir}/words.stamp
+      DEPENDS ${WW_CONTENT_TOOLS}/words.py ${WW_CONTENT_TOOLS}/audio.py
+              ${WW_CONTENT_TOOLS}/bookfiles.py ${book}/cards.json ${source}/zbLevel.txt
+              ${contentRoot}/resources/Data/specialword.plist ${recordings}
+      COMMENT "Saying the words of ${relative}"
+      VERBATIM)
+    list(APPEND stamps ${stampDir}/words.stamp)
+  endif()
   set(${outVar} ${stamps} PARENT_SCOPE)
 endfunction()
 

@@ -47,6 +47,18 @@ function(ww_generate_for_bundle source contentRoot outVar)
       VERBATIM)
     list(APPEND stamps ${stampDir}/words.stamp)
   endif()
+  # The shared sounds: effects (and music) made from the recipes in the content root.
+  if(relative STREQUAL "commonassets" AND EXISTS ${contentRoot}/effects/effects.json)
+    add_custom_command(
+      OUTPUT ${stampDir}/effects.stamp
+      COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/effects.py --recipes ${contentRoot}/effects/effects.json
+              --out ${out}/Effects --stamp ${stampDir}/effects.stamp
+      DEPENDS ${WW_CONTENT_TOOLS}/effects.py ${WW_CONTENT_TOOLS}/audio.py
+              ${WW_CONTENT_TOOLS}/bookfiles.py ${contentRoot}/effects/effects.json
+      COMMENT "Making the sound effects"
+      VERBATIM)
+    list(APPEND stamps ${stampDir}/effects.stamp)
+  endif()
   set(${outVar} ${stamps} PARENT_SCOPE)
 endfunction()
 

@@ -19,6 +19,9 @@ ASSETS = None
 WORD_PEAK = (-6.0, -0.3)  # dBFS: near but below full scale, after Ogg decoding
 WORD_SPREAD = 2.5  # dB from the median word: no word a child must strain to hear
 EFFECT_BAND = 4.0  # dB around the words' median
+# A soft tone peaks only a few dB over its loudness, so at the words' loudness
+# its peak sits lower than a voice's; it must still never reach full scale.
+EFFECT_PEAK = (-14.0, -0.3)
 MUSIC_BELOW = (5.0, 14.0)  # dB under the words' median loudness
 MUSIC_PEAK = -3.0
 
@@ -63,7 +66,7 @@ class LoudnessTest(unittest.TestCase):
             self.skipTest("no effects or music built yet")
         for name, (peak, loudness) in sorted(effects.items()):
             with self.subTest(effect=name):
-                self.assertTrue(WORD_PEAK[0] <= peak <= WORD_PEAK[1], f"peak {peak:.1f} dBFS")
+                self.assertTrue(EFFECT_PEAK[0] <= peak <= EFFECT_PEAK[1], f"peak {peak:.1f} dBFS")
                 self.assertLessEqual(abs(loudness - self.median), EFFECT_BAND, f"{loudness:.1f} dB")
         for name, (peak, loudness) in sorted(music.items()):
             with self.subTest(music=name):

@@ -59,6 +59,18 @@ function(ww_generate_for_bundle source contentRoot outVar)
       VERBATIM)
     list(APPEND stamps ${stampDir}/effects.stamp)
   endif()
+  if(relative STREQUAL "commonassets" AND IS_DIRECTORY ${contentRoot}/music)
+    file(GLOB tunes CONFIGURE_DEPENDS ${contentRoot}/music/*.abc)
+    add_custom_command(
+      OUTPUT ${stampDir}/music.stamp
+      COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/music.py --tunes ${contentRoot}/music
+              --out ${out}/Music --stamp ${stampDir}/music.stamp
+      DEPENDS ${WW_CONTENT_TOOLS}/music.py ${WW_CONTENT_TOOLS}/audio.py
+              ${WW_CONTENT_TOOLS}/bookfiles.py ${tunes}
+      COMMENT "Playing the music"
+      VERBATIM)
+    list(APPEND stamps ${stampDir}/music.stamp)
+  endif()
   set(${outVar} ${stamps} PARENT_SCOPE)
 endfunction()
 

@@ -74,6 +74,23 @@ class LoudnessTest(unittest.TestCase):
                 below = self.median - loudness
                 self.assertTrue(MUSIC_BELOW[0] <= below <= MUSIC_BELOW[1], f"{below:.1f} dB under")
 
+    def test_music_loops_wrap_without_a_click(self):
+        with zipfile.ZipFile(ASSETS / "commonassets") as archive, tempfile.TemporaryDirectory() as work:
+            loops = [n for n in archive.namelist() if n.startswith("Music/music_") and
+                     not n.endswith(("_won.ogg", "_lost.ogg"))]
+            if not loops:
+                self.skipTest("no music built yet")
+            for name in loops:
+                with self.subTest(name):
+                    target = pathlib.Path(work) / "loop.ogg"
+                    target.write_bytes(archive.read(name))
+                    data = audio.samples(target)
+                    steps = sorted(abs(data[i + 1] - data[i]) for i in range(len(data) - 1))
+                    typical = steps[int(len(steps) * 0.99)]
+                    # The jump from the last sample back to the first is no bigger than
+                    # the music's own loud steps: no click where the scene loops it.
+                    self.assertLessEqual(abs(data[-1] - data[0]), 3 * typical)
+
 
 if __name__ == "__main__":
     ASSETS = pathlib.Path(sys.argv.pop(1))

@@ -30,7 +30,7 @@ class PicturesTest(unittest.TestCase):
         (self.book / "sprites").mkdir()
         self.level("cat;dog;owl")
         (self.book / "sprites" / "owl.svg").write_text("<svg/>")
-        self.cards({"cat": "kitty", "dog": "dog", "owl": "no-such-owl"})
+        self.cards({"cat": "kitty", "dog": "spare:dog", "owl": "no-such-owl"})
 
     def tearDown(self):
         self.tmp.cleanup()
@@ -66,6 +66,8 @@ class PicturesTest(unittest.TestCase):
         cases = [
             ({"cat": "cat", "dog": "puppy"}, 'card key "dog": no icon "puppy" in main or spare'),
             ({"cat": "cat"}, 'card key "dog" has no picture'),
+            ({"cat": "cat", "dog": "main:dog"}, 'card key "dog": no icon "dog" in main'),
+            ({"cat": "cat", "dog": "other:dog"}, '"other" is not one of the book\'s sets'),
         ]
         for cards, message in cases:
             with self.subTest(message):

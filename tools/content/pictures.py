@@ -62,10 +62,18 @@ def main():
             fail(f"{args.book.name}: card key \"{key}\" has no picture: name an icon for it in "
                  f"cards.json or add sprites/{key}.svg")
         icon = card_list[key]["icon"]
-        found = next((find_icon(s, icon) for _, s in sets if find_icon(s, icon)), None)
+        # "noto:foot" takes the icon from that one set, where the main set's looks wrong.
+        chosen = sets
+        if ":" in icon:
+            set_name, icon = icon.split(":", 1)
+            chosen = [(n, s) for n, s in sets if n == set_name]
+            if not chosen:
+                fail(f"{args.book.name}: card key \"{key}\": \"{set_name}\" is not one of the "
+                     f"book's sets ({', '.join(n for n, _ in sets)})")
+        found = next((find_icon(s, icon) for _, s in chosen if find_icon(s, icon)), None)
         if found is None:
             fail(f"{args.book.name}: card key \"{key}\": no icon \"{icon}\" in "
-                 f"{' or '.join(n for n, _ in sets)}")
+                 f"{' or '.join(n for n, _ in chosen)}")
         write_if_changed(args.out / f"{key}.svg", svg_of(*found))
         made.add(f"{key}.svg")
     # A word taken out of the book takes its picture with it.

@@ -71,6 +71,16 @@ function(ww_generate_for_bundle source contentRoot outVar)
       VERBATIM)
     list(APPEND stamps ${stampDir}/music.stamp)
   endif()
+  if(relative STREQUAL "commonsprites")
+    add_custom_command(
+      OUTPUT ${stampDir}/medals.stamp
+      COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/medals.py --out ${out}/Medals
+              --stamp ${stampDir}/medals.stamp
+      DEPENDS ${WW_CONTENT_TOOLS}/medals.py ${WW_CONTENT_TOOLS}/bookfiles.py
+      COMMENT "Drawing the review badges and achievement pictures"
+      VERBATIM)
+    list(APPEND stamps ${stampDir}/medals.stamp)
+  endif()
   set(${outVar} ${stamps} PARENT_SCOPE)
 endfunction()
 

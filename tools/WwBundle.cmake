@@ -22,6 +22,10 @@ function(ww_generate_for_bundle source contentRoot outVar)
   if(EXISTS ${book}/cards.json AND role STREQUAL "sprites")
     file(GLOB ownPictures CONFIGURE_DEPENDS ${source}/*.svg ${source}/*.png)
     set(emoji ${WW_CONTENT_TOOLS}/node_modules/@iconify-json)
+    if(NOT EXISTS ${emoji}/fluent-emoji-flat/icons.json OR NOT EXISTS ${emoji}/noto/icons.json)
+      message(FATAL_ERROR "${book}: the emoji sets for its card pictures are not installed in "
+                          "${emoji}; run scripts/bootstrap")
+    endif()
     add_custom_command(
       OUTPUT ${stampDir}/pictures.stamp
       COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/pictures.py --book ${book} --icons ${emoji}

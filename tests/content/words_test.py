@@ -39,11 +39,12 @@ class WordsTest(unittest.TestCase):
     def tearDown(self):
         self.tmp.cleanup()
 
-    def run_tool(self):
+    def run_tool(self, out=None):
+        out = out or self.out
         result = subprocess.run(
             [sys.executable, str(TOOLS / "words.py"), "--book", str(self.book), "--resources",
-             str(self.resources), "--out", str(self.out), "--cache", str(self.out.parent / "cache"),
-             "--stamp", str(self.out.parent / "stamp")], capture_output=True, text=True)
+             str(self.resources), "--out", str(out), "--cache", str(out.parent / f"{out.name}.cache"),
+             "--stamp", str(out.parent / f"{out.name}.stamp")], capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_words_special_sounds_and_recordings(self):
@@ -62,6 +63,13 @@ class WordsTest(unittest.TestCase):
         self.assertEqual(sorted(p.name for p in self.out.iterdir()),
                          ["cat.ogg", "dog.ogg", "kitty.ogg"])
         self.assertEqual((self.out / "cat.ogg").stat().st_mtime_ns, said, "cat was said again")
+
+    def test_the_same_word_comes_out_byte_for_byte_the_same(self):
+        self.run_tool()
+        again = self.out.parent / "again"
+        self.run_tool(again)
+        for name in ("cat.ogg", "kitty.ogg"):
+            self.assertEqual((self.out / name).read_bytes(), (again / name).read_bytes(), name)
 
 
 if __name__ == "__main__":

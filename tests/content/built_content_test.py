@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The built demo content holds what the game asks for by name: a picture per
-card key of kx1, its eleven achievements, and the sixteen review badges and
-eleven achievement pictures in the shared pictures.
+card key of kx1, its intro pictures and eleven achievements, and the sixteen
+review badges and eleven achievement pictures in the shared pictures.
 
 usage: built_content_test.py <StreamingAssets folder>"""
 
@@ -25,6 +25,10 @@ class BuiltContentTest(unittest.TestCase):
             level = archive.read("zbLevel.txt").decode()
         keys = {k for line in level.split("\r\n")[1:] for k in line.split(",")[-1].split(";")}
         self.assertEqual(sorted(keys - names("kx1sprites.hd", ".png")), [])
+
+    def test_the_intro_has_its_pictures(self):
+        self.assertEqual(sorted({"logo", "P_Arm_01"} - names("kx1sprites.hd", ".png")), [])
+        self.assertIn("intro_splash", names("commonsprites.hd", ".png"))
 
     def test_kx1_has_the_eleven_achievements_the_games_award(self):
         with zipfile.ZipFile(ASSETS / "kx1") as archive:

@@ -44,6 +44,8 @@ def variants(name, text):
     """(sound name, tune text, loop bars or None) for every sound a tune file makes."""
     loop = re.search(r"^%%ww loop (\d+)\s*$", text, re.MULTILINE)
     bars = int(loop.group(1)) if loop else None
+    if bars:
+        bar_seconds(text)  # a loop needs its metre and tempo: checked before anything plays
     levels = re.search(r"^%%ww levels (\d+) faster (\d+)\s*$", text, re.MULTILINE)
     if not levels:
         return [(f"music_{name}", text, bars)]

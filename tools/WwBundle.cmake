@@ -2,6 +2,92 @@
 # a bundle file through wwbundle, rebuilt only when a file it was made or
 # checked from changes; the built-in resources are copied beside the game.
 
+set(WW_CONTENT_TOOLS ${CMAKE_CURRENT_LIST_DIR}/content)
+# Files made from the content's sources, a folder per bundle folder at its
+# path under the content root; wwbundle packs them with the folder's own files.
+set(WW_GENERATED_ROOT ${CMAKE_CURRENT_BINARY_DIR}/generated)
+find_program(WW_PYTHON python3 REQUIRED)
+
+# ww_generate_for_bundle(<source folder> <content root> <out var>): the build
+# steps that make a bundle folder's generated files; <out var> gets their
+# stamp files, which the bundle's rule depends on. A book with a cards.json
+# gets card pictures in its sprites folder and spoken words in its main one.
+function(ww_generate_for_bundle source contentRoot outVar)
+  set(stamps)
+  get_filename_component(book ${source} DIRECTORY)
+  get_filename_component(role ${source} NAME)
+  file(RELATIVE_PATH relative ${contentRoot} ${source})
+  set(out ${WW_GENERATED_ROOT}/${relative})
+  set(stampDir ${CMAKE_CURRENT_BINARY_DIR}/generated-stamps/${relative})
+  if(EXISTS ${book}/cards.json AND role STREQUAL "sprites")
+    file(GLOB ownPictures CONFIGURE_DEPENDS ${source}/*.svg ${source}/*.png)
+    set(emoji ${WW_CONTENT_TOOLS}/node_modules/@iconify-json)
+    if(NOT EXISTS ${emoji}/fluent-emoji-flat/icons.json OR NOT EXISTS ${emoji}/noto/icons.json)
+      message(FATAL_ERROR "${book}: the emoji sets for its card pictures are not installed in "
+                          "${emoji}; run scripts/bootstrap")
+    endif()
+    add_custom_command(
+      OUTPUT ${stampDir}/pictures.stamp
+      COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/pictures.py --book ${book} --icons ${emoji}
+              --out ${out} --stamp ${stampDir}/pictures.stamp
+      DEPENDS ${WW_CONTENT_TOOLS}/pictures.py ${WW_CONTENT_TOOLS}/bookfiles.py ${book}/cards.json
+              ${book}/main/zbLevel.txt ${ownPictures}
+              ${emoji}/fluent-emoji-flat/icons.json ${emoji}/noto/icons.json
+      COMMENT "Drawing the card pictures of ${relative}"
+      VERBATIM)
+    list(APPEND stamps ${stampDir}/pictures.stamp)
+  endif()
+  if(EXISTS ${book}/cards.json AND role STREQUAL "main")
+    file(GLOB recordings CONFIGURE_DEPENDS ${source}/*.ogg ${source}/*.wav)
+    add_custom_command(
+      OUTPUT ${stampDir}/words.stamp
+      COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/words.py --book ${book}
+              --resources ${contentRoot}/resources --out ${out} --cache ${stampDir}/words
+              --stamp ${stampDir}/words.stamp
+      DEPENDS ${WW_CONTENT_TOOLS}/words.py ${WW_CONTENT_TOOLS}/audio.py
+              ${WW_CONTENT_TOOLS}/bookfiles.py ${book}/cards.json ${source}/zbLevel.txt
+              ${contentRoot}/resources/Data/specialword.plist ${recordings}
+      COMMENT "Saying the words of ${relative}"
+      VERBATIM)
+    list(APPEND stamps ${stampDir}/words.stamp)
+  endif()
+  # The shared sounds: effects (and music) made from the recipes in the content root.
+  if(relative STREQUAL "commonassets" AND EXISTS ${contentRoot}/effects/effects.json)
+    add_custom_command(
+      OUTPUT ${stampDir}/effects.stamp
+      COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/effects.py --recipes ${contentRoot}/effects/effects.json
+              --out ${out}/Effects --stamp ${stampDir}/effects.stamp
+      DEPENDS ${WW_CONTENT_TOOLS}/effects.py ${WW_CONTENT_TOOLS}/audio.py
+              ${WW_CONTENT_TOOLS}/bookfiles.py ${contentRoot}/effects/effects.json
+      COMMENT "Making the sound effects"
+      VERBATIM)
+    list(APPEND stamps ${stampDir}/effects.stamp)
+  endif()
+  if(relative STREQUAL "commonassets" AND IS_DIRECTORY ${contentRoot}/music)
+    file(GLOB tunes CONFIGURE_DEPENDS ${contentRoot}/music/*.abc)
+    add_custom_command(
+      OUTPUT ${stampDir}/music.stamp
+      COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/music.py --tunes ${contentRoot}/music
+              --out ${out}/Music --stamp ${stampDir}/music.stamp
+      DEPENDS ${WW_CONTENT_TOOLS}/music.py ${WW_CONTENT_TOOLS}/audio.py
+              ${WW_CONTENT_TOOLS}/bookfiles.py ${tunes}
+      COMMENT "Playing the music"
+      VERBATIM)
+    list(APPEND stamps ${stampDir}/music.stamp)
+  endif()
+  if(relative STREQUAL "commonsprites")
+    add_custom_command(
+      OUTPUT ${stampDir}/medals.stamp
+      COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/medals.py --out ${out}/Medals
+              --stamp ${stampDir}/medals.stamp
+      DEPENDS ${WW_CONTENT_TOOLS}/medals.py ${WW_CONTENT_TOOLS}/bookfiles.py
+      COMMENT "Drawing the review badges and achievement pictures"
+      VERBATIM)
+    list(APPEND stamps ${stampDir}/medals.stamp)
+  endif()
+  set(${outVar} ${stamps} PARENT_SCOPE)
+endfunction()
+
 # ww_add_bundle(<source folder> <output folder> <content root> <out var>):
 # a build rule for one bundle; <out var> gets the bundle file's path.
 function(ww_add_bundle source outputDir contentRoot outVar)
@@ -17,10 +103,12 @@ function(ww_add_bundle source outputDir contentRoot outVar)
   set(output ${outputDir}/${bundleName})
   # Files of other bundles that this one refers to come in through the depfile.
   set(depfile ${CMAKE_CURRENT_BINARY_DIR}/bundles/${bundleName}.d)
+  ww_generate_for_bundle(${source} ${contentRoot} generated)
   add_custom_command(
     OUTPUT ${output}
     COMMAND wwbundle build ${source} ${output} --assets-root ${contentRoot} --depfile ${depfile}
-    DEPENDS wwbundle ${sourceFiles}
+            --generated-root ${WW_GENERATED_ROOT}
+    DEPENDS wwbundle ${sourceFiles} ${generated}
     DEPFILE ${depfile}
     COMMENT "Building bundle ${bundleName}"
     VERBATIM)

@@ -179,7 +179,7 @@ TEST(BookCheckTest, ACompleteBookChecksOutFromItsSourcesAndItsBuiltBundles) {
     std::ostringstream out, err;
     BundleTool tool(out, err);
     tool.Components().Register<AchievementTable>();
-    ASSERT_EQ(tool.Build({content / folder, streaming / name, content, {}}), BundleTool::kOk)
+    ASSERT_EQ(tool.Build({content / folder, streaming / name, content, {}, {}}), BundleTool::kOk)
         << err.str();
   }
   const CheckRun built = CheckBook({"tb", streaming, {}, content / "resources"});
@@ -348,7 +348,7 @@ TEST(BookCheckTest, TheFixtureBookLacksOnlyItsCardPicturesAndSounds) {
   {
     std::ostringstream out, err;
     BundleTool tool(out, err);
-    ASSERT_EQ(tool.Build({scenes, streaming / "common", {}, {}}), BundleTool::kOk) << err.str();
+    ASSERT_EQ(tool.Build({scenes, streaming / "common", {}, {}, {}}), BundleTool::kOk) << err.str();
   }
 
   // What it must report: a picture and a sound for each card key of each line.

@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: wwbundle build <source folder> <output bundle file> [--assets-root <content folder>]\n"
-    "                      [--depfile <file>]\n"
+    "                      [--depfile <file>] [--generated-root <folder>]\n"
     "       wwbundle check <bundle file>... [--resources <resources folder>]\n"
     "       wwbundle check-book --book <id> (--streaming-assets <folder> | --content <folder>)\n"
     "                           [--resources <resources folder>]\n";
@@ -115,7 +115,19 @@ int BundleTool::Report(const std::vector<std::string>& problems, const std::stri
 int BundleTool::Build(const BuildOptions& options) {
   SvgRasteriser rasteriser(rasteriser_);
   std::vector<std::string> problems;
-  auto target = FolderSource::Open(options.source, rasteriser, problems);
+  if (!options.generatedRoot.empty() && options.assetsRoot.empty())
+    return Usage("--generated-root needs --assets-root");
+  // The generated files of a bundle folder sit at its path under the assets root.
+  const auto generatedFor = [&](const fs::path& folder) -> fs::path {
+    if (options.generatedRoot.empty()) return {};
+    std::error_code ec;
+    const fs::path relative = fs::weakly_canonical(folder, ec)
+                                  .lexically_relative(fs::weakly_canonical(options.assetsRoot, ec));
+    if (ec || relative.empty() || *relative.begin() == "..") return {};
+    return options.generatedRoot / relative;
+  };
+  auto target =
+      FolderSource::Open(options.source, rasteriser, problems, generatedFor(options.source));
   const std::string outcome = options.output.string() + " not written";
   if (!target) return Report(problems, outcome);
   if (options.output.filename() != target->Name())
@@ -139,7 +151,7 @@ int BundleTool::Build(const BuildOptions& options) {
       if (Canonical(folder) == self) continue;
       // Their own faults are reported when they are built; here they only answer references.
       std::vector<std::string> ignored;
-      auto other = FolderSource::Open(folder, rasteriser, ignored);
+      auto other = FolderSource::Open(folder, rasteriser, ignored, generatedFor(folder));
       if (!other) continue;
       auto [at, fresh] = names.emplace(other->Name(), folder.string());
       if (!fresh) {
@@ -329,7 +341,7 @@ int BundleTool::Run(const std::vector<std::string>& args) {
   std::vector<std::string> positional;
   std::map<std::string, std::string> values;
   const std::set<std::string> known =
-      command == "build" ? std::set<std::string>{"--assets-root", "--depfile"}
+      command == "build" ? std::set<std::string>{"--assets-root", "--depfile", "--generated-root"}
       : command == "check-book"
           ? std::set<std::string>{"--book", "--streaming-assets", "--content", "--resources"}
           : std::set<std::string>{"--resources"};
@@ -347,7 +359,8 @@ int BundleTool::Run(const std::vector<std::string>& args) {
   if (command == "build") {
     if (positional.size() != 2)
       return Usage("build takes a source folder and an output bundle file");
-    return Build({positional[0], positional[1], values["--assets-root"], values["--depfile"]});
+    return Build({positional[0], positional[1], values["--assets-root"], values["--depfile"],
+                  values["--generated-root"]});
   }
   if (command == "check") {
     if (positional.empty()) return Usage("check takes one or more bundle files");

@@ -35,6 +35,9 @@ class BundleTool {
     // Where to write, after a good build, the make-style list of every file
     // the bundle was made or checked from; empty: none.
     std::filesystem::path depfile;
+    // Files made at build time, a folder per bundle folder at its path under
+    // the assets root; a bundle folder's own files win. Empty: none.
+    std::filesystem::path generatedRoot;
   };
   struct CheckOptions {
     std::vector<std::filesystem::path> bundles;

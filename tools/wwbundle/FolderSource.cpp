@@ -11,7 +11,8 @@ namespace wwbundle {
 namespace fs = std::filesystem;
 
 std::unique_ptr<FolderSource> FolderSource::Open(const fs::path& folder, SvgRasteriser& rasteriser,
-                                                 std::vector<std::string>& problems) {
+                                                 std::vector<std::string>& problems,
+                                                 const fs::path& generated) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     problems.push_back(folder.string() + ": not a folder");
@@ -25,24 +26,24 @@ std::unique_ptr<FolderSource> FolderSource::Open(const fs::path& folder, SvgRast
   }
   auto source = std::make_unique<FolderSource>(folder, manifest.bundle, rasteriser);
   source->filesRead_.insert((folder / BundleManifest::kFileName).string());
-  source->Scan(problems);
+  source->Scan(generated, problems);
   return source;
 }
 
-void FolderSource::Scan(std::vector<std::string>& problems) {
-  std::vector<std::string> paths;
+bool FolderSource::List(const fs::path& root, std::vector<std::string>& paths,
+                        std::vector<std::string>& problems) const {
   std::error_code ec;
-  fs::recursive_directory_iterator it(folder_, ec), end;
+  fs::recursive_directory_iterator it(root, ec), end;
   if (ec) {
-    problems.push_back(folder_.string() + ": cannot list the folder: " + ec.message());
-    return;
+    problems.push_back(root.string() + ": cannot list the folder: " + ec.message());
+    return false;
   }
   for (; it != end; it.increment(ec)) {
     if (ec) {
-      problems.push_back(folder_.string() + ": cannot list the folder: " + ec.message());
-      return;
+      problems.push_back(root.string() + ": cannot list the folder: " + ec.message());
+      return false;
     }
-    const fs::path relative = it->path().lexically_relative(folder_);
+    const fs::path relative = it->path().lexically_relative(root);
     const std::string path = relative.generic_string();
     const std::string where = it->path().string() + ": ";
     // A link could pull in a file from anywhere on the machine.
@@ -68,13 +69,42 @@ void FolderSource::Scan(std::vector<std::string>& problems) {
     }
     paths.push_back(path);
   }
+  return true;
+}
+
+void FolderSource::Scan(const fs::path& generated, std::vector<std::string>& problems) {
+  std::vector<std::string> own;
+  if (!List(folder_, own, problems)) return;
+  std::vector<std::string> made;
+  std::error_code ec;
+  if (!generated.empty() && fs::is_directory(generated, ec) && !List(generated, made, problems))
+    return;
+  // A generated file gives way to one of the folder's own with its entry or
+  // asset name: a publisher's picture or recording replaces the made one.
+  std::set<std::string> ownEntries;
+  std::set<std::pair<ContentKind, std::string>> ownAssets;
+  for (const std::string& path : own) {
+    const ContentKind kind = ContentKindOfPath(path);
+    const bool svg = kind == ContentKind::SvgPicture;
+    ownEntries.insert(svg ? path.substr(0, path.size() - 4) + ".png" : path);
+    ownAssets.emplace(svg ? ContentKind::Sprite : kind, ContentNameOfPath(path));
+  }
+  std::vector<std::pair<std::string, fs::path>> files;  // entry source path, file
+  for (const std::string& path : own) files.emplace_back(path, folder_ / path);
+  for (const std::string& path : made) {
+    const ContentKind kind = ContentKindOfPath(path);
+    const bool svg = kind == ContentKind::SvgPicture;
+    if (ownEntries.count(svg ? path.substr(0, path.size() - 4) + ".png" : path) ||
+        ownAssets.count({svg ? ContentKind::Sprite : kind, ContentNameOfPath(path)}))
+      continue;
+    files.emplace_back(path, generated / path);
+  }
   // Byte order of the paths, so a bundle comes out the same on every machine.
-  std::sort(paths.begin(), paths.end());
+  std::sort(files.begin(), files.end());
 
   std::set<std::string> seenPaths;
   std::map<std::pair<ContentKind, std::string>, std::string> seenNames;
-  for (const std::string& path : paths) {
-    const fs::path file = folder_ / path;
+  for (const auto& [path, file] : files) {
     const std::string where = file.string() + ": ";
     const ContentKind sourceKind = ContentKindOfPath(path);
     if (sourceKind == ContentKind::Unknown) {

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Spoken words of a book: one Ogg per card key and per special-word sound,
+said by Festival's HTS voice at a young child's pace, trimmed and levelled.
+A recording in the book's main folder named after the word always wins."""
+
+import argparse
+import concurrent.futures
+import os
+import pathlib
+import shutil
+import tempfile
+
+import audio
+from bookfiles import ContentError, card_keys, cards, fail, special_words
+
+VOICE = "voice_cmu_us_slt_arctic_hts"
+# Slower than the voice's own pace, so a child of three hears every sound: most
+# of it from the voice itself (its speech rate), the rest stretched by sox.
+VOICE_RATE, TEMPO = 0.75, 0.9
+LOUDNESS_DB, PEAK_DB = -15.0, -2.0  # one loudness for every word; peaks stay below full scale
+RECORDING_EXTENSIONS = (".ogg", ".wav")
+
+
+def say(text, name, out, work):
+    (work / "word.txt").write_text(f"{text}.\n", encoding="utf-8")
+    rate = f'(set! hts_engine_params (append hts_engine_params (list (list "-r" {VOICE_RATE}))))'
+    audio.run(["text2wave", "-eval", f"({VOICE})", "-eval", rate, "-o", str(work / "raw.wav"),
+               str(work / "word.txt")])
+    # Trim the silence at both ends, then leave a short breath around the word.
+    audio.run(["sox", "-R", str(work / "raw.wav"), "-r", "44100", "-c", "1", "-b", "16",
+               str(work / "slow.wav"), "highpass", "70", "tempo", "-s", str(TEMPO),
+               "silence", "1", "0.003", "-62d", "reverse", "silence", "1", "0.003", "-62d", "reverse",
+               "fade", "q", "0.01", "pad", "0.05", "0.25"])
+    # A soft compressor evens out the voice's sharp peaks, so no word stays quiet
+    # because one syllable is loud.
+    audio.run(["sox", "-R", str(work / "slow.wav"), str(work / "even.wav"), "norm", "-6",
+               "compand", "0.002,0.12", "6:-40,-40,-18,-18,0,-9", "0", "-90", "0.004"])
+    audio.level(work / "even.wav", work / "level.wav", LOUDNESS_DB, PEAK_DB)
+    audio.encode_ogg(work / "level.wav", out, name)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--book", type=pathlib.Path, required=True)
+    parser.add_argument("--resources", type=pathlib.Path, required=True)
+    parser.add_argument("--out", type=pathlib.Path, required=True)
+    parser.add_argument("--cache", type=pathlib.Path, required=True,
+                        help="where the recipe of each made word is kept")
+    parser.add_argument("--stamp", type=pathlib.Path, required=True)
+    args = parser.parse_args()
+    for tool in ("text2wave", "sox", "oggenc"):
+        if shutil.which(tool) is None:
+            fail(f"{tool} is not installed (run scripts/bootstrap)")
+    try:
+        keys = card_keys(args.book)
+        card_list, _, _ = cards(args.book)
+        specials = special_words(args.resources, args.book.name)
+    except (ContentError, OSError, ValueError) as error:
+        fail(str(error))
+
+    words = {key: card_list.get(key, {}).get("say", key) for key in keys}
+    for sound, spell in specials:
+        words.setdefault(sound, spell)
+    own = args.book / "main"
+    script = pathlib.Path(__file__).read_bytes() + pathlib.Path(audio.__file__).read_bytes()
+    args.out.mkdir(parents=True, exist_ok=True)
+    args.cache.mkdir(parents=True, exist_ok=True)
+    todo = []
+    for name, text in words.items():
+        if any((own / f"{name}{ext}").exists() for ext in RECORDING_EXTENSIONS):
+            continue
+        recipe = audio.recipe_hash(text, VOICE, VOICE_RATE, TEMPO, script)
+        # An unchanged word is not said again: a clean build says each word once.
+        kept = args.cache / f"{name}.recipe"
+        if (args.out / f"{name}.ogg").exists() and kept.exists() and kept.read_text() == recipe:
+            continue
+        todo.append((name, text, recipe))
+
+    def make(job):
+        name, text, recipe = job
+        with tempfile.TemporaryDirectory() as work:
+            say(text, name, args.out / f"{name}.ogg.tmp", pathlib.Path(work))
+        (args.out / f"{name}.ogg.tmp").replace(args.out / f"{name}.ogg")
+        (args.cache / f"{name}.recipe").write_text(recipe)
+
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        failures = [f"\"{job[0]}\": {future.exception()}"
+                    for job, future in [(job, pool.submit(make, job)) for job in todo]
+                    if future.exception()]
+    if failures:
+        fail(f"{args.book.name}: words not made: " + "; ".join(failures))
+    # A word taken out of the book, or now recorded by the publisher, goes.
+    made = {f"{name}.ogg" for name in words
+            if not any((own / f"{name}{ext}").exists() for ext in RECORDING_EXTENSIONS)}
+    for stale in args.out.iterdir():
+        if stale.name not in made:
+            stale.unlink()
+    args.stamp.parent.mkdir(parents=True, exist_ok=True)
+    args.stamp.touch()
+
+
+if __name__ == "__main__":
+    main()

@@ -62,6 +62,55 @@ float ReadSample(const std::uint8_t* p, int bits, bool isFloat) {
   }
 }
 
+// The packet that starts on the second Ogg page (Vorbis puts its comment
+// header there), joined from its segments; false when the file ends first.
+bool SecondOggPacket(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& packet) {
+  std::size_t at = 0;
+  for (int page = 0; at + 27 <= bytes.size() && HasTag(bytes, at, "OggS"); ++page) {
+    const std::size_t segments = bytes[at + 26];
+    std::size_t body = at + 27 + segments;
+    if (body > bytes.size()) return false;
+    for (std::size_t s = 0; s < segments; ++s) {
+      const std::size_t length = bytes[at + 27 + s];
+      if (length > bytes.size() - body) return false;
+      if (page > 0) {
+        packet.insert(packet.end(), bytes.begin() + static_cast<std::ptrdiff_t>(body),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(body + length));
+        if (length < 255) return true;
+      }
+      body += length;
+    }
+    at = body;
+  }
+  return false;
+}
+
+// stb_vorbis trusts the comment header's lengths: a negative or huge one makes
+// it allocate gigabytes or overrun its comment table, so each must fit the packet.
+bool OggCommentsFit(const std::vector<std::uint8_t>& packet) {
+  if (packet.size() < 7 || packet[0] != 3 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) {
+    return false;
+  }
+  std::size_t at = 7;
+  const auto length = [&](std::size_t limit, std::uint32_t& value) {
+    if (packet.size() - at < 4) return false;
+    value = ReadU32(packet.data() + at);
+    at += 4;
+    return value <= limit;
+  };
+  std::uint32_t vendor = 0;
+  if (!length(packet.size() - at - 4, vendor)) return false;
+  at += vendor;
+  std::uint32_t count = 0;
+  if (!length((packet.size() - at - 4) / 4, count)) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t comment = 0;
+    if (!length(packet.size() - at - 4, comment)) return false;
+    at += comment;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- entry
@@ -197,6 +246,15 @@ bool AudioDecoder::DecodeOgg(std::span<const std::uint8_t> bytes, const std::str
                              Decoded& out) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
     Fail(log, name, "Ogg file too large");
+    return false;
+  }
+  std::vector<std::uint8_t> comments;
+  if (!SecondOggPacket(bytes, comments)) {
+    Fail(log, name, "not a readable Ogg Vorbis stream (its headers are cut short)");
+    return false;
+  }
+  if (!OggCommentsFit(comments)) {
+    Fail(log, name, "damaged Ogg Vorbis comment header (a length runs past its packet)");
     return false;
   }
   int error = 0;

@@ -45,15 +45,27 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options, std::string& 
             "\" video driver)";
     return;
   }
+  windowedWidth_ = options.width;
+  windowedHeight_ = options.height;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  int width = options.width, height = options.height;
+  SDL_Rect display{};
+  if (options.fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+    // Opened already covering the screen: without a window manager (a kiosk
+    // tablet, bare X) nobody grants the fullscreen request itself.
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    x = display.x;
+    y = display.y;
+    width = display.w;
+    height = display.h;
+  }
+  window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (!window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return;
   }
-  fullscreen_ = options.fullscreen;
+  fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
@@ -139,8 +151,25 @@ void SdlWindowPlatform::PumpEvents(Input& input, bool& quit) {
 
 void SdlWindowPlatform::SetFullscreen(bool fullscreen) {
   if (!window_ || fullscreen == fullscreen_) return;
-  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-    fullscreen_ = fullscreen;
+  if (fullscreen) {
+    // The window itself covers its screen first, for when no window manager
+    // acts on the request; with one, the request does the rest.
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    SDL_Rect display{};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) == 0) {
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = true;
+    return;
+  }
+  if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+  fullscreen_ = false;
+  SDL_SetWindowBordered(window_, SDL_TRUE);
+  SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 bool SdlWindowPlatform::OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }

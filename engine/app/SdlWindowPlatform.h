@@ -48,6 +48,9 @@ class SdlWindowPlatform : public Platform {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderDevice> device_;
   bool fullscreen_ = false;
+  // The size to return to when fullscreen ends.
+  int windowedWidth_ = 0;
+  int windowedHeight_ = 0;
   bool videoStarted_ = false;
   long long activeFinger_ = -1;
 };

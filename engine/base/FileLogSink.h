@@ -1,5 +1,7 @@
-// FileLogSink: appends "[level] message" lines to a file, flushed per line so
-// a crash or a kill loses nothing that was logged.
+// FileLogSink: appends "2026-05-01 14:03:07.250 [level] message" lines (local
+// time) to a file, flushed per line so a crash or a kill loses nothing that
+// was logged. Each sink opens a new section, so the runs kept in one file
+// stay apart: "==== run started 2026-05-01 14:03:07 (process 4242)".
 #pragma once
 
 #include <cstdio>
@@ -18,6 +20,9 @@ class FileLogSink : public LogSink {
 
   bool IsOpen() const { return file_ != nullptr; }
   void Write(const LogEntry& entry) override;
+
+  // The wall clock as the lines show it, to the millisecond.
+  static std::string TimeStamp();
 
  private:
   std::FILE* file_ = nullptr;

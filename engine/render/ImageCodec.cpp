@@ -23,6 +23,21 @@ bool PngSize(const std::vector<std::uint8_t>& b, std::int64_t& w, std::int64_t& 
   return true;
 }
 
+// True when whole chunks run from the signature to IEND. The image library's
+// reader takes a short read for data, so a cut-off file would keep it reading
+// nothing forever.
+bool PngIsWhole(const std::vector<std::uint8_t>& b) {
+  std::size_t at = 8;
+  while (b.size() - at >= 12) {
+    const std::uint32_t length = (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+                                 (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
+    if (length > 0x7FFFFFFFu || length > b.size() - at - 12) return false;
+    if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> ImageCodec::Decode(const std::vector<std::uint8_t>& bytes,
@@ -32,8 +47,21 @@ std::shared_ptr<Texture> ImageCodec::Decode(const std::vector<std::uint8_t>& byt
     return nullptr;
   }
   std::int64_t w = 0, h = 0;
-  if (PngSize(bytes, w, h) && (w <= 0 || h <= 0 || w * h > kMaxPixels)) {
+  // Divided, not multiplied: two 32-bit sides overflow a 64-bit product.
+  if (PngSize(bytes, w, h) && (w <= 0 || h <= 0 || w > kMaxPixels / h)) {
     error = "picture too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+    return nullptr;
+  }
+  // Only the kinds a bundle holds (.png, .jpg): the image library's other
+  // readers (SVG, TGA, XCF...) would parse any bytes that look like theirs.
+  const bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
+  const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+  if (!png && !jpeg) {
+    error = "not a PNG or JPEG picture";
+    return nullptr;
+  }
+  if (png && !PngIsWhole(bytes)) {
+    error = "not a readable picture: the PNG file is cut short or damaged";
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -41,7 +69,8 @@ std::shared_ptr<Texture> ImageCodec::Decode(const std::vector<std::uint8_t>& byt
     error = SDL_GetError();
     return nullptr;
   }
-  SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+  SDL_Surface* loaded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+  SDL_RWclose(rw);
   if (!loaded) {
     error = std::string("not a readable picture: ") + IMG_GetError();
     return nullptr;

@@ -1,5 +1,5 @@
-// ImageCodec: pictures in and out — decode PNG (and the other formats the
-// image library reads) into a Texture, and write RGBA pixels as a PNG.
+// ImageCodec: pictures in and out — decode PNG and JPEG (the kinds a bundle
+// holds) into a Texture, and write RGBA pixels as a PNG.
 // Decoding refuses pictures larger than kMaxPixels, so a hostile file cannot
 // make the game allocate gigabytes.
 #pragma once

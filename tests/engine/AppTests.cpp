@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -232,14 +233,28 @@ TEST(Log, SinksReceiveEntriesInOrderWithTheirLevels) {
             (std::vector<std::string>{"Settings Loaded", "Found special colour", "Late load cat"}));
   EXPECT_EQ(capture->Messages(engine::LogLevel::Warning),
             (std::vector<std::string>{"Found special colour"}));
+  // A second run appends its own section below the first.
+  engine::Log second;
+  second.AddSink(std::make_shared<engine::FileLogSink>(path.string()));
+  second.Info("User loaded");
+
   std::ifstream in(path);
-  std::string l1, l2, l3;
-  std::getline(in, l1);
-  std::getline(in, l2);
-  std::getline(in, l3);
-  EXPECT_EQ(l1, "[info] Settings Loaded");
-  EXPECT_EQ(l2, "[warning] Found special colour");
-  EXPECT_EQ(l3, "[error] Late load cat");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::string header = R"(==== run started \d{4}-\d\d-\d\d \d\d:\d\d:\d\d \(process \d+\))";
+  const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )";
+  const std::vector<std::string> expected = {header,
+                                             stamp + R"(\[info\] Settings Loaded)",
+                                             stamp + R"(\[warning\] Found special colour)",
+                                             stamp + R"(\[error\] Late load cat)",
+                                             "",
+                                             header,
+                                             stamp + R"(\[info\] User loaded)"};
+  ASSERT_EQ(lines.size(), expected.size()) << ::testing::PrintToString(lines);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i])))
+        << "line " << i << ": " << lines[i];
+  }
   std::filesystem::remove(path);
 }
 

@@ -743,6 +743,30 @@ TEST_F(AudioTestBase, TruncatedOggGivesAnErrorAndNoClip) {
   EXPECT_TRUE(HasMessage(*sink, LogLevel::Error, "Audio clip 'cut'"));
 }
 
+// The comment header's lengths are the decoder library's to trust: a count or
+// length that does not fit its packet is refused before the library sees it.
+TEST_F(AudioTestBase, OggCommentHeaderLengthsThatDoNotFitAreRefused) {
+  const Bytes fixture = ReadFixture("tone_stereo_44100.ogg");
+  const std::string marker = "\x03vorbis";
+  const auto header = std::search(fixture.begin(), fixture.end(), marker.begin(), marker.end());
+  ASSERT_NE(header, fixture.end());
+  const std::size_t vendorAt = static_cast<std::size_t>(header - fixture.begin()) + 7;
+  const std::uint32_t vendor = fixture[vendorAt] | (fixture[vendorAt + 1] << 8);
+  const std::size_t countAt = vendorAt + 4 + vendor;
+  struct Case {
+    std::size_t at;
+    std::uint32_t value;
+  };
+  for (const Case& c : {Case{vendorAt, 0xFFFFFFFFu}, Case{vendorAt, 0x7FFFFFFFu},
+                        Case{countAt, 0x20000001u}, Case{countAt, 0xFEFEFF00u}}) {
+    Bytes bytes = fixture;
+    for (int i = 0; i < 4; ++i) bytes[c.at + i] = static_cast<std::uint8_t>(c.value >> (8 * i));
+    sink->Clear();
+    EXPECT_EQ(AudioDecoder::Decode(bytes, "comments", kRate, log), nullptr) << c.value;
+    EXPECT_TRUE(HasMessage(*sink, LogLevel::Error, "comment header")) << c.value;
+  }
+}
+
 // ------------------------------------------------------------------ AudioSource
 
 // A world with a mixer on the null device, stepped one 1/60 s frame at a

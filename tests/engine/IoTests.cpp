@@ -2,11 +2,15 @@
 // survive a crash at the worst moment, and plists written by another tool read
 // back exactly, with broken ones told apart by what is wrong.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -656,18 +661,57 @@ TEST_F(StorageTest, WriteThatRunsOutOfRoomKeepsTheOldFile) {
   EXPECT_EQ(Listing(folder), std::vector<std::string>{"save.xml"});
 }
 
+// Root passes every permission check, so the work runs on a thread of its own
+// that gives up that power first (capabilities are per thread on Linux): it
+// meets the read-only folder as a player's game would. False if it could not.
+bool WithoutPermissionOverride(const std::function<void()>& work, std::string& why) {
+  bool dropped = false;
+  std::thread thread([&] {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+      why = std::string("capget: ") + std::strerror(errno);
+      return;
+    }
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+      data[cap / 32].effective &= ~(1u << (cap % 32));
+    }
+    if (::syscall(SYS_capset, &header, data) != 0) {
+      why = std::string("capset: ") + std::strerror(errno);
+      return;
+    }
+    dropped = true;
+    work();
+  });
+  thread.join();
+  return dropped;
+}
+
 TEST_F(StorageTest, ReadOnlyFolderReportsAndKeepsTheOldFile) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root writes into read-only folders; the cases above "
-                    "force failures that stop root too";
   Storage storage(folder, &log);
   std::string error;
   ASSERT_TRUE(storage.ReplaceAtomically("save.xml", "old", error));
   fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  EXPECT_FALSE(storage.ReplaceAtomically("save.xml", "new", error));
-  EXPECT_FALSE(error.empty());
+  bool replaced = true, written = true, renamed = true;
+  std::string replaceError, writeError;
+  std::string why;
+  const bool ran = WithoutPermissionOverride(
+      [&] {
+        replaced = storage.ReplaceAtomically("save.xml", "new", replaceError);
+        written = storage.Write("other.xml", "new", writeError);
+        renamed = storage.Rename("save.xml", "moved.xml", error);
+      },
+      why);
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_TRUE(ran) << why;
+  EXPECT_FALSE(replaced);
+  EXPECT_NE(replaceError.find("Permission denied"), std::string::npos) << replaceError;
+  EXPECT_FALSE(written);
+  EXPECT_NE(writeError.find("other.xml"), std::string::npos) << writeError;
+  EXPECT_FALSE(renamed);
   EXPECT_EQ(ReadFile(folder / "save.xml"), "old");
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{"save.xml"});
 }
 
 TEST_F(StorageTest, CopyAndRenameKeepAndMoveCompleteFiles) {

@@ -165,3 +165,35 @@ TEST_F(RenderFixture, ASpriteInACanvasIsDrawnAndTappedAboveTheImageBehindIt) {
 }
 
 }  // namespace
+
+// Pictures come from bundles, so only their two kinds are decoded, and a
+// header's sides are checked without overflowing.
+TEST(ImageCodecTest, OnlyPngAndJpegWithinTheSizeCapAreDecoded) {
+  auto png = [](std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                   0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    for (const std::uint32_t side : {width, height})
+      for (int shift = 24; shift >= 0; shift -= 8)
+        b.push_back(static_cast<std::uint8_t>(side >> shift));
+    b.resize(b.size() + 9, 0);
+    return b;
+  };
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)";
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"svg", std::vector<std::uint8_t>(svg.begin(), svg.end()), "not a PNG or JPEG"},
+      {"bmp", {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0}, "not a PNG or JPEG"},
+      {"sides overflow", png(0xFFFFFFFFu, 0xFFFFFFFFu), "too large"},
+      {"too many pixels", png(8193, 8192), "too large"},
+      {"cut short", png(4, 4), "cut short"},  // no IEND: the image library would read on forever
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(engine::ImageCodec::Decode(c.bytes, c.name, error), nullptr) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+  }
+}

@@ -69,3 +69,12 @@ def write_if_changed(path, data):
 def fail(message):
     print(f"error: {message}", file=sys.stderr)
     sys.exit(1)
+
+
+def finish(folder, keep, stamp, pattern="*", by_stem=False):
+    """Removes what an earlier run made and this one did not, then marks the run done."""
+    for stale in folder.glob(pattern):
+        if (stale.stem if by_stem else stale.name) not in keep:
+            stale.unlink()
+    stamp.parent.mkdir(parents=True, exist_ok=True)
+    stamp.touch()

@@ -10,7 +10,7 @@ import pathlib
 import tempfile
 
 import audio
-from bookfiles import fail
+from bookfiles import fail, finish
 
 LOUDNESS_DB, PEAK_DB = -15.0, -2.0  # as loud as the spoken words
 
@@ -48,11 +48,7 @@ def main():
     failures = [f"\"{name}\": {job.exception()}" for name, job in jobs.items() if job.exception()]
     if failures:
         fail(f"{args.recipes}: effects not made: " + "; ".join(failures))
-    for stale in args.out.iterdir():
-        if stale.stem not in effects:
-            stale.unlink()
-    args.stamp.parent.mkdir(parents=True, exist_ok=True)
-    args.stamp.touch()
+    finish(args.out, effects, args.stamp, by_stem=True)
 
 
 if __name__ == "__main__":

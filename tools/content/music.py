@@ -14,7 +14,7 @@ import tempfile
 from fractions import Fraction
 
 import audio
-from bookfiles import fail
+from bookfiles import fail, finish
 
 SOUNDFONT = pathlib.Path("/usr/share/sounds/sf2/FluidR3_GM.sf2")
 LOUDNESS_DB, PEAK_DB = -25.0, -6.0  # well under the words and effects
@@ -111,11 +111,7 @@ def main():
     failures = [f"{name}: {job.exception()}" for name, job in running.items() if job.exception()]
     if failures:
         fail(f"{args.tunes}: tunes not made: " + "; ".join(failures))
-    for stale in args.out.iterdir():
-        if stale.stem not in running:
-            stale.unlink()
-    args.stamp.parent.mkdir(parents=True, exist_ok=True)
-    args.stamp.touch()
+    finish(args.out, running, args.stamp, by_stem=True)
 
 
 if __name__ == "__main__":

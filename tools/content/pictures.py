@@ -6,7 +6,7 @@ import argparse
 import json
 import pathlib
 
-from bookfiles import ContentError, card_keys, cards, fail, write_if_changed
+from bookfiles import ContentError, card_keys, cards, fail, finish, write_if_changed
 
 SIZE = 320  # pixels of a card picture; cards are drawn at up to this size
 
@@ -77,11 +77,7 @@ def main():
         write_if_changed(args.out / f"{key}.svg", svg_of(*found))
         made.add(f"{key}.svg")
     # A word taken out of the book takes its picture with it.
-    for stale in args.out.glob("*.svg"):
-        if stale.name not in made:
-            stale.unlink()
-    args.stamp.parent.mkdir(parents=True, exist_ok=True)
-    args.stamp.touch()
+    finish(args.out, made, args.stamp, pattern="*.svg")
 
 
 if __name__ == "__main__":

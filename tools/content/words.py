@@ -11,7 +11,7 @@ import shutil
 import tempfile
 
 import audio
-from bookfiles import ContentError, card_keys, cards, fail, special_words
+from bookfiles import ContentError, card_keys, cards, fail, finish, special_words
 
 VOICE = "voice_cmu_us_slt_arctic_hts"
 # Slower than the voice's own pace, so a child of three hears every sound: most
@@ -92,11 +92,7 @@ def main():
     # A word taken out of the book, or now recorded by the publisher, goes.
     made = {f"{name}.ogg" for name in words
             if not any((own / f"{name}{ext}").exists() for ext in RECORDING_EXTENSIONS)}
-    for stale in args.out.iterdir():
-        if stale.name not in made:
-            stale.unlink()
-    args.stamp.parent.mkdir(parents=True, exist_ok=True)
-    args.stamp.touch()
+    finish(args.out, made, args.stamp)
 
 
 if __name__ == "__main__":

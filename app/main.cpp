@@ -20,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
+#include "game/FrameworkComponents.h"
 #include "play/PlayDriver.h"
 #include "play/Script.h"
 #include "play/ScriptRunner.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   } else {
     // The game: its components, where progress is kept, and the boot scene.
     RegisterGameComponents(app->GetComponents());
+    RegisterFrameworkComponents(app->GetComponents());
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
     SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");

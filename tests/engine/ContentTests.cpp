@@ -13,6 +13,7 @@
 #include "core/GameComponents.h"
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/scene/EngineComponents.h"
+#include "game/FrameworkComponents.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/ContentLookup.h"
 
@@ -25,6 +26,7 @@ class ShippedContentTest : public ::testing::Test {
   void SetUp() override {
     engine::RegisterEngineComponents(components_);
     RegisterGameComponents(components_);
+    RegisterFrameworkComponents(components_);
     engine::RegisterEngineStateBehaviours(behaviours_);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(WW_STREAMING_ASSETS_DIR))

@@ -10,6 +10,7 @@
 #include "core/GameComponents.h"
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/scene/EngineComponents.h"
+#include "game/FrameworkComponents.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/BookChecker.h"
 #include "tools/wwbundle/BundleManifest.h"
@@ -86,6 +87,7 @@ BundleTool::BundleTool(std::ostream& out, std::ostream& err, std::string rasteri
     : out_(out), err_(err), rasteriser_(std::move(rasteriser)) {
   engine::RegisterEngineComponents(components_);
   RegisterGameComponents(components_);
+  RegisterFrameworkComponents(components_);
   engine::RegisterEngineStateBehaviours(behaviours_);
 }
 

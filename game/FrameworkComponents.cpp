@@ -1,8 +1,11 @@
 #include "game/FrameworkComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/RoundTimer.h"
+#include "game/Timer.h"
 
 void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
   // One line per framework component type.
-  (void)registry;
+  registry.Register<Timer>();
+  registry.Register<RoundTimer>();
 }

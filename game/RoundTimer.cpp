@@ -1,6 +1,5 @@
 #include "game/RoundTimer.h"
 
-#include <cmath>
 #include <string>
 
 #include "engine/tween/TweenEngine.h"
@@ -61,9 +60,9 @@ void RoundTimer::AnimScoreComplete() {
 }
 
 int RoundTimer::PercentageBasedScore() const {
-  // A fill of 0.76 is 75.99999 in float: the small allowance keeps whole
-  // percentages whole before truncating.
-  const int p = static_cast<int>(std::floor(ShownFill() * 100 + 1e-3f));
+  // Whole percent of time left, truncated; in float the table's edges (76, 50,
+  // 25) come back whole from the fill.
+  const int p = static_cast<int>(ShownFill() * 100);
   if (p > 75) return 140;
   if (p >= 50) return 70;
   if (p >= 25) return 40;

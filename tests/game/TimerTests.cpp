@@ -40,7 +40,8 @@ struct TimerTest : ::testing::Test {
     round->scoreText = text;
     round->timerUpNotificationName = "OnRoundTimerUp";
     game.Frames(2);  // the bars' own start
-    game.App().GetNotifications().AddObserver(*timer, "OnTimerUp", [this](const auto&) { ++runOuts; });
+    game.App().GetNotifications().AddObserver(*timer, "OnTimerUp",
+                                              [this](const auto&) { ++runOuts; });
   }
 
   float Scale() const { return bar.GetTransform().LocalScale().x; }
@@ -246,8 +247,8 @@ TEST_F(TimerTest, TheCountUpStepsInFifthsThenShowsTheExactTotal) {
     int points;
     std::vector<int> shown;  // at 0.1, 0.3, 0.5, 0.7 and 0.9 of the way, then at the end
   };
-  for (const Case& c :
-       {Case{140, {28, 56, 84, 112, 112, 140}}, Case{4, {0, 0, 0, 0, 0, 4}}, Case{7, {1, 2, 3, 4, 4, 7}}}) {
+  for (const Case& c : {Case{140, {28, 56, 84, 112, 112, 140}}, Case{4, {0, 0, 0, 0, 0, 4}},
+                        Case{7, {1, 2, 3, 4, 4, 7}}}) {
     SCOPED_TRACE(c.points);
     game.Seconds(1);
     round->currentScore = 1000;

@@ -7,14 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "core/AudioManager.h"
+#include "core/Sound.h"
 #include "engine/app/Application.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/RoundTimer.h"
 #include "game/Timer.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
@@ -227,6 +232,22 @@ TEST_F(TimerTest, ARefillWithoutASoundOrAudioManagerLogsAndStillRefills) {
   RunRefill();
   EXPECT_TRUE(game.LogContains("no refill sound"));
   EXPECT_NEAR(timer->elapsedTime, 3, 0.05);
+}
+
+TEST_F(TimerTest, ARefillPlaysItsSoundOnceThroughTheAudioManager) {
+  engine::SceneObject& cameraObject = scene.CreateObject("Main Camera");
+  cameraObject.AddComponent<engine::Camera>();
+  AudioManager& audio = cameraObject.AddComponent<AudioManager>();
+  GameRuntime::Answers().overrides.soundEnabledForPlayer = [] { return true; };
+  const int rate = game.App().GetMixer().Rate();
+  timer->refillSnd = engine::AudioClip::Create("refill", 1, rate, std::vector<float>(rate, 0.25f));
+  timer->AddLiquid(5);
+  ASSERT_EQ(audio.sounds.size(), 1u);
+  EXPECT_EQ(audio.sounds.front()->clip, timer->refillSnd);
+  EXPECT_FALSE(audio.sounds.front()->loop);
+  EXPECT_TRUE(audio.sounds.front()->playing());
+  RunRefill();
+  EXPECT_FALSE(game.LogContains("refill sound"));
 }
 
 TEST_F(TimerTest, RoundPointsFollowTheTimeLeft) {

@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -68,6 +69,31 @@ class MeterTest : public ::testing::Test {
   engine::Scene& scene = game.CreateScene("Game");
   AudioManager* audio = nullptr;
 };
+
+// Scene files name both meters and set their fields in this order.
+TEST(MeterRegistry, SceneFilesNameBothMetersAndTheirFields) {
+  game::test::GameHarness game{[] {
+    game::test::HarnessOptions o;
+    o.screen = false;
+    return o;
+  }()};
+  const std::vector<std::pair<const char*, std::vector<std::string>>> expected = {
+      {"Score",
+       {"baseRenderer", "level1", "level2", "level3", "level4", "currentScoreTxt", "targetScoreTxt",
+        "targetScore", "currentScore", "scoreAchieveNotificationName", "scaleSize", "tweenTime",
+        "tweening"}},
+      {"Bonus",
+       {"blueBlob", "purpleBlob", "purpleButton", "liquid", "firstBonus", "secondBonus",
+        "thirdBonus", "fillSnd", "scaleSize", "tweenTime", "tweening", "liquidLevel"}},
+  };
+  for (const auto& [name, fields] : expected) {
+    const engine::ComponentType* type = game.App().GetComponents().Find(name);
+    ASSERT_NE(type, nullptr) << name;
+    std::vector<std::string> names;
+    for (const engine::FieldInfo& f : type->Fields()) names.push_back(f.name);
+    EXPECT_EQ(names, fields) << name;
+  }
+}
 
 // ---------------------------------------------------------------- score
 

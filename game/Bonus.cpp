@@ -7,6 +7,7 @@
 #include "core/AudioManager.h"
 #include "engine/base/Log.h"
 #include "engine/object/Transform.h"
+#include "game/ScalePop.h"
 #include "progress/UserDataManager.h"
 
 Bonus::Bonus(const Bonus& other)
@@ -123,19 +124,11 @@ void Bonus::Pop() {
     return;
   }
   tweening = true;
-  engine::TweenOptions options;
-  options.time = tweenTime * 0.5f;
-  options.ease = engine::Ease::InOutCubic;
-  options.onComplete = [this] { ScaleBack(); };
-  ScaleTo(Owner(), {.x = scaleSize, .y = scaleSize}, std::move(options));
+  ScalePop::Grow(*this, scaleSize, tweenTime * 0.5f, [this] { ScaleBack(); });
 }
 
 void Bonus::ScaleBack() {
-  engine::TweenOptions options;
-  options.time = tweenTime * 0.5f;
-  options.ease = engine::Ease::OutBack;
-  options.onComplete = [this] { StopTween(); };
-  ScaleTo(Owner(), {.x = 1.0f, .y = 1.0f}, std::move(options));
+  ScalePop::SpringBack(*this, tweenTime * 0.5f, [this] { StopTween(); });
 }
 
 void Bonus::StopTween() {

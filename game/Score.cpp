@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/object/SceneObject.h"
+#include "game/ScalePop.h"
 
 namespace {
 
@@ -68,19 +69,11 @@ void Score::ForceDisplay(int tmpScore, int tmpTarget) {
 void Score::Pop() {
   if (tweening) return;  // pops do not stack
   tweening = true;
-  engine::TweenOptions options;
-  options.time = tweenTime * 0.5f;
-  options.ease = engine::Ease::InOutCubic;
-  options.onComplete = [this] { ScaleBack(); };
-  ScaleTo(Owner(), {.x = scaleSize, .y = scaleSize}, std::move(options));
+  ScalePop::Grow(*this, scaleSize, tweenTime * 0.5f, [this] { ScaleBack(); });
 }
 
 void Score::ScaleBack() {
-  engine::TweenOptions options;
-  options.time = tweenTime * 0.5f;
-  options.ease = engine::Ease::OutBack;
-  options.onComplete = [this] { StopTween(); };
-  ScaleTo(Owner(), {.x = 1.0f, .y = 1.0f}, std::move(options));
+  ScalePop::SpringBack(*this, tweenTime * 0.5f, [this] { StopTween(); });
 }
 
 void Score::StopTween() { tweening = false; }

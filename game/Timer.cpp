@@ -8,6 +8,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/tween/TweenEngine.h"
+#include "game/ScalePop.h"
 
 void Timer::Start() {
   // Armed by the game before the scene activated the bar: its duration and
@@ -106,19 +107,10 @@ void Timer::TweenCompleteCallBack() {
 }
 
 void Timer::Pop() {
-  engine::TweenOptions options;
-  options.time = kPopTime;
-  options.ease = engine::Ease::InOutCubic;
-  options.onComplete = [this] { ScaleBack(); };
-  ScaleTo(Owner(), {.x = scaleValue, .y = scaleValue}, std::move(options));
+  ScalePop::Grow(*this, scaleValue, kPopTime, [this] { ScaleBack(); });
 }
 
-void Timer::ScaleBack() {
-  engine::TweenOptions options;
-  options.time = kPopTime;
-  options.ease = engine::Ease::OutBack;
-  ScaleTo(Owner(), {.x = 1.0f, .y = 1.0f}, std::move(options));
-}
+void Timer::ScaleBack() { ScalePop::SpringBack(*this, kPopTime); }
 
 void Timer::StartPulsing() {
   if (isPulsing) return;

@@ -1,9 +1,15 @@
 #include "game/FrameworkComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/AchievementImage.h"
 #include "game/Bonus.h"
+#include "game/GameEndPopup.h"
+#include "game/PausePopup.h"
+#include "game/ReviewEndPopup.h"
 #include "game/RoundTimer.h"
 #include "game/Score.h"
+#include "game/SettingsPopup.h"
+#include "game/Speaker.h"
 #include "game/Timer.h"
 
 void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
@@ -12,4 +18,10 @@ void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
   registry.Register<RoundTimer>();
   registry.Register<Score>();
   registry.Register<Bonus>();
+  registry.Register<Speaker>();
+  registry.Register<PausePopup>();
+  registry.Register<SettingsPopup>();
+  registry.Register<GameEndPopup>();
+  registry.Register<ReviewEndPopup>();
+  registry.Register<AchievementImage>();
 }

@@ -1,0 +1,4 @@
+#include "game/SettingsPopup.h"
+
+void SettingsPopup::ReadEula() {}
+void SettingsPopup::ReadCredits() {}

@@ -26,6 +26,7 @@
 #include "play/ScriptRunner.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "scenes/SceneComponents.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     // The game: its components, where progress is kept, and the boot scene.
     RegisterGameComponents(app->GetComponents());
     RegisterFrameworkComponents(app->GetComponents());
+    RegisterSceneComponents(app->GetComponents());
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
     SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");

@@ -14,6 +14,7 @@
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/scene/EngineComponents.h"
 #include "game/FrameworkComponents.h"
+#include "scenes/SceneComponents.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/ContentLookup.h"
 
@@ -27,6 +28,7 @@ class ShippedContentTest : public ::testing::Test {
     engine::RegisterEngineComponents(components_);
     RegisterGameComponents(components_);
     RegisterFrameworkComponents(components_);
+    RegisterSceneComponents(components_);
     engine::RegisterEngineStateBehaviours(behaviours_);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(WW_STREAMING_ASSETS_DIR))

@@ -11,6 +11,7 @@
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/scene/EngineComponents.h"
 #include "game/FrameworkComponents.h"
+#include "scenes/SceneComponents.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/BookChecker.h"
 #include "tools/wwbundle/BundleManifest.h"
@@ -88,6 +89,7 @@ BundleTool::BundleTool(std::ostream& out, std::ostream& err, std::string rasteri
   engine::RegisterEngineComponents(components_);
   RegisterGameComponents(components_);
   RegisterFrameworkComponents(components_);
+  RegisterSceneComponents(components_);
   engine::RegisterEngineStateBehaviours(behaviours_);
 }
 

@@ -60,9 +60,9 @@ void MakeContent(const fs::path& dir) {
   for (const char* word : {"cat", "dog", "color", "grey"})
     words.push_back(
         {std::string(word) + ".wav", engine::test::MakeWav(4410, engine::test::kMixerRate), true});
-  words.push_back(
-      {"slow.wav", engine::test::MakeWav(40 * engine::test::kMixerRate, engine::test::kMixerRate),
-       true});
+  words.push_back({"slow.wav",
+                   engine::test::MakeWav(40 * engine::test::kMixerRate, engine::test::kMixerRate),
+                   true});
   engine::test::BuildWithLibzip(dir / "fixture", words);
 }
 
@@ -333,15 +333,23 @@ TEST_F(SpeakerInCode, TwoQuickQuestionsSayOnlyTheSecondWord) {
   EXPECT_EQ(Heard(), (std::vector<std::string>{"dog"}));
 }
 
-TEST_F(SpeakerInCode, AnEarlierWordLandingLateIsNeverSaid) {
-  speaker->Say("slow");  // a long sound: its load lands after the next word's
+// Each question's load is checked on arrival against the latest question, so
+// an earlier word's sound that lands while the next word is asked is dropped.
+TEST_F(SpeakerInCode, AnEarlierWordsSoundLandingAfterTheNextQuestionIsNeverSaid) {
+  speaker->Say("slow");  // a long sound, still loading when the next question comes
   speaker->Say("dog");
-  ASSERT_TRUE(WaitForHeard(1));
   ASSERT_TRUE(WaitForLoaded("slow"));
-  game.Seconds(0.5);
+  ASSERT_TRUE(WaitForHeard(1));
   EXPECT_EQ(Heard(), (std::vector<std::string>{"dog"}));
   poster->Tap();
   EXPECT_EQ(Heard(), (std::vector<std::string>{"dog", "dog"}));
+
+  // The same word asked again around another: said once, for the last question.
+  speaker->Say("cat");
+  speaker->Say("slow");
+  speaker->Say("cat");
+  ASSERT_TRUE(WaitForHeard(3));
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"dog", "dog", "cat"}));
 }
 
 TEST_F(SpeakerInCode, ATapBeforeTheWordArrivesSaysNothingNotThePreviousWord) {
@@ -464,9 +472,9 @@ TEST_F(SpeakerTemplate, TheButtonSaysTheWordAndTheBubbleShowsItsSpelling) {
   ASSERT_TRUE(game.App().GetPlatform()->Device().ReadPixels(rgba, w, h));
   ASSERT_EQ(w, 1920);
   const auto near = [&](int x, int y, std::uint32_t hex) {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                           static_cast<std::size_t>(x)) *
-                          4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) *
+        4;
     const int want[3] = {static_cast<int>(hex >> 16), static_cast<int>((hex >> 8) & 0xff),
                          static_cast<int>(hex & 0xff)};
     for (int k = 0; k < 3; ++k)

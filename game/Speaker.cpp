@@ -30,7 +30,7 @@ void Speaker::Start() {
   Observe("OnSpeakerTap", [this](const engine::Notification&) { OnSpeakerTap(); });
   // A game may ask its first question before the speaker starts: that word's
   // animation is under way and must not be reset.
-  if (currentWord.empty()) InitialiseSpeakerGUI();
+  if (sayRequest_ == 0) InitialiseSpeakerGUI();
 }
 
 void Speaker::InitialiseSpeakerGUI() {

@@ -4,6 +4,7 @@
 // special words change the spelling shown and the sound played.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,4 +73,15 @@ class Speaker : public engine::Behaviour {
 
  protected:
   void Start() override;
+
+ private:
+  // Stops the frame steps, the icon revert and a bubble still opening.
+  void CancelAnimation();
+  // Shows speakerFrames[index]; nothing for a frame the scene did not give.
+  void ShowFrame(int index);
+  // Plays audioClip once through the scene's audio manager.
+  void PlayWord();
+
+  // Counts the Say requests, so a load knows whether its word is still asked.
+  std::uint64_t sayRequest_ = 0;
 };

@@ -3,6 +3,7 @@
 // button acts only while popups take taps.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -56,4 +57,14 @@ class PausePopup : public engine::Behaviour {
  protected:
   bool appeared_ = false;
   UserData* currentUser_ = nullptr;
+
+  // True while an open popup takes taps (the switches stay usable).
+  bool TakesTaps() const;
+  // As TakesTaps, and switches popup taps off: a closing button acts once.
+  bool TakeTheTap();
+  // The current player record, fetched again; none while there is none.
+  UserData* FetchUser();
+
+ private:
+  void Show(engine::Handle<engine::Image>& image, std::size_t picture, const char* fieldName);
 };

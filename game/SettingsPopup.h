@@ -3,6 +3,10 @@
 // the system's browser. The addresses are settings of the build.
 #pragma once
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 #include "game/PausePopup.h"
 
 class SettingsPopup : public PausePopup {
@@ -16,6 +20,26 @@ class SettingsPopup : public PausePopup {
         .Operation("ReadCredits", &SettingsPopup::ReadCredits);
   }
 
+  // The pages of the second book line and of the first (the "kx" books).
+  static const char kEULA_RV_URL[];
+  static const char kCredit_RV_URL[];
+  static const char kEULA_KX_URL[];
+  static const char kCredit_KX_URL[];
+
+  enum class Page { eula, credits };
+
   void ReadEula();
   void ReadCredits();
+
+  // Which of the four settings a book opens: the first line's when the book
+  // id holds "kx" in any case, else the second's.
+  static const char* PageSetting(std::string_view bookId, Page page);
+  // The address a setting opens: one with a scheme as it is, a relative
+  // path as the file:// URL of that page in `resources`. Empty (with the
+  // reason) for a path that could leave the folder.
+  static std::string PageUrl(std::string_view setting, const std::filesystem::path& resources,
+                             std::string& error);
+
+ private:
+  void Open(Page page);
 };

@@ -9,6 +9,49 @@ namespace engine {
 
 namespace {
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+// SDL's software renderer maps a texture wrongly across a big triangle (a
+// popup panel comes out shifted by half its width) and reads past the
+// picture: big textured triangles are cut into pieces no longer than this.
+constexpr float kMaxTriangleEdge = 256;
+
+SDL_Vertex Midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+  auto mid = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((x + y + 1) / 2); };
+  return {{(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2},
+          {mid(a.color.r, b.color.r), mid(a.color.g, b.color.g), mid(a.color.b, b.color.b),
+           mid(a.color.a, b.color.a)},
+          {(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2}};
+}
+
+float Edge(const SDL_Vertex& a, const SDL_Vertex& b) {
+  return std::max(std::fabs(a.position.x - b.position.x), std::fabs(a.position.y - b.position.y));
+}
+
+// Appends the triangle, halved along its longest edge until every piece is small.
+void AddTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                 std::vector<SDL_Vertex>& out, int depth = 0) {
+  const float ab = Edge(a, b), bc = Edge(b, c), ca = Edge(c, a);
+  const float longest = std::max({ab, bc, ca});
+  if (longest <= kMaxTriangleEdge || depth >= 16) {
+    out.push_back(a);
+    out.push_back(b);
+    out.push_back(c);
+    return;
+  }
+  if (longest == ab) {
+    const SDL_Vertex m = Midpoint(a, b);
+    AddTriangle(a, m, c, out, depth + 1);
+    AddTriangle(m, b, c, out, depth + 1);
+  } else if (longest == bc) {
+    const SDL_Vertex m = Midpoint(b, c);
+    AddTriangle(a, b, m, out, depth + 1);
+    AddTriangle(a, m, c, out, depth + 1);
+  } else {
+    const SDL_Vertex m = Midpoint(c, a);
+    AddTriangle(a, b, m, out, depth + 1);
+    AddTriangle(m, b, c, out, depth + 1);
+  }
+}
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
@@ -79,8 +122,25 @@ void SdlRenderDevice::Draw(const DrawList& list) {
       SDL_RenderSetClipRect(renderer_, nullptr);
     }
     SDL_Texture* tex = Upload(cmd.texture ? cmd.texture : white_);
-    SDL_RenderGeometry(renderer_, tex, converted.data(), static_cast<int>(converted.size()),
-                       indices_.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount));
+    if (!cmd.texture) {
+      SDL_RenderGeometry(renderer_, tex, converted.data(), static_cast<int>(converted.size()),
+                         indices_.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount));
+      continue;
+    }
+    pieces_.clear();
+    const std::size_t first = cmd.firstIndex, end = first + cmd.indexCount;
+    for (std::size_t i = first; i + 3 <= end && i + 3 <= indices_.size(); i += 3) {
+      const auto at = [&](std::size_t k) -> const SDL_Vertex* {
+        const int index = indices_[k];
+        return index >= 0 && static_cast<std::size_t>(index) < converted.size() ? &converted[index]
+                                                                                : nullptr;
+      };
+      const SDL_Vertex *a = at(i), *b = at(i + 1), *c = at(i + 2);
+      if (a && b && c) AddTriangle(*a, *b, *c, pieces_);
+    }
+    if (!pieces_.empty())
+      SDL_RenderGeometry(renderer_, tex, pieces_.data(), static_cast<int>(pieces_.size()), nullptr,
+                         0);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   DropUnused();

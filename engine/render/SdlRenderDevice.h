@@ -12,6 +12,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -43,6 +44,7 @@ class SdlRenderDevice : public RenderDevice {
   std::unordered_map<std::uint64_t, Cached> cache_;
   std::shared_ptr<const Texture> white_;  // solid commands draw with it
   std::vector<int> indices_;              // reused every frame
+  std::vector<SDL_Vertex> pieces_;        // the textured triangles, cut small
 };
 
 }  // namespace engine

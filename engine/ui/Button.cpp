@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/object/ComponentType.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -36,6 +38,14 @@ bool Button::Click() {
   Guarded("click action", [this] { onClick_(); });
   if (!self || clickOperation.empty()) return true;
   if (Component* target = clickTarget.Get(); target && !target->IsDestroyPending()) {
+    // A scene file names the target by its object, which resolves to the
+    // object's transform: the operation is then the first component's that has it.
+    if (!target->Type().FindOperation(clickOperation))
+      for (const auto& other : target->Owner().Components())
+        if (!other->IsDestroyPending() && other->Type().FindOperation(clickOperation)) {
+          target = other.get();
+          break;
+        }
     bool found = true;
     Guarded("click operation", [&] { found = target->CallOperation(clickOperation); });
     if (!found && self)

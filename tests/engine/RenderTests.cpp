@@ -164,6 +164,44 @@ TEST_F(RenderFixture, ASpriteInACanvasIsDrawnAndTappedAboveTheImageBehindIt) {
   EXPECT_EQ(backdropTaps.taps, 1);
 }
 
+// A panel-sized picture, red on its left half and green on its right, drawn
+// at its size on the canvas: each half lands on its own side, the corners too.
+// (The software renderer once slid such a picture by half its width.)
+TEST_F(RenderFixture, ABigPictureIsDrawnWhereItsPixelsBelong) {
+  Build(1920, 1080);
+  constexpr int kWidth = 1040, kHeight = 760;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+      const bool left = x < kWidth / 2;
+      rgba[i] = left ? 255 : 0;
+      rgba[i + 1] = left ? 0 : 255;
+      rgba[i + 2] = 0;
+      rgba[i + 3] = 255;
+    }
+  auto& scene = *app.GetWorld().ActiveScene();
+  auto& canvas = scene.CreateObject("Canvas", nullptr, true);
+  canvas.AddComponent<engine::Canvas>();
+  auto& panel = scene.CreateObject("Panel", &canvas, true);
+  panel.GetRectTransform()->sizeDelta = {kWidth, kHeight};
+  panel.AddComponent<engine::Image>().sprite = engine::Sprite::FromTexture(
+      engine::Texture::FromPixels(kWidth, kHeight, std::move(rgba), "halves"));
+  app.Step(1);
+
+  int w = 0, h = 0;
+  const auto px = Shot(w, h);
+  const int left = 960 - kWidth / 2, top = 540 - kHeight / 2;
+  for (const int y : {top + 4, 540, top + kHeight - 5}) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(At(px, w, left + 4, y), (Pixel{255, 0, 0}));
+    EXPECT_EQ(At(px, w, 960 - 40, y), (Pixel{255, 0, 0}));
+    EXPECT_EQ(At(px, w, 960 + 40, y), (Pixel{0, 255, 0}));
+    EXPECT_EQ(At(px, w, left + kWidth - 5, y), (Pixel{0, 255, 0}));
+  }
+  EXPECT_EQ(At(px, w, left - 10, 540), (Pixel{0, 0, 255}));  // the background beside it
+}
+
 }  // namespace
 
 // Pictures come from bundles, so only their two kinds are decoded, and a

@@ -24,8 +24,8 @@ std::vector<std::string> Split(std::string_view text, char separator) {
   std::size_t from = 0;
   for (;;) {
     const std::size_t at = text.find(separator, from);
-    parts.emplace_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos
-                                                                      : at - from));
+    parts.emplace_back(
+        text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
     if (at == std::string_view::npos) return parts;
     from = at + 1;
   }
@@ -408,10 +408,9 @@ void BaseGame::CheckEndGameAchievements() {
   if (currentDifficulty == 3) {
     const GameManager* game = GameManager::Instance();
     changed |= MarkCompleted(game ? game->selectedUnit : currentUnit);
-    const auto n = currentUser->completedUnits
-                       ? std::count(currentUser->completedUnits->begin(),
-                                    currentUser->completedUnits->end(), 1)
-                       : 0;
+    const auto n = currentUser->completedUnits ? std::count(currentUser->completedUnits->begin(),
+                                                            currentUser->completedUnits->end(), 1)
+                                               : 0;
     const std::size_t defined = game ? game->achievements.size() : 0;
     if (defined > 9) {
       if (n >= game->achievements[9].complete) changed |= Award(9);

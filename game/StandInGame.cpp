@@ -151,8 +151,7 @@ void StandInGame::OnCardSpriteLoad() {
 
 void StandInGame::OnAnswerTap(int slot) {
   const WindowManager* windows = WindowManager::Instance();
-  if (!questionOpen || !gameIsRunning || HasEnded() || !windows ||
-      !windows->gameInteractionEnabled)
+  if (!questionOpen || !gameIsRunning || HasEnded() || !windows || !windows->gameInteractionEnabled)
     return;
   if (slot < 0 || static_cast<std::size_t>(slot) >= shownCards.size()) return;
   Answered(shownCards[static_cast<std::size_t>(slot)] == currentCard);

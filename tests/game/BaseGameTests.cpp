@@ -57,13 +57,30 @@ TEST(BaseGameRegistry, TheStandInCarriesTheControllerFieldsFirstInOrder) {
   ASSERT_NE(type, nullptr);
   std::vector<std::string> names;
   for (const engine::FieldInfo& f : type->Fields()) names.push_back(f.name);
-  const std::vector<std::string> expected = {
-      "bonusScript",     "scoreScript",      "timerScript",       "roundTimerScript",
-      "speakerScript",   "transitionIn",     "tutorialAlerts",    "levelAlertSprites",
-      "levelAlertOverlay", "disablerOverlay", "tutorialRenderer", "mainMusic",
-      "aSource",         "pausePopup",       "gameEndPopup",      "stageClearPopup",
-      "allAchievementSprites", "clickSnd",   "answerButtons",     "answerImages",
-      "reviewEndPopup",  "questionPause",    "reviewQuestionCount", "reviewQuestionTime"};
+  const std::vector<std::string> expected = {"bonusScript",
+                                             "scoreScript",
+                                             "timerScript",
+                                             "roundTimerScript",
+                                             "speakerScript",
+                                             "transitionIn",
+                                             "tutorialAlerts",
+                                             "levelAlertSprites",
+                                             "levelAlertOverlay",
+                                             "disablerOverlay",
+                                             "tutorialRenderer",
+                                             "mainMusic",
+                                             "aSource",
+                                             "pausePopup",
+                                             "gameEndPopup",
+                                             "stageClearPopup",
+                                             "allAchievementSprites",
+                                             "clickSnd",
+                                             "answerButtons",
+                                             "answerImages",
+                                             "reviewEndPopup",
+                                             "questionPause",
+                                             "reviewQuestionCount",
+                                             "reviewQuestionTime"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(game.App().GetComponents().Find("BaseGame"), nullptr);
 }
@@ -95,14 +112,18 @@ struct DeckCase {
 
 TEST_F(BaseGameTest, CardsComeLightestFirst) {
   const std::vector<DeckCase> cases = {
-      {"equal weights keep their order", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+      {"equal weights keep their order",
+       {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
        {"cat", "dog", "sun", "moon"}},
       // Answered once and shown once weighs 4; three shown once weigh 1.
-      {"a right answer counts three showings", {{1, 1, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
+      {"a right answer counts three showings",
+       {{1, 1, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
        {"dog", "sun", "moon", "cat"}},
-      {"high priority first", {{0, 0, 0}, {2, 0, 0}, {0, 0, 0}, {5, 2, 1}},
+      {"high priority first",
+       {{0, 0, 0}, {2, 0, 0}, {0, 0, 0}, {5, 2, 1}},
        {"moon", "cat", "sun", "dog"}},
-      {"fewest showings first", {{3, 0, 0}, {2, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+      {"fewest showings first",
+       {{3, 0, 0}, {2, 0, 0}, {1, 0, 0}, {0, 1, 0}},
        {"sun", "dog", "cat", "moon"}},
   };
   for (const DeckCase& c : cases) {
@@ -190,7 +211,8 @@ TEST_F(BaseGameTest, ALatePictureIsLoggedAndGoesToItsHolder) {
 }
 
 TEST_F(BaseGameTest, ASpecialWordKeepsItsKeyAndCarriesItsSound) {
-  Manager().specialWords.push_back({.key = "sun", .book = "fixture", .spell = "Sun", .sound = "sun_sound"});
+  Manager().specialWords.push_back(
+      {.key = "sun", .book = "fixture", .spell = "Sun", .sound = "sun_sound"});
   RecordingGame& g = Open({.unit = 1, .stage = 1, .type = 1, .reloading = false});
   EXPECT_EQ(g.overallCards[2]->key, "sun");
   EXPECT_EQ(g.overallCards[2]->keySoundName, "sun_sound");
@@ -204,13 +226,13 @@ struct SmallUnitCase {
 
 // Fewer cards than the game shows: told at the start, and what there is is dealt.
 TEST_F(BaseGameTest, AUnitWithTooFewCardsDealsWhatThereIs) {
-  for (const SmallUnitCase& c : {SmallUnitCase{"0,Unit 1,1,1,2,cat;dog", 2},
-                                 SmallUnitCase{"0,Unit 1,1,1,2,cat", 1},
-                                 SmallUnitCase{"0,Unit 1,1,1,2,", 0}}) {
+  for (const SmallUnitCase& c :
+       {SmallUnitCase{"0,Unit 1,1,1,2,cat;dog", 2}, SmallUnitCase{"0,Unit 1,1,1,2,cat", 1},
+        SmallUnitCase{"0,Unit 1,1,1,2,", 0}}) {
     Manager().levelData[1] = c.line;
     RecordingGame& g = Open({.unit = 1, .stage = 1, .type = 1});
-    EXPECT_TRUE(game.LogContains("Unit 1 has " + std::to_string(c.shown) +
-                                 " cards; this game shows 3"))
+    EXPECT_TRUE(
+        game.LogContains("Unit 1 has " + std::to_string(c.shown) + " cards; this game shows 3"))
         << c.line;
     EXPECT_EQ(g.shownCards.size(), c.shown) << c.line;
     for (std::size_t i = 0; i < 3; ++i)
@@ -292,11 +314,13 @@ struct TutorialCase {
 };
 
 TEST_F(BaseGameTest, TheTutorialChoiceAndItsTap) {
-  const std::vector<TutorialCase> cases = {
-      {1, 1, 0, 0, 1}, {1, 2, 0, 0, 1}, {1, 1, 0, 1, -1}, {1, 2, 0, 1, 0},
-      {2, 3, 0, 1, 0}, {3, 2, 1, 1, -1}, {2, 1, 1, 0, 2}, {4, 1, 0, 0, 4},
-      {4, 2, 0, 1, -1},  // a review never shows the stage tutorial
-  };
+  const std::vector<TutorialCase>
+      cases =
+          {
+              {1, 1, 0, 0, 1},  {1, 2, 0, 0, 1},  {1, 1, 0, 1, -1}, {1, 2, 0, 1, 0},
+              {2, 3, 0, 1, 0},  {3, 2, 1, 1, -1}, {2, 1, 1, 0, 2},  {4, 1, 0, 0, 4},
+              {4, 2, 0, 1, -1},  // a review never shows the stage tutorial
+          };
   for (const TutorialCase& c : cases) {
     Select({.unit = c.type == 4 ? 4 : c.type, .stage = c.stage, .type = c.type});
     std::vector<std::int32_t>& status = *Record()->tutorialStatus;

@@ -18,17 +18,17 @@
 #include "core/TouchDispatcher.h"
 #include "core/WindowManager.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/object/World.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/object/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/Bonus.h"
 #include "game/GameEndPopup.h"
@@ -71,7 +71,7 @@ struct Selection {
   int unit = 1;
   int stage = 1;
   int type = 1;
-  bool reloading = true;     // straight in, no wipe-out
+  bool reloading = true;      // straight in, no wipe-out
   bool tutorialsSeen = true;  // no tutorial in the way
 };
 
@@ -117,7 +117,8 @@ class StandInTest : public ::testing::Test {
     Manager().selectedDifficulty = at.stage;
     Manager().currentUnitType = at.type;
     Manager().isReloading = at.reloading;
-    if (at.tutorialsSeen) std::fill(Record()->tutorialStatus->begin(), Record()->tutorialStatus->end(), 1);
+    if (at.tutorialsSeen)
+      std::fill(Record()->tutorialStatus->begin(), Record()->tutorialStatus->end(), 1);
   }
 
   // A scene for whatever the game state holds now.

@@ -451,7 +451,17 @@ void BaseGame::SetShown(engine::SceneObject* object, bool shown) {
 
 // ------------------------------------------------------------ the way on
 
+bool BaseGame::BeginLeave() {
+  if (leaving_) {
+    GetLog().Warning("The scene is being left already");
+    return false;
+  }
+  leaving_ = true;
+  return true;
+}
+
 void BaseGame::OnBackToMap(const engine::Notification& note) {
+  if (!BeginLeave()) return;
   GameManager* game = GameManager::Instance();
   PlayClick();
   if (note.Get("name") == "won" || (IsReview() && ended_)) {
@@ -513,6 +523,7 @@ int BaseGame::AdvanceProgress() {
 }
 
 void BaseGame::OnNextGame() {
+  if (!BeginLeave()) return;
   PlayClick();
   const int next = AdvanceProgress();
   SaveProgress();

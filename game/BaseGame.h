@@ -166,6 +166,9 @@ class BaseGame : public engine::Behaviour {
   static WindowManager::GameScenes GameSceneFor(int unitType);
   // The common first step of an end: false when the game has ended already.
   bool BeginEnd();
+  // The one way out of the scene: false (logged) when a button already took it,
+  // so a double tap cannot move the player on twice.
+  bool BeginLeave();
   void PlayClick();
   static void SetShown(engine::SceneObject* object, bool shown);
   template <class T>
@@ -195,5 +198,6 @@ class BaseGame : public engine::Behaviour {
   bool timerWasDraining_ = false;
   bool roundTimerWasDraining_ = false;
   bool tutorialShowing_ = false;
+  bool leaving_ = false;
   UserData ownRecord_;
 };

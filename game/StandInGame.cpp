@@ -252,6 +252,7 @@ void StandInGame::EndReview() {
 }
 
 void StandInGame::OnReplayGame() {
+  if (!BeginLeave()) return;
   PlayClick();
   if (GameManager* game = GameManager::Instance()) game->isReloading = true;
   ChangeSceneTo(GameSceneFor(UnitType()));

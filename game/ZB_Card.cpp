@@ -39,9 +39,11 @@ void ZB_Card::OnSpriteLoad(std::shared_ptr<const engine::Sprite> sprite) {
   if (CompletionMethod) CompletionMethod();
   // The game dealt the card before its picture came: the holder shows a
   // blank until it gets the picture now.
-  for (CardHolder* holder : {characterHoldingThis.Get(), cardHoldingThis.Get()}) {
-    if (!holder) continue;
-    if (owner) owner->GetLog().Error("Late load " + key);
-    if (sprite) holder->ShowCardPicture(sprite);
-  }
+  CardHolder* character = characterHoldingThis.Get();
+  CardHolder* dragged = cardHoldingThis.Get();
+  if (!character && !dragged) return;
+  if (owner) owner->GetLog().Error("Late load " + key);
+  if (!sprite) return;
+  if (character) character->ShowCardPicture(sprite);
+  if (dragged) dragged->ShowCardPicture(sprite);
 }

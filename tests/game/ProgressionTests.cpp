@@ -100,8 +100,8 @@ struct CountCase {
 };
 
 TEST_F(ProgressionTest, TheCompletedUnitAchievementsCountAtLeastAndStrictlyMore) {
-  for (const CountCase& c : {CountCase{1, false, false}, CountCase{2, true, false},
-                             CountCase{3, true, true}}) {
+  for (const CountCase& c :
+       {CountCase{1, false, false}, CountCase{2, true, false}, CountCase{3, true, true}}) {
     std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
     std::vector<std::int32_t>& done = *Record()->completedUnits;
     std::fill(done.begin(), done.end(), 0);
@@ -210,6 +210,19 @@ TEST_F(ProgressionTest, NextMovesThroughTheCourse) {
   }
 }
 
+// Two taps on the popup's buttons before the scene goes: the first one counts.
+TEST_F(ProgressionTest, TheFirstButtonLeavesAndTheRestChangeNothing) {
+  Place(1, 1);
+  RecordingGame& g = Open({.unit = 1, .stage = 1, .type = 1});
+  Post("OnNextGame");
+  Post("OnNextGame");
+  Post("OnBackToMap", "won");
+  Post("OnReplayGame");
+  EXPECT_EQ(g.scenes, std::vector<std::string>{"SingleTapGame"});
+  EXPECT_EQ(Manager().selectedDifficulty, 2);
+  EXPECT_EQ(Saved().currentStage, 2);
+}
+
 // A level list whose next line names no game: the map, the selection kept.
 TEST_F(ProgressionTest, NextBeforeALineOfNoGameGoesToTheMap) {
   Manager().levelData[2] = "1,Unit 2,2,9,3,red;blue;green;pink";
@@ -294,8 +307,8 @@ TEST_F(ProgressionTest, TheReviewTrophyKeepsTheBestScore) {
     int before, score, after;
     std::size_t trophy;
   };
-  for (const TrophyCase& c : {TrophyCase{4, 30, 12, 30, 0}, TrophyCase{4, 5, 12, 12, 0},
-                              TrophyCase{6, 0, 40, 40, 3}}) {
+  for (const TrophyCase& c :
+       {TrophyCase{4, 30, 12, 30, 0}, TrophyCase{4, 5, 12, 12, 0}, TrophyCase{6, 0, 40, 40, 3}}) {
     std::fill(Record()->trophies->begin(), Record()->trophies->end(), 0);
     (*Record()->trophies)[c.trophy] = c.before;
     RecordingGame& g = Open({.unit = c.unit, .stage = 1, .type = 4});

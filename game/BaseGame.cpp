@@ -108,8 +108,11 @@ void BaseGame::BuildDeck() {
   std::vector<std::string> keys;
   if (currentUnit < 1 || static_cast<std::size_t>(currentUnit) >= game->levelData.size()) {
     GetLog().Error("Unit " + std::to_string(currentUnit) + " is not in the level list");
+  } else if (const std::vector<std::string> fields =
+                 LevelLine::SplitFields(game->levelData[static_cast<std::size_t>(currentUnit)]);
+             fields.size() < LevelLine::kFieldCount) {
+    GetLog().Error("Unit " + std::to_string(currentUnit) + " has no card keys in its line");
   } else {
-    const std::vector<std::string> fields = LevelLine::SplitFields(game->levelData[currentUnit]);
     keys = Split(fields.back(), ';');
     // The level list keeps no line end, but a stray carriage return or an
     // empty key (";;", a trailing ";") names no picture.

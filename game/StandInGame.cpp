@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <optional>
 
 #include "core/GameManager.h"
@@ -228,7 +229,12 @@ void StandInGame::EndReview() {
   if (!BeginEnd()) return;
   const GameManager* game = GameManager::Instance();
   const int unit = game ? game->selectedUnit : currentUnit;
-  const std::string name = game ? game->FindReviewName(unit).value_or("") : "";
+  std::string name;
+  try {
+    if (game) name = game->FindReviewName(unit).value_or("");
+  } catch (const std::exception& e) {
+    GetLog().Error(std::string("The review's name cannot be read: ") + e.what());
+  }
   // The completion and the best score are kept before the popup opens, so
   // leaving by any button loses neither.
   MarkCompleted(unit);

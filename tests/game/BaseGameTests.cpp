@@ -228,7 +228,7 @@ struct SmallUnitCase {
 TEST_F(BaseGameTest, AUnitWithTooFewCardsDealsWhatThereIs) {
   for (const SmallUnitCase& c :
        {SmallUnitCase{"0,Unit 1,1,1,2,cat;dog", 2}, SmallUnitCase{"0,Unit 1,1,1,2,cat", 1},
-        SmallUnitCase{"0,Unit 1,1,1,2,", 0}}) {
+        SmallUnitCase{"0,Unit 1,1,1,2,", 0}, SmallUnitCase{"0,Unit 1", 0}}) {
     Manager().levelData[1] = c.line;
     RecordingGame& g = Open({.unit = 1, .stage = 1, .type = 1});
     EXPECT_TRUE(
@@ -247,6 +247,8 @@ TEST_F(BaseGameTest, AUnitWithTooFewCardsDealsWhatThereIs) {
       EXPECT_TRUE(game.LogContains("No card left on the deck of unit 1"));
     }
   }
+  // A line cut short names no keys at all, and says so.
+  EXPECT_TRUE(game.LogContains("Unit 1 has no card keys in its line"));
 }
 
 // ---------------------------------------------------------------- the start

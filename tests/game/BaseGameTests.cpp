@@ -169,10 +169,13 @@ TEST_F(BaseGameTest, ACardIsWorthTwoPointsFirstThenOne) {
   EXPECT_EQ(asked->correctTimes, 1);
   EXPECT_EQ(asked->value(), 1);
   EXPECT_EQ(scoreMeter->currentScore, 2);
-  // The same card asked again earns one point.
+  // The same card asked again earns one point: put it in as the next
+  // question's card, on the button of a wrong one.
   game.Seconds(1.1);
-  g.currentCard = asked;
-  g.shownCards[static_cast<std::size_t>(Slot(false))] = asked;
+  ASSERT_NE(g.currentCard, asked);
+  const int slot = Slot(false);
+  ASSERT_GE(slot, 0);
+  g.shownCards[static_cast<std::size_t>(slot)] = asked;
   g.currentCard = asked;
   ASSERT_TRUE(game.Tap(SlotPath(true)));
   EXPECT_EQ(g.score, 3);

@@ -86,13 +86,20 @@ void Timer::AddLiquid(int moreLiquid) {
   } else {
     GetLog().Warning("Timer: no audio manager for the refill sound");
   }
+  // A refill during a refill adds to where the first was going, from where
+  // the bar is now; one tween runs, so the two never fight over the level.
+  const float from = elapsedTime;
+  const float base = tweening ? refillTarget_ : elapsedTime;
+  if (tweening) Tweens().Stop(Owner(), kRefillTweenName);
   tweening = true;
-  const float target = std::max(0.0f, elapsedTime - static_cast<float>(moreLiquid));
+  const float target = std::max(0.0f, base - static_cast<float>(moreLiquid));
+  refillTarget_ = target;
   engine::TweenOptions options;
+  options.name = kRefillTweenName;
   options.time = kRefillTime;
   options.onUpdate = [this](float value) { TweenOnUpdateCallBack(value); };
   options.onComplete = [this] { TweenCompleteCallBack(); };
-  ValueTo(Owner(), elapsedTime, target, std::move(options));
+  ValueTo(Owner(), from, target, std::move(options));
 }
 
 void Timer::TweenOnUpdateCallBack(float newValue) {

@@ -62,7 +62,7 @@ class Timer : public engine::Behaviour {
   void StartTimer();
   void PauseTimer();
   // Gives `moreLiquid` seconds back (never more than were used), animated;
-  // the bar keeps whether it was draining.
+  // the bar keeps whether it was draining. Refills during a refill add up.
   void AddLiquid(int moreLiquid);
   bool HasHalfTimeLeft() const;
   virtual void UpdateDisplay();
@@ -88,4 +88,7 @@ class Timer : public engine::Behaviour {
   // Set once the game has armed the bar, so the bar's own start (which may
   // come later, when the scene activates it) keeps the game's duration.
   bool armed_ = false;
+  // Where the running refill ends, in used seconds; a second refill adds to it.
+  float refillTarget_ = 0;
+  static constexpr const char* kRefillTweenName = "refillTween";
 };

@@ -143,6 +143,33 @@ TEST_F(TimerTest, ARefillLargerThanTheTimeUsedFillsTheBar) {
   EXPECT_FLOAT_EQ(liquid->FillAmount(), 1);
 }
 
+// Two spent bonuses in quick succession: the second refill starts while the
+// first is half way and must add its seconds to the first's, not to the
+// half-way level, and the bar ends where both together put it.
+TEST_F(TimerTest, TwoRefillsWithinOneRefillTimeAddUp) {
+  timer->InitialiseTimerGUI(100);
+  timer->StartTimer();
+  game.Seconds(80);
+  ASSERT_NEAR(timer->elapsedTime, 80, 0.05);
+  timer->AddLiquid(20);
+  game.Seconds(Timer::kRefillTime / 2);
+  ASSERT_TRUE(timer->tweening);
+  const float midway = timer->elapsedTime;
+  ASSERT_GT(midway, 60.5f);
+  ASSERT_LT(midway, 79.5f);
+  timer->AddLiquid(20);
+  // The level moves on from where it is: no jump back to the first's start.
+  game.Frames(1);
+  EXPECT_LE(timer->elapsedTime, midway + 0.05f);
+  RunRefill();
+  EXPECT_NEAR(timer->elapsedTime, 40, 1.0 / 50);
+  EXPECT_NEAR(liquid->FillAmount(), 0.60, 0.001);
+  EXPECT_TRUE(timer->timerStarted);
+  // The bar drains again, steadily, once the one refill is over.
+  game.Seconds(10);
+  EXPECT_NEAR(timer->elapsedTime, 50, 0.05);
+}
+
 TEST_F(TimerTest, AtExactlyTheThresholdThePulseNeitherStartsNorStops) {
   struct Case {
     float before;  // the level that set the pulse's state

@@ -1,0 +1,554 @@
+#include "game/BaseGame.h"
+
+#include <algorithm>
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include "core/AudioManager.h"
+#include "core/GameManager.h"
+#include "core/LevelLine.h"
+#include "engine/app/Application.h"
+#include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/input/Input.h"
+#include "engine/object/Transform.h"
+#include "engine/object/World.h"
+#include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
+
+namespace {
+
+std::vector<std::string> Split(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, from);
+    parts.emplace_back(
+        text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    if (at == std::string_view::npos) return parts;
+    from = at + 1;
+  }
+}
+
+// The setting under `key` as seconds; 0 (logged) when it is missing or not a whole number.
+float SecondsSetting(const GameManager& game, std::string_view key, engine::Log& log) {
+  const auto it = game.settings.find(key);
+  if (it != game.settings.end()) {
+    if (const std::optional<std::int32_t> seconds = it->second.AsInt32())
+      return static_cast<float>(*seconds);
+  }
+  log.Error("The setting " + std::string(key) + " is not a whole number of seconds");
+  return 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ scene start
+
+void BaseGame::Start() {
+  if (WindowManager* windows = WindowManager::Instance()) windows->DisableInteractionState();
+  UserDataManager* users = UserDataManager::Instance();
+  if (users && users->currentUser) {
+    currentUser = &*users->currentUser;
+  } else {
+    GetLog().Error("No player record: this game's progress cannot be kept");
+    currentUser = &ownRecord_;
+  }
+  GameManager* game = GameManager::Instance();
+  if (!game) {
+    GetLog().Error("No game state: the game cannot start");
+    return;
+  }
+  if (game->selectedDifficulty > UserData::kStageCount || game->selectedDifficulty < 1) {
+    if (game->selectedDifficulty < 1)
+      GetLog().Error("Stage " + std::to_string(game->selectedDifficulty) + " played as stage 1");
+    game->selectedDifficulty = 1;
+  }
+  unitType_ = game->currentUnitType;
+  currentUnit = game->selectedUnit;
+  currentDifficulty = game->selectedDifficulty;
+  currentGoal = kGoal;
+  gameTimeLimit = 0;
+  if (currentDifficulty == 3) {
+    currentGoal = kStageThreeGoal;
+    gameTimeLimit = SecondsSetting(*game, GameManager::STAGEC_TIME, GetLog());
+  } else if (currentDifficulty == 2) {
+    gameTimeLimit = SecondsSetting(*game, GameManager::STAGEB_TIME, GetLog());
+  }
+  if (!IsReview()) {
+    const auto stage = static_cast<std::size_t>(currentDifficulty - 1);
+    if (engine::Image* overlay = levelAlertOverlay.Get()) {
+      if (stage < levelAlertSprites.size())
+        overlay->sprite = levelAlertSprites[stage];
+      else
+        GetLog().Error("No stage picture for stage " + std::to_string(currentDifficulty));
+    }
+  }
+  if (engine::AudioSource* source = aSource.Get()) source->SetClip(mainMusic);
+  InitScene();
+  BuildDeck();
+  if (!game->isReloading) {
+    Invoke("AddWhiteWipeOut", kWipeOutDelay, [this] { AddWhiteWipeOut(); });
+    return;
+  }
+  game->isReloading = false;
+  CheckTutorialDisplay();
+  if (engine::SceneObject* wipe = transitionIn.Get()) {
+    engine::Vector3 at = wipe->GetTransform().LocalPosition();
+    at.y = -kTransitionY;
+    wipe->GetTransform().SetLocalPosition(at);
+  }
+}
+
+void BaseGame::BuildDeck() {
+  const GameManager* game = GameManager::Instance();
+  overallCards.clear();
+  cardsToLoad = 0;
+  std::vector<std::string> keys;
+  if (currentUnit < 1 || static_cast<std::size_t>(currentUnit) >= game->levelData.size()) {
+    GetLog().Error("Unit " + std::to_string(currentUnit) + " is not in the level list");
+  } else if (const std::vector<std::string> fields =
+                 LevelLine::SplitFields(game->levelData[static_cast<std::size_t>(currentUnit)]);
+             fields.size() < LevelLine::kFieldCount) {
+    GetLog().Error("Unit " + std::to_string(currentUnit) + " has no card keys in its line");
+  } else {
+    keys = Split(fields.back(), ';');
+    // The level list keeps no line end, but a stray carriage return or an
+    // empty key (";;", a trailing ";") names no picture.
+    for (std::string& key : keys)
+      if (!key.empty() && key.back() == '\r') key.pop_back();
+    std::erase_if(keys, [](const std::string& key) { return key.empty(); });
+  }
+  cardsToLoad = static_cast<int>(keys.size());
+  GetLog().Info("currentUnit " + std::to_string(currentUnit));
+  GetLog().Info("c2l " + std::to_string(cardsToLoad));
+  for (const std::string& key : keys) {
+    auto card = std::make_shared<ZB_Card>();
+    overallCards.push_back(card);
+    card->InitCard(*this, key, [this] { OnCardSpriteLoad(); });
+  }
+  cardsOnDeck = overallCards;
+  cardsOnScreen.clear();
+  if (cardsToLoad < CardsDealtAtOnce())
+    GetLog().Error("Unit " + std::to_string(currentUnit) + " has " + std::to_string(cardsToLoad) +
+                   " cards; this game shows " + std::to_string(CardsDealtAtOnce()) +
+                   " at once and deals what there is");
+}
+
+void BaseGame::InitScene() {
+  if (engine::SceneObject* wipe = transitionIn.Get()) {
+    engine::Vector3 at = wipe->GetTransform().LocalPosition();
+    at.y = kTransitionY;
+    wipe->GetTransform().SetLocalPosition(at);
+  }
+  if (!IsReview()) {
+    SetShown(bonusScript, false);
+    SetShown(timerScript, false);
+    SetShown(gameEndPopup, false);
+    SetShown(stageClearPopup, false);
+  }
+  if (engine::Image* overlay = levelAlertOverlay.Get()) {
+    overlay->Owner().GetTransform().SetLocalScale({0.1f, 0.1f, 0.1f});
+    overlay->Owner().SetActive(false);
+  }
+  SetShown(pausePopup, false);
+  if (currentUser && currentUser->isMusicEnabled) {
+    if (engine::AudioSource* source = aSource.Get()) source->Play();
+  }
+}
+
+void BaseGame::AddWhiteWipeOut() {
+  engine::SceneObject* wipe = transitionIn.Get();
+  if (!wipe) {
+    CheckTutorialDisplay();
+    return;
+  }
+  engine::TweenOptions options;
+  options.time = kWipeOutTime;
+  options.ease = engine::Ease::Linear;
+  options.local = true;
+  options.onComplete = [this] { CheckTutorialDisplay(); };
+  MoveTo(*wipe, {.y = -kTransitionY}, std::move(options));
+}
+
+void BaseGame::CheckTutorialDisplay() {
+  if (!needToShowTut) {
+    SceneIntro();
+    return;
+  }
+  if (WindowManager* windows = WindowManager::Instance()) windows->ShowPopup();
+  needToShowTut = false;
+  tutorialShowing_ = true;
+  Observe("OnTutorialTap", [this](const engine::Notification&) { OnTutorialTap(); });
+}
+
+bool BaseGame::OnTutorialTap() {
+  WindowManager* windows = WindowManager::Instance();
+  if (!tutorialShowing_ || !windows || !windows->gamePopupInteractionEnabled) return false;
+  tutorialShowing_ = false;
+  Notifications().RemoveObserver(*this, "OnTutorialTap");
+  windows->DisableInteractionState();
+  SetShown(disablerOverlay, false);
+  SetShown(tutorialRenderer, false);
+  SceneIntro();
+  return true;
+}
+
+void BaseGame::SceneIntro() { SetShown(transitionIn, false); }
+
+void BaseGame::InitGame() {
+  if (currentDifficulty >= 2 && !IsReview()) {
+    SetShown(bonusScript, true);
+    SetShown(timerScript, true);
+    Observe("OnBonusTap", [this](const engine::Notification&) { OnBonusTap(); });
+    Observe("OnTimerUp", [this](const engine::Notification&) { OnTimerUp(); });
+    if (Timer* timer = timerScript.Get()) timer->InitialiseTimerGUI(gameTimeLimit);
+  }
+  gameIsRunning = false;
+  Observe("OnScoreAchieved", [this](const engine::Notification&) { OnScoreAchieved(); });
+  Observe("OnBackToMap", [this](const engine::Notification& note) { OnBackToMap(note); });
+  Observe("OnResumeGame", [this](const engine::Notification&) { OnResumeGame(); });
+  Observe("OnReplayGame", [this](const engine::Notification&) { OnReplayGame(); });
+  Observe("OnNextGame", [this](const engine::Notification&) { OnNextGame(); });
+}
+
+// ------------------------------------------------------------ the deck
+
+BaseGame::CardPtr BaseGame::GetSortedCardByWeight() {
+  if (cardsOnDeck.empty()) {
+    GetLog().Error("No card left on the deck of unit " + std::to_string(currentUnit));
+    return nullptr;
+  }
+  // Stable, so cards of equal weight keep their order and a game plays the same twice.
+  std::stable_sort(cardsOnDeck.begin(), cardsOnDeck.end(),
+                   [](const CardPtr& a, const CardPtr& b) { return a->weight() < b->weight(); });
+  CardPtr card = cardsOnDeck.front();
+  cardsOnDeck.erase(cardsOnDeck.begin());
+  cardsOnScreen.push_back(card);
+  ++card->displayedTimes;
+  return card;
+}
+
+// ------------------------------------------------------------ play
+
+void BaseGame::OnBonusTap() {
+  const WindowManager* windows = WindowManager::Instance();
+  if (!windows || !windows->gameUIInteractionEnabled) return;
+  // A tap with nothing stored, or once the game is won or over, spends nothing.
+  if (!currentUser || currentUser->currentBonus <= 0 || !gameIsRunning || gameWon || ended_) {
+    GetLog().Info("Bonus tap ignored");
+    return;
+  }
+  hasUsedBonus = true;
+  if (Bonus* bonus = bonusScript.Get()) bonus->UseBonus();
+  if (Timer* timer = timerScript.Get()) timer->AddLiquid(kBonusTimerIncreaseValue);
+}
+
+void BaseGame::OnScoreAchieved() {
+  // The meter tells on every update at the target; the first one counts.
+  if (gameWon) return;
+  GetLog().Info("Target reached");
+  if (currentDifficulty >= 2 && !IsReview()) {
+    if (Timer* timer = timerScript.Get()) timer->PauseTimer();
+    timerWasDraining_ = false;  // stopped on purpose: a resume leaves it stopped
+  }
+  gameWon = true;
+}
+
+void BaseGame::RunOrHoldBack(std::function<void()> step) {
+  if (ended_ || !step) return;
+  if (!paused_) {
+    step();
+    return;
+  }
+  if (MethodToCall) GetLog().Warning("A held-back step was replaced by a later one");
+  MethodToCall = std::move(step);
+}
+
+void BaseGame::PauseGame() {
+  if (!gameIsRunning || ended_) return;
+  SetShown(disablerOverlay, true);
+  PlayClick();
+  gameIsRunning = false;
+  paused_ = true;
+  if (WindowManager* windows = WindowManager::Instance()) windows->ShowPopup();
+  if (PausePopup* popup = pausePopup.Get()) {
+    popup->UpdateDisplay();
+    popup->Owner().SetActive(true);
+  }
+  // Only a bar that was draining is started again on resume.
+  if (currentDifficulty >= 2 && !IsReview()) {
+    if (Timer* timer = timerScript.Get()) {
+      timerWasDraining_ = timer->timerStarted;
+      timer->PauseTimer();
+    }
+  }
+  if (IsReview()) {
+    if (RoundTimer* timer = roundTimerScript.Get()) {
+      roundTimerWasDraining_ = timer->timerStarted;
+      timer->PauseTimer();
+    }
+  }
+}
+
+void BaseGame::OnResumeGame() {
+  if (!paused_ || resuming_) return;
+  resuming_ = true;
+  PlayClick();
+  SetShown(disablerOverlay, false);
+  Invoke("SlowResume", kResumeDelay, [this] { SlowResume(); });
+}
+
+void BaseGame::SlowResume() {
+  if (!paused_ || ended_) return;
+  resuming_ = false;
+  paused_ = false;
+  gameIsRunning = true;
+  if (WindowManager* windows = WindowManager::Instance()) windows->RevertInteractionState();
+  if (currentDifficulty >= 2 && !IsReview() && timerWasDraining_) {
+    if (Timer* timer = timerScript.Get()) timer->StartTimer();
+  }
+  if (IsReview() && roundTimerWasDraining_) {
+    if (RoundTimer* timer = roundTimerScript.Get()) timer->StartTimer();
+  }
+  timerWasDraining_ = false;
+  roundTimerWasDraining_ = false;
+  if (MethodToCall) {
+    std::function<void()> step = std::move(MethodToCall);
+    MethodToCall = nullptr;
+    step();
+  }
+}
+
+void BaseGame::Update() {
+  // The device's back key leaves the game; progress is saved as it changes.
+  if (GetWorld()->Services().Get<engine::Input>().KeyReleasedThisFrame(engine::Key::Escape)) {
+    if (engine::Application* app = GameRuntime::Application()) app->RequestQuit();
+  }
+}
+
+// ------------------------------------------------------------ the end
+
+bool BaseGame::BeginEnd() {
+  if (ended_) return false;
+  ended_ = true;
+  paused_ = false;
+  resuming_ = false;
+  MethodToCall = nullptr;
+  GetLog().Info("Timer Up");
+  SetShown(disablerOverlay, true);
+  gameIsRunning = false;
+  if (engine::AudioSource* source = aSource.Get()) source->Stop();
+  if (Timer* timer = timerScript.Get()) timer->PauseTimer();
+  if (RoundTimer* timer = roundTimerScript.Get()) timer->PauseTimer();
+  if (WindowManager* windows = WindowManager::Instance()) windows->ShowPopup();
+  return true;
+}
+
+void BaseGame::OnTimerUp() {
+  // The bar's run-out and a won game's next question may both arrive: one end.
+  if (!BeginEnd()) return;
+  score = std::min(score, currentGoal);
+  GameEndPopup* popup = gameEndPopup.Get();
+  bool stageClear = false;
+  if (currentDifficulty >= 2) {
+    CheckEndGameAchievements();
+    if (currentDifficulty == 3) {
+      popup = stageClearPopup.Get();
+      stageClear = true;
+    }
+  }
+  if (!popup) {
+    GetLog().Error("No end popup in this scene");
+    return;
+  }
+  GetLog().Info("End popup " + popup->Owner().Name() + ": " + std::to_string(score) + "/" +
+                std::to_string(currentGoal) + ", " + std::to_string(runtimeAchievements.size()) +
+                " achievements" + (stageClear ? ", stage clear" : ""));
+  popup->UpdateDisplay(score, currentGoal, runtimeAchievements, stageClear);
+  popup->Owner().SetActive(true);
+}
+
+bool BaseGame::Award(int index) {
+  if (!currentUser || !currentUser->achievements ||
+      index >= static_cast<int>(currentUser->achievements->size())) {
+    GetLog().Error("Achievement " + std::to_string(index) + " is not in the player's record");
+    return false;
+  }
+  std::int32_t& earned = (*currentUser->achievements)[static_cast<std::size_t>(index)];
+  if (earned != 0) return false;
+  earned = 1;
+  if (static_cast<std::size_t>(index) < allAchievementSprites.size() &&
+      allAchievementSprites[static_cast<std::size_t>(index)]) {
+    runtimeAchievements.push_back(allAchievementSprites[static_cast<std::size_t>(index)]);
+  } else {
+    GetLog().Error("No picture for achievement " + std::to_string(index));
+  }
+  return true;
+}
+
+bool BaseGame::MarkCompleted(int unit) {
+  if (!currentUser || !currentUser->completedUnits || unit < 1 ||
+      unit > static_cast<int>(currentUser->completedUnits->size())) {
+    GetLog().Error("Unit " + std::to_string(unit) + " has no place in the completed units");
+    return false;
+  }
+  std::int32_t& done = (*currentUser->completedUnits)[static_cast<std::size_t>(unit - 1)];
+  if (done == 1) return false;
+  done = 1;
+  return true;
+}
+
+void BaseGame::CheckEndGameAchievements() {
+  if (!currentUser) return;
+  bool changed = false;
+  if (currentUser->currentBonus == UserData::kMaxBonus) changed |= Award(0);
+  if (!hasUsedBonus) changed |= Award(2);
+  if (!mistakeIsMade) changed |= Award(1);
+  if (const Timer* timer = timerScript.Get(); timer && timer->HasHalfTimeLeft())
+    changed |= Award(3);
+  if (currentDifficulty == 3) {
+    const GameManager* game = GameManager::Instance();
+    changed |= MarkCompleted(game ? game->selectedUnit : currentUnit);
+    const auto n = currentUser->completedUnits ? std::count(currentUser->completedUnits->begin(),
+                                                            currentUser->completedUnits->end(), 1)
+                                               : 0;
+    const std::size_t defined = game ? game->achievements.size() : 0;
+    if (defined > 9) {
+      if (n >= game->achievements[9].complete) changed |= Award(9);
+    } else {
+      GetLog().Error("Achievement 9 is not defined");
+    }
+    if (defined > 10) {
+      if (n > game->achievements[10].complete) changed |= Award(10);
+    } else {
+      GetLog().Error("Achievement 10 is not defined");
+    }
+    changed = true;  // the unit's mark is kept whatever the end check found
+  }
+  if (changed) SaveProgress();
+}
+
+bool BaseGame::SaveProgress() {
+  if (currentUser == &ownRecord_) {
+    GetLog().Error("Progress not saved: no player record");
+    return false;
+  }
+  return UserDataManager::SaveUserData();
+}
+
+void BaseGame::PlayClick() {
+  AudioManager* audio = AudioManager::Main();
+  if (!audio || !clickSnd) return;
+  try {
+    audio->PlayNewSound(clickSnd, false, false, {});
+  } catch (const std::exception& e) {
+    GetLog().Warning(std::string("Click not played: ") + e.what());
+  }
+}
+
+void BaseGame::SetShown(engine::SceneObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+// ------------------------------------------------------------ the way on
+
+bool BaseGame::BeginLeave() {
+  if (leaving_) {
+    GetLog().Warning("The scene is being left already");
+    return false;
+  }
+  leaving_ = true;
+  return true;
+}
+
+void BaseGame::OnBackToMap(const engine::Notification& note) {
+  if (!BeginLeave()) return;
+  GameManager* game = GameManager::Instance();
+  PlayClick();
+  if (note.Get("name") == "won" || (IsReview() && ended_)) {
+    GetLog().Info("need to save level");
+    if (game && (IsReview() || game->selectedDifficulty == 3)) {
+      // A finished unit on the player's furthest node moves the player on as
+      // the next button would; the map then opens on the new node.
+      if (currentUser && currentUser->currentUnit == game->selectedUnit)
+        AdvanceProgress();
+      else
+        MarkCompleted(game->selectedUnit);
+    }
+  }
+  SaveProgress();
+  ChangeSceneTo(WindowManager::GameScenes::levelselection);
+}
+
+int BaseGame::AdvanceProgress() {
+  GameManager* game = GameManager::Instance();
+  if (!game || !currentUser) return -1;
+  UserData& user = *currentUser;
+  if (IsReview()) {
+    MarkCompleted(game->selectedUnit);
+    game->selectedDifficulty = 1;
+  } else {
+    ++game->selectedDifficulty;
+    if (game->selectedDifficulty <= UserData::kStageCount) {
+      if (user.currentUnit == game->selectedUnit && user.currentStage < game->selectedDifficulty)
+        user.currentStage = game->selectedDifficulty;
+      game->currentUnitType = unitType_;
+      return unitType_;
+    }
+    game->selectedDifficulty = 1;
+    MarkCompleted(game->selectedUnit);
+  }
+  int next = -1;
+  bool known = true;
+  try {
+    next = game->FindNextUnitType(game->selectedUnit);
+  } catch (const std::exception& e) {
+    GetLog().Error(std::string("The unit after this one cannot be read: ") + e.what());
+    known = false;
+  }
+  known = known && (next == LevelLine::kLastNode ||
+                    (next >= LevelLine::kSingleTap && next <= LevelLine::kReview));
+  if (user.currentUnit == game->selectedUnit) {
+    user.currentStage = game->selectedDifficulty;
+    user.currentUnit = game->selectedUnit + 1;
+  }
+  if (!known) {
+    // No game plays it: the map, with the selection where it was.
+    GetLog().Error("The unit after " + std::to_string(game->selectedUnit) + " has type " +
+                   std::to_string(next) + ", which no game plays; back to the map");
+    return -1;
+  }
+  ++game->selectedUnit;
+  game->currentUnitType = next;
+  return next;
+}
+
+void BaseGame::OnNextGame() {
+  if (!BeginLeave()) return;
+  PlayClick();
+  const int next = AdvanceProgress();
+  SaveProgress();
+  if (next == -1) {
+    ChangeSceneTo(WindowManager::GameScenes::levelselection);
+    return;
+  }
+  if (GameManager* game = GameManager::Instance()) game->isReloading = true;
+  ChangeSceneTo(GameSceneFor(next));
+}
+
+WindowManager::GameScenes BaseGame::GameSceneFor(int unitType) {
+  switch (unitType) {
+    case LevelLine::kSingleTap: return WindowManager::GameScenes::game1;
+    case LevelLine::kDragAndDrop: return WindowManager::GameScenes::game2;
+    case LevelLine::kDoubleTap: return WindowManager::GameScenes::game3;
+    case LevelLine::kReview: return WindowManager::GameScenes::game4;
+    default: return WindowManager::GameScenes::levelselection;
+  }
+}
+
+void BaseGame::ChangeSceneTo(WindowManager::GameScenes scene) {
+  GetLog().Info("Change scene to " + WindowManager::SceneName(static_cast<std::int32_t>(scene)));
+  WindowManager::ChangeScene(scene);
+}

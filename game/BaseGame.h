@@ -1,0 +1,203 @@
+// BaseGame: the controller every mini-game scene is driven by. It reads the
+// selected unit and stage, builds the unit's deck and deals the least
+// practised card, opens the scene (white wipe-out, tutorial, intro), pauses
+// and resumes, spends bonuses, and ends the game: the end popup, the
+// achievements, and the way on to the map, a replay or the next stage or unit.
+// The games fill in questions, answers and animations by overriding.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/WindowManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/behaviour/Behaviour.h"
+#include "engine/events/Notification.h"
+#include "engine/object/Handle.h"
+#include "engine/object/SceneObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "game/Bonus.h"
+#include "game/GameEndPopup.h"
+#include "game/PausePopup.h"
+#include "game/RoundTimer.h"
+#include "game/Score.h"
+#include "game/Speaker.h"
+#include "game/Timer.h"
+#include "game/ZB_Card.h"
+#include "progress/UserData.h"
+
+class BaseGame : public engine::Behaviour {
+  ENGINE_COMPONENT(BaseGame)
+
+ public:
+  using SpritePtr = std::shared_ptr<const engine::Sprite>;
+  using CardPtr = std::shared_ptr<ZB_Card>;
+
+  static constexpr int kReviewUnitType = 4;
+  static constexpr float kTransitionY = 1800;
+  static constexpr double kWipeOutDelay = 1.0;
+  static constexpr float kWipeOutTime = 0.6f;
+  static constexpr double kResumeDelay = 0.6;
+  static constexpr int kGoal = 20;
+  static constexpr int kStageThreeGoal = 25;
+
+  template <class R>
+  static void RegisterFields(R& r) {
+    r.Field("bonusScript", &BaseGame::bonusScript)
+        .Field("scoreScript", &BaseGame::scoreScript)
+        .Field("timerScript", &BaseGame::timerScript)
+        .Field("roundTimerScript", &BaseGame::roundTimerScript)
+        .Field("speakerScript", &BaseGame::speakerScript)
+        .Field("transitionIn", &BaseGame::transitionIn)
+        .Field("tutorialAlerts", &BaseGame::tutorialAlerts)
+        .Field("levelAlertSprites", &BaseGame::levelAlertSprites)
+        .Field("levelAlertOverlay", &BaseGame::levelAlertOverlay)
+        .Field("disablerOverlay", &BaseGame::disablerOverlay)
+        .Field("tutorialRenderer", &BaseGame::tutorialRenderer)
+        .Field("mainMusic", &BaseGame::mainMusic)
+        .Field("aSource", &BaseGame::aSource)
+        .Field("pausePopup", &BaseGame::pausePopup)
+        .Field("gameEndPopup", &BaseGame::gameEndPopup)
+        .Field("stageClearPopup", &BaseGame::stageClearPopup)
+        .Field("allAchievementSprites", &BaseGame::allAchievementSprites)
+        .Field("clickSnd", &BaseGame::clickSnd)
+        .Operation("PauseGame", &BaseGame::PauseGame)
+        .Operation("OnResumeGame", &BaseGame::OnResumeGame)
+        .Operation("OnNextGame", &BaseGame::OnNextGame)
+        .Operation("OnReplayGame", &BaseGame::OnReplayGame)
+        .Operation("OnBonusTap", &BaseGame::OnBonusTap)
+        .Operation("AddWhiteWipeOut", &BaseGame::AddWhiteWipeOut);
+  }
+
+  BaseGame() = default;
+  BaseGame(const BaseGame&) = default;
+  ~BaseGame() override = default;
+
+  // Scene values, set with the scene.
+  engine::Handle<Bonus> bonusScript;
+  engine::Handle<Score> scoreScript;
+  engine::Handle<Timer> timerScript;
+  engine::Handle<RoundTimer> roundTimerScript;
+  engine::Handle<Speaker> speakerScript;
+  engine::Handle<engine::SceneObject> transitionIn;
+  std::vector<SpritePtr> tutorialAlerts;     // [0] the stage tutorial, [1] the game's
+  std::vector<SpritePtr> levelAlertSprites;  // stages 1 to 3
+  engine::Handle<engine::Image> levelAlertOverlay;
+  engine::Handle<engine::SceneObject> disablerOverlay;
+  engine::Handle<engine::Image> tutorialRenderer;
+  std::shared_ptr<const engine::AudioClip> mainMusic;
+  engine::Handle<engine::AudioSource> aSource;
+  engine::Handle<PausePopup> pausePopup;
+  engine::Handle<GameEndPopup> gameEndPopup;
+  engine::Handle<GameEndPopup> stageClearPopup;
+  std::vector<SpritePtr> allAchievementSprites;
+  std::shared_ptr<const engine::AudioClip> clickSnd;
+
+  // Run-time state.
+  int currentUnit = 0;
+  int currentDifficulty = 1;
+  int currentGoal = kGoal;
+  float gameTimeLimit = 0;
+  CardPtr currentCard;
+  int score = 0;
+  UserData* currentUser = nullptr;  // the player record; never null once started
+  bool needToShowTut = false;
+  std::vector<CardPtr> overallCards;
+  std::vector<CardPtr> cardsOnDeck;
+  std::vector<CardPtr> cardsOnScreen;
+  bool gameIsRunning = false;
+  std::function<void()> MethodToCall;
+  bool gameWon = false;
+  int multiplier = 0;
+  bool mistakeIsMade = false;
+  bool hasUsedBonus = false;
+  std::vector<SpritePtr> runtimeAchievements;
+  static constexpr int kBonusTimerIncreaseValue = 30;
+  static constexpr int kBonusHitValue = 20;
+  int cardsToLoad = 0;
+
+  // The overridable steps of a game.
+  virtual void InitScene();
+  virtual void InitGame();
+  virtual void AskQuestion() {}
+  virtual void CheckTutorialDisplay();
+  // True when the tap was taken: a tutorial was showing and popups take taps.
+  virtual bool OnTutorialTap();
+  virtual void SceneIntro();
+  virtual void OnBonusTap();
+  virtual void OnTimerUp();
+  virtual void OnScoreAchieved();
+  // The lightest card of the deck, now on screen; none (logged) when the deck is empty.
+  virtual CardPtr GetSortedCardByWeight();
+  virtual void OnCorrectAnswer() {}
+  virtual void OnWrongAnswer() {}
+  virtual void PauseGame();
+  virtual void OnResumeGame();
+  virtual void OnReplayGame() {}
+  virtual void OnCardSpriteLoad() {}
+  virtual void OnBackToMap(const engine::Notification& note);
+  virtual void OnNextGame();
+
+  void AddWhiteWipeOut();
+  void CheckEndGameAchievements();
+  void SlowResume();
+
+  // Runs `step` now while the game runs; else holds it back for the resume.
+  void RunOrHoldBack(std::function<void()> step);
+  // Cards the game shows at once; a unit with fewer is reported at the start.
+  virtual int CardsDealtAtOnce() const { return 1; }
+  bool IsReview() const { return unitType_ == kReviewUnitType; }
+  int UnitType() const { return unitType_; }
+  bool HasEnded() const { return ended_; }
+  bool IsPaused() const { return paused_; }
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+  // Every scene change of the controller; logs where it goes.
+  virtual void ChangeSceneTo(WindowManager::GameScenes scene);
+  // The game scene of a unit type (1 to 4); the map for any other.
+  static WindowManager::GameScenes GameSceneFor(int unitType);
+  // The common first step of an end: false when the game has ended already.
+  bool BeginEnd();
+  // The one way out of the scene: false (logged) when a button already took it,
+  // so a double tap cannot move the player on twice.
+  bool BeginLeave();
+  void PlayClick();
+  static void SetShown(engine::SceneObject* object, bool shown);
+  template <class T>
+  static void SetShown(const engine::Handle<T>& handle, bool shown) {
+    if (T* target = handle.Get()) SetShown(&target->Owner(), shown);
+  }
+  void SetShown(const engine::Handle<engine::SceneObject>& handle, bool shown) {
+    SetShown(handle.Get(), shown);
+  }
+  // Awards achievement `index` when the player does not have it yet; true then.
+  bool Award(int index);
+  // completedUnits[unit - 1] = 1; true when it changed. Bad units are logged.
+  bool MarkCompleted(int unit);
+  // The player's progress as the next button moves it; the scene to open
+  // (unit type 1 to 4) or -1 for the map. Changes G and U, saves nothing.
+  int AdvanceProgress();
+  bool SaveProgress();
+  // The tutorial entry now shown, -1 for none.
+  int shownTutorial_ = -1;
+
+ private:
+  void BuildDeck();
+  int unitType_ = 1;
+  bool ended_ = false;
+  bool paused_ = false;
+  bool resuming_ = false;
+  bool timerWasDraining_ = false;
+  bool roundTimerWasDraining_ = false;
+  bool tutorialShowing_ = false;
+  bool leaving_ = false;
+  UserData ownRecord_;
+};

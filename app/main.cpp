@@ -26,6 +26,7 @@
 #include "play/ScriptRunner.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "soundcues/SoundCues.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     // The game: its components, where progress is kept, and the boot scene.
     RegisterGameComponents(app->GetComponents());
     RegisterFrameworkComponents(app->GetComponents());
+    Tessel::Animation::Runtime::RegisterSoundCues(app->GetStateBehaviours());
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
     SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");

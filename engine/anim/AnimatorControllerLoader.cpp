@@ -118,12 +118,7 @@ void AnimatorControllerLoader::ReadStates(const nlohmann::json& root, const Json
       const JsonFieldReader typed = spot.At(entry.type);
       if (const nlohmann::json* fields = spot.Find(json, fieldsKey)) {
         if (!fields->is_object()) spot.Fail(fieldsKey, "must be an object");
-        for (const auto& item : fields->items()) {
-          FieldValue value;
-          std::string why;
-          if (!JsonFieldReader::ToFieldValue(item.value(), value, why)) typed.Fail(item.key(), why);
-          entry.fields.emplace_back(item.key(), std::move(value));
-        }
+        AddFields(*fields, "", typed, entry, 0);
       }
       // A trial instance checks the fields now, not at play time.
       std::string why;
@@ -131,6 +126,32 @@ void AnimatorControllerLoader::ReadStates(const nlohmann::json& root, const Json
       state.behaviours.push_back(std::move(entry));
     }
     controller.AddState(std::move(state));
+  }
+}
+
+namespace {
+// An object value that names an object or an asset, as ToFieldValue reads it.
+bool IsReference(const nlohmann::json& value) {
+  return value.contains("object") || value.contains("name") || value.contains("resource");
+}
+}  // namespace
+
+void AnimatorControllerLoader::AddFields(const nlohmann::json& fields, const std::string& prefix,
+                                         const JsonFieldReader& typed, BehaviourEntry& entry,
+                                         int depth) const {
+  if (depth > JsonFieldReader::kMaxDepth) typed.Fail(prefix, "nested too deeply");
+  for (const auto& item : fields.items()) {
+    const std::string name = prefix + item.key();
+    // A group of settings ({"timer": {"time": 0.5}}) becomes dotted names,
+    // "timer.time", the way a behaviour's type lists nested fields.
+    if (item.value().is_object() && !IsReference(item.value())) {
+      AddFields(item.value(), name + ".", typed, entry, depth + 1);
+      continue;
+    }
+    FieldValue value;
+    std::string why;
+    if (!JsonFieldReader::ToFieldValue(item.value(), value, why)) typed.Fail(name, why);
+    entry.fields.emplace_back(name, std::move(value));
   }
 }
 

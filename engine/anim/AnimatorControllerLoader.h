@@ -16,7 +16,9 @@
 // state; "any" is no state's name. "duration" is accepted and ignored
 // (transitions are instant). Clips are found by name through the clip
 // lookup; behaviour types through the registry, whose field tables check a
-// behaviour's "fields" as a component's are checked. Format 1 is still read:
+// behaviour's "fields" as a component's are checked. A field whose value is
+// an object other than a reference is a group: {"delayer": {"time": 1}}
+// sets the behaviour's field "delayer.time". Format 1 is still read:
 // there a behaviour's fields were called "settings".
 #pragma once
 
@@ -63,6 +65,10 @@ class AnimatorControllerLoader {
                       AnimatorController& controller) const;
   void ReadStates(const nlohmann::json& root, const JsonFieldReader& at, int format,
                   AnimatorController& controller) const;
+  // A behaviour's "fields" into `entry`; the settings inside a nested
+  // object (not a reference) are named "<outer>.<inner>".
+  void AddFields(const nlohmann::json& fields, const std::string& prefix,
+                 const JsonFieldReader& typed, BehaviourEntry& entry, int depth) const;
   void ReadTransitions(const nlohmann::json& root, const JsonFieldReader& at,
                        AnimatorController& controller) const;
 

@@ -14,6 +14,7 @@
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/scene/EngineComponents.h"
 #include "game/FrameworkComponents.h"
+#include "soundcues/SoundCues.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/ContentLookup.h"
 
@@ -28,6 +29,7 @@ class ShippedContentTest : public ::testing::Test {
     RegisterGameComponents(components_);
     RegisterFrameworkComponents(components_);
     engine::RegisterEngineStateBehaviours(behaviours_);
+    Tessel::Animation::Runtime::RegisterSoundCues(behaviours_);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(WW_STREAMING_ASSETS_DIR))
       if (entry.is_regular_file()) files.push_back(entry.path());

@@ -11,6 +11,7 @@
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/scene/EngineComponents.h"
 #include "game/FrameworkComponents.h"
+#include "soundcues/SoundCues.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/BookChecker.h"
 #include "tools/wwbundle/BundleManifest.h"
@@ -89,6 +90,7 @@ BundleTool::BundleTool(std::ostream& out, std::ostream& err, std::string rasteri
   RegisterGameComponents(components_);
   RegisterFrameworkComponents(components_);
   engine::RegisterEngineStateBehaviours(behaviours_);
+  Tessel::Animation::Runtime::RegisterSoundCues(behaviours_);
 }
 
 void BundleTool::Validate(const BundleSource& bundle, const ContentLookup& lookup,

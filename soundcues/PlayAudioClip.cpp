@@ -18,18 +18,6 @@ namespace Tessel::Animation::Runtime {
 
 namespace {
 
-// Controller files hold no loaded assets: a clip written there is refused
-// with a clear reason; null (no clip) is accepted. Objects are never found.
-class NoAssets : public engine::AssignContext {
- public:
-  engine::SceneObject* FindObject(std::string_view) const override { return nullptr; }
-  std::shared_ptr<const void> FindAsset(const engine::AssetRef&, std::type_index,
-                                        std::string& error) const override {
-    error = "a controller file cannot load a sound; give the cue its clips in code";
-    return nullptr;
-  }
-};
-
 // One field of the cue, reached through `at` (a nested timer setting too).
 template <class M>
 void AddField(engine::StateBehaviourType& type, std::string name,
@@ -37,10 +25,10 @@ void AddField(engine::StateBehaviourType& type, std::string name,
   engine::BehaviourFieldInfo f;
   f.name = std::move(name);
   f.kind = engine::FieldTraits<M>::kKind;
+  f.assetType = engine::AssetTypeOf<M>();
   f.assign = [at = std::move(at)](engine::StateBehaviour& b, const engine::FieldValue& v,
-                                  std::string& error) {
-    static const NoAssets context;
-    return engine::FieldTraits<M>::Assign(at(static_cast<PlayAudioClip&>(b)), v, context, error);
+                                  const engine::AssignContext& assets, std::string& error) {
+    return engine::FieldTraits<M>::Assign(at(static_cast<PlayAudioClip&>(b)), v, assets, error);
   };
   type.AddField(std::move(f));
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -13,9 +15,12 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorControllerLoader.h"
 #include "engine/anim/StateBehaviourRegistry.h"
+#include "engine/app/Application.h"
+#include "engine/app/HeadlessPlatform.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
 #include "soundcues/BaseTimer.h"
 #include "soundcues/FrameTimer.h"
@@ -23,6 +28,7 @@
 #include "soundcues/SoundCues.h"
 #include "soundcues/Timer.h"
 #include "tests/engine/TestSupport.h"
+#include "tests/fixtures/bundles/BundleFixtures.h"
 
 namespace Tessel::Animation::Runtime {
 namespace {
@@ -456,6 +462,81 @@ TEST_F(SoundCueTest, AControllerFileSetsTheCuesFieldsNestedOrNot) {
   EXPECT_EQ(Plays(), 1);
 }
 
+// Sounds named in the file come through the loader's asset lookup and stay
+// with the controller, so every animator using it plays the same clips.
+TEST_F(SoundCueTest, AControllerFileNamesTheCuesSounds) {
+  list = {LongClip("one"), LongClip("two")};
+  std::vector<std::pair<std::string, std::string>> asked;
+  const auto lookup = [&](const engine::AssetRef& ref, std::type_index type,
+                          std::string& why) -> std::shared_ptr<const void> {
+    asked.emplace_back(ref.bundle, ref.name);
+    if (type != typeid(AudioClip) || ref.bundle != "sounds") return nullptr;
+    if (ref.name == "whistle") return single;
+    if (ref.name == "one") return list[0];
+    if (ref.name == "two") return list[1];
+    why = "no sound \"" + ref.name + "\"";
+    return nullptr;
+  };
+  auto files = std::make_shared<engine::StateBehaviourRegistry>();
+  RegisterSoundCues(*files);
+  const std::string text = R"({"format": 2, "name": "Whistler",
+    "parameters": [{"name": "isSoundEnabled", "type": "bool", "default": true},
+                   {"name": "go", "type": "trigger"}],
+    "states": [{"name": "whistle", "behaviours": [
+        {"type": "PlayAudioClip", "fields": {"clip": {"bundle": "sounds", "name": "whistle"}}}]},
+      {"name": "cheer", "behaviours": [{"type": "PlayAudioClip", "fields": {"useMultiple": true,
+        "clips": [{"bundle": "sounds", "name": "one"}, {"bundle": "sounds", "name": "two"}]}}]}],
+    "transitions": [{"from": "any", "to": "cheer", "conditions": [{"trigger": "go"}],
+                     "canTransitionToSelf": true}]})";
+  const auto needs =
+      engine::AnimatorControllerLoader::BehaviourAssets(nlohmann::json::parse(text), *files);
+  ASSERT_EQ(needs.size(), 3u);
+  for (const auto& [ref, type] : needs) EXPECT_EQ(type, std::type_index(typeid(AudioClip)));
+  EXPECT_EQ(needs[0].first.name, "whistle");
+
+  std::string error;
+  auto controller = engine::AnimatorControllerLoader(nullptr, *files, lookup)
+                        .Load(text, "whistler.controller.json", error);
+  ASSERT_TRUE(controller) << error;
+  EXPECT_EQ(asked.size(), 3u);
+  engine::SceneObject& hero = scene.CreateObject("Hero");
+  source = &hero.AddComponent<engine::AudioSource>();
+  auto& animator = hero.AddComponent<engine::Animator>();
+  animator.SetBehaviourRegistry(files);
+  animator.SetController(controller);
+  // Besides the controller, the cues made at the first step hold one each.
+  const long wholeBefore = single.use_count() + 1;
+  const long oneBefore = list[0].use_count() + 1;
+  const long twoBefore = list[1].use_count() + 1;
+  Step();  // enters "whistle": no delay, so it plays at once
+  EXPECT_EQ(PlaysOf(single, wholeBefore), 1);
+  for (int i = 0; i < 3; ++i) {
+    animator.SetTrigger("go");
+    Step();
+  }
+  EXPECT_EQ(PlaysOf(list[0], oneBefore), 2);
+  EXPECT_EQ(PlaysOf(list[1], twoBefore), 1);
+
+  // Without a lookup, or with one that lacks the sound, the field is named.
+  const struct {
+    engine::AnimatorControllerLoader::AssetLookup lookup;
+    const char* sound;
+    const char* expected;
+  } cases[] = {
+      {nullptr, "whistle",
+       "field 'clip': no asset lookup to load \"whistle\" of bundle \"sounds\""},
+      {lookup, "hoot", "field 'clip': no sound \"hoot\""},
+  };
+  for (const auto& c : cases) {
+    const std::string one = std::string(R"({"format": 2, "name": "One", "states": [{"name": "s",
+      "behaviours": [{"type": "PlayAudioClip", "fields": {"clip": {"bundle": "sounds", "name": ")") +
+                            c.sound + R"("}}}]}]})";
+    EXPECT_FALSE(engine::AnimatorControllerLoader(nullptr, *files, c.lookup)
+                     .Load(one, "one.controller.json", error));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
 TEST_F(SoundCueTest, ABrokenCueInAControllerFileNamesTheField) {
   engine::StateBehaviourRegistry files;
   RegisterSoundCues(files);
@@ -480,6 +561,55 @@ TEST_F(SoundCueTest, ABrokenCueInAControllerFileNamesTheField) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.fields << " gave: " << error;
     EXPECT_NE(error.find("broken.controller.json"), std::string::npos) << error;
   }
+}
+
+}  // namespace
+}  // namespace Tessel::Animation::Runtime
+
+namespace Tessel::Animation::Runtime {
+namespace {
+
+// The game's way: a scene from a bundle, a template whose controller's cue
+// names a sound in another bundle; the scene manager loads it all.
+TEST(SoundCueBundleTest, ASceneLoadsTheSoundsItsControllersCuesName) {
+  using namespace engine::test;
+  TempFolder folder;
+  const int rate = engine::Mixer::kDefaultRate;
+  BuildWithLibzip(folder.Path() / "commonassets",
+                  {{"Effects/pop.wav", MakeWav(rate * 20, rate), false}});
+  BuildWithLibzip(folder.Path() / "animassets.hd",
+                  {{"Popper.controller.json", ToBytes(R"({"format": 2, "name": "Popper",
+    "parameters": [{"name": "isSoundEnabled", "type": "bool", "default": true}],
+    "states": [{"name": "pop", "behaviours": [{"type": "PlayAudioClip", "fields": {
+      "clip": {"bundle": "commonassets", "name": "pop"},
+      "condition": "OnUpdate", "frequencyTimer": {"time": 0.5}}}]}]})"),
+                    false}});
+  BuildWithLibzip(folder.Path() / "common",
+                  {{"Scenes/Pops.scene.json", ToBytes(R"({"format": 2, "kind": "scene",
+    "name": "Pops", "objects": [{"name": "Popper", "components": [
+      {"type": "AudioSource", "fields": {"playOnAwake": false}},
+      {"type": "Animator", "fields": {"controller": {"bundle": "animassets.hd", "name": "Popper"}}}]}]})"),
+                    false}});
+  engine::ApplicationOptions options;
+  options.streamingAssets = folder.Path().string();
+  options.resources = WW_RESOURCES_DIR;
+  engine::Application app(options);
+  auto log = std::make_shared<engine::CaptureLogSink>();
+  app.GetLog().AddSink(log);
+  engine::HeadlessPlatform platform{640, 360};
+  app.AttachPlatform(&platform);
+  RegisterSoundCues(app.GetStateBehaviours());
+  app.GetScenes().LoadScene("Pops");
+  for (int i = 0; i < 600 && app.GetScenes().IsLoading(); ++i) app.Step(1);
+  for (const auto& e : log->Messages(engine::LogLevel::Error)) ADD_FAILURE() << e;
+  ASSERT_EQ(app.GetScenes().ActiveSceneName(), "Pops");
+  engine::SceneObject* popper = app.GetWorld().ActiveScene()->Find("Popper");
+  ASSERT_NE(popper, nullptr);
+  auto* source = popper->GetComponent<engine::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->OneShotCount(), 0);
+  app.Advance(1.1);  // two periods of half a second
+  EXPECT_EQ(source->OneShotCount(), 2);
 }
 
 }  // namespace

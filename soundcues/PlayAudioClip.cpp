@@ -28,7 +28,13 @@ void AddField(engine::StateBehaviourType& type, std::string name,
   f.assetType = engine::AssetTypeOf<M>();
   f.assign = [at = std::move(at)](engine::StateBehaviour& b, const engine::FieldValue& v,
                                   const engine::AssignContext& assets, std::string& error) {
-    return engine::FieldTraits<M>::Assign(at(static_cast<PlayAudioClip&>(b)), v, assets, error);
+    // A factory given to MakeType could make something else: refuse, never guess.
+    auto* cue = dynamic_cast<PlayAudioClip*>(&b);
+    if (!cue) {
+      error = "the behaviour made is not a PlayAudioClip";
+      return false;
+    }
+    return engine::FieldTraits<M>::Assign(at(*cue), v, assets, error);
   };
   type.AddField(std::move(f));
 }

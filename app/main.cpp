@@ -27,6 +27,7 @@
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "scenes/SceneComponents.h"
+#include "soundcues/SoundCues.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     RegisterGameComponents(app->GetComponents());
     RegisterFrameworkComponents(app->GetComponents());
     RegisterSceneComponents(app->GetComponents());
+    Tessel::Animation::Runtime::RegisterSoundCues(app->GetStateBehaviours());
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
     SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");

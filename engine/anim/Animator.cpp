@@ -83,7 +83,8 @@ void Animator::MakeBehaviours() {
   for (std::size_t s = 0; s < states.size(); ++s) {
     for (const auto& entry : states[s].behaviours) {
       std::string error = "no behaviour registry";
-      std::unique_ptr<StateBehaviour> made = registry ? registry->Create(entry, error) : nullptr;
+      std::unique_ptr<StateBehaviour> made =
+          registry ? registry->Create(entry, error, controller_.get()) : nullptr;
       if (made) {
         behaviours_[s].push_back(std::move(made));
       } else if (Log* log = GetLogPointer()) {

@@ -105,4 +105,10 @@ bool AnimatorController::Build(std::string& error) {
   return true;
 }
 
+std::shared_ptr<const void> AnimatorController::FindBehaviourAsset(const AssetRef& ref,
+                                                                   std::type_index type) const {
+  auto it = behaviourAssets_.find({ref.bundle, ref.name, type});
+  return it == behaviourAssets_.end() ? nullptr : it->second;
+}
+
 }  // namespace engine

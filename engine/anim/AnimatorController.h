@@ -5,9 +5,12 @@
 // Built in code or by AnimatorControllerLoader, then shared and immutable.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -84,6 +87,14 @@ class AnimatorController {
   }
   // None: the first state.
   void SetDefaultState(std::string name) { defaultState_ = std::move(name); }
+  // An asset a behaviour's field names (a sound a cue plays), loaded with
+  // the controller so every animator's instances share it.
+  void AddBehaviourAsset(const AssetRef& ref, std::type_index type,
+                         std::shared_ptr<const void> asset) {
+    behaviourAssets_[{ref.bundle, ref.name, type}] = std::move(asset);
+  }
+  // None when it was not loaded with the controller.
+  std::shared_ptr<const void> FindBehaviourAsset(const AssetRef& ref, std::type_index type) const;
 
   // Checks every name and resolves it to an index; false with the reason in
   // `error`. Animators run only built controllers.
@@ -109,6 +120,8 @@ class AnimatorController {
   int defaultIndex_ = -1;
   std::vector<std::vector<int>> outgoing_;
   bool built_ = false;
+  std::map<std::tuple<std::string, std::string, std::type_index>, std::shared_ptr<const void>>
+      behaviourAssets_;
 };
 
 // Fields holding an animator controller are set from data files by asset reference.

@@ -1,7 +1,9 @@
 #include "engine/anim/AnimatorControllerLoader.h"
 
+#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <variant>
 
 #include "engine/anim/JsonFieldReader.h"
 #include "engine/anim/StateBehaviourRegistry.h"
@@ -118,19 +120,128 @@ void AnimatorControllerLoader::ReadStates(const nlohmann::json& root, const Json
       const JsonFieldReader typed = spot.At(entry.type);
       if (const nlohmann::json* fields = spot.Find(json, fieldsKey)) {
         if (!fields->is_object()) spot.Fail(fieldsKey, "must be an object");
-        for (const auto& item : fields->items()) {
-          FieldValue value;
-          std::string why;
-          if (!JsonFieldReader::ToFieldValue(item.value(), value, why)) typed.Fail(item.key(), why);
-          entry.fields.emplace_back(item.key(), std::move(value));
-        }
+        AddFields(*fields, "", typed, entry, 0);
       }
+      LoadAssets(entry, typed, controller);
       // A trial instance checks the fields now, not at play time.
       std::string why;
-      if (!behaviours_.Create(entry, why)) typed.Fail(why);
+      if (!behaviours_.Create(entry, why, &controller)) typed.Fail(why);
       state.behaviours.push_back(std::move(entry));
     }
     controller.AddState(std::move(state));
+  }
+}
+
+namespace {
+// An object value that names an object or an asset, as ToFieldValue reads it.
+bool IsReference(const nlohmann::json& value) {
+  return value.contains("object") || value.contains("name") || value.contains("resource");
+}
+
+void CollectRefs(const FieldValue& value, std::vector<AssetRef>& out) {
+  if (const auto* ref = std::get_if<AssetRef>(&value.value)) out.push_back(*ref);
+  if (const auto* list = std::get_if<FieldValue::List>(&value.value))
+    for (const FieldValue& item : *list) CollectRefs(item, out);
+}
+
+// The fields of one behaviour as dotted names and values, skipping what does
+// not convert (the reading reports it).
+void FlattenQuietly(const nlohmann::json& fields, const std::string& prefix, int depth,
+                    std::vector<std::pair<std::string, FieldValue>>& out) {
+  if (!fields.is_object() || depth > JsonFieldReader::kMaxDepth) return;
+  for (const auto& item : fields.items()) {
+    const std::string name = prefix + item.key();
+    if (item.value().is_object() && !IsReference(item.value())) {
+      FlattenQuietly(item.value(), name + ".", depth + 1, out);
+      continue;
+    }
+    FieldValue value;
+    std::string unused;
+    if (JsonFieldReader::ToFieldValue(item.value(), value, unused))
+      out.emplace_back(name, std::move(value));
+  }
+}
+}  // namespace
+
+std::vector<std::pair<AssetRef, std::type_index>> AnimatorControllerLoader::BehaviourAssets(
+    const nlohmann::json& document, const StateBehaviourRegistry& behaviours) {
+  std::vector<std::pair<AssetRef, std::type_index>> out;
+  if (!document.is_object()) return out;
+  auto states = document.find("states");
+  if (states == document.end() || !states->is_array()) return out;
+  for (const auto& state : *states) {
+    if (!state.is_object()) continue;
+    auto list = state.find("behaviours");
+    if (list == state.end() || !list->is_array()) continue;
+    for (const auto& b : *list) {
+      if (!b.is_object()) continue;
+      auto typeName = b.find("type");
+      if (typeName == b.end() || !typeName->is_string()) continue;
+      const StateBehaviourType* type = behaviours.Find(typeName->get<std::string>());
+      if (!type) continue;
+      for (const char* key : {"fields", "settings"}) {
+        auto fields = b.find(key);
+        if (fields == b.end()) continue;
+        std::vector<std::pair<std::string, FieldValue>> flat;
+        FlattenQuietly(*fields, "", 0, flat);
+        for (const auto& [name, value] : flat) {
+          const BehaviourFieldInfo* field = type->FindField(name);
+          if (!field || field->assetType == typeid(void)) continue;
+          std::vector<AssetRef> refs;
+          CollectRefs(value, refs);
+          for (const AssetRef& ref : refs) {
+            const std::pair<AssetRef, std::type_index> need{ref, field->assetType};
+            if (std::find(out.begin(), out.end(), need) == out.end()) out.push_back(need);
+          }
+        }
+      }
+    }
+  }
+  return out;
+}
+
+void AnimatorControllerLoader::LoadAssets(const BehaviourEntry& entry, const JsonFieldReader& typed,
+                                          AnimatorController& controller) const {
+  const StateBehaviourType* type = behaviours_.Find(entry.type);
+  if (!type) return;
+  for (const auto& [name, value] : entry.fields) {
+    const BehaviourFieldInfo* field = type->FindField(name);
+    // An unknown field or one of another kind is reported by the trial instance.
+    if (!field || field->assetType == typeid(void)) continue;
+    std::vector<AssetRef> refs;
+    CollectRefs(value, refs);
+    for (const AssetRef& ref : refs) {
+      const std::string what = "\"" + ref.name + "\" of bundle \"" + ref.bundle + "\"";
+      if (!assets_) typed.Fail(name, "no asset lookup to load " + what);
+      std::string why;
+      std::shared_ptr<const void> asset;
+      try {
+        asset = assets_(ref, field->assetType, why);
+      } catch (const std::exception& e) {
+        why = e.what();
+      }
+      if (!asset) typed.Fail(name, why.empty() ? what + " is missing" : why);
+      controller.AddBehaviourAsset(ref, field->assetType, std::move(asset));
+    }
+  }
+}
+
+void AnimatorControllerLoader::AddFields(const nlohmann::json& fields, const std::string& prefix,
+                                         const JsonFieldReader& typed, BehaviourEntry& entry,
+                                         int depth) const {
+  if (depth > JsonFieldReader::kMaxDepth) typed.Fail(prefix, "nested too deeply");
+  for (const auto& item : fields.items()) {
+    const std::string name = prefix + item.key();
+    // A group of settings ({"timer": {"time": 0.5}}) becomes dotted names,
+    // "timer.time", the way a behaviour's type lists nested fields.
+    if (item.value().is_object() && !IsReference(item.value())) {
+      AddFields(item.value(), name + ".", typed, entry, depth + 1);
+      continue;
+    }
+    FieldValue value;
+    std::string why;
+    if (!JsonFieldReader::ToFieldValue(item.value(), value, why)) typed.Fail(name, why);
+    entry.fields.emplace_back(name, std::move(value));
   }
 }
 

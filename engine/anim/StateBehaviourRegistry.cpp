@@ -24,8 +24,28 @@ const StateBehaviourType* StateBehaviourRegistry::Find(std::string_view typeName
   return it == types_.end() ? nullptr : &it->second;
 }
 
-std::unique_ptr<StateBehaviour> StateBehaviourRegistry::Create(const BehaviourEntry& entry,
-                                                               std::string& error) const {
+namespace {
+// A behaviour's fields find their assets in the controller, objects nowhere.
+class ControllerAssets : public AssignContext {
+ public:
+  explicit ControllerAssets(const AnimatorController* controller) : controller_(controller) {}
+  SceneObject* FindObject(std::string_view) const override { return nullptr; }
+  std::shared_ptr<const void> FindAsset(const AssetRef& ref, std::type_index type,
+                                        std::string& error) const override {
+    auto asset = controller_ ? controller_->FindBehaviourAsset(ref, type) : nullptr;
+    if (!asset)
+      error = "the asset \"" + ref.name + "\" of bundle \"" + ref.bundle +
+              "\" was not loaded with the controller";
+    return asset;
+  }
+
+ private:
+  const AnimatorController* controller_;
+};
+}  // namespace
+
+std::unique_ptr<StateBehaviour> StateBehaviourRegistry::Create(
+    const BehaviourEntry& entry, std::string& error, const AnimatorController* assets) const {
   const StateBehaviourType* type = Find(entry.type);
   if (!type) {
     error = "unknown behaviour type '" + entry.type + "'";
@@ -48,7 +68,7 @@ std::unique_ptr<StateBehaviour> StateBehaviourRegistry::Create(const BehaviourEn
         return nullptr;
       }
       std::string why;
-      if (!field->assign(*behaviour, value, why)) {
+      if (!field->assign(*behaviour, value, ControllerAssets(assets), why)) {
         error = "field '" + name + "': " + why;
         return nullptr;
       }

@@ -42,10 +42,13 @@ class StateBehaviourRegistry {
   // None for an unknown name.
   const StateBehaviourType* Find(std::string_view typeName) const;
 
-  // A new instance with the entry's fields set; none with the reason in
-  // `error` ("field 'label': expected text, found a number") when the type is
-  // unknown or a field is unknown, mistyped or rejected.
-  std::unique_ptr<StateBehaviour> Create(const BehaviourEntry& entry, std::string& error) const;
+  // A new instance with the entry's fields set, the assets they name taken
+  // from `assets` (the controller they were loaded with; none: no assets);
+  // none with the reason in `error` ("field 'label': expected text, found a
+  // number") when the type is unknown or a field is unknown, mistyped or
+  // rejected.
+  std::unique_ptr<StateBehaviour> Create(const BehaviourEntry& entry, std::string& error,
+                                         const AnimatorController* assets = nullptr) const;
 
  private:
   std::map<std::string, StateBehaviourType, std::less<>> types_;

@@ -1,8 +1,9 @@
 // StateBehaviourType: a state behaviour class described once — its name in
 // controller files, a factory, and its fields by member pointer with the
 // names files use — the same one-table scheme as ComponentType, with the
-// same FieldTraits checks. Behaviour fields hold plain values: no object or
-// asset references, since a controller is shared by every animator using it.
+// same FieldTraits checks. Behaviour fields hold no object references, since
+// a controller is shared by every animator using it; assets (sounds) they
+// name are loaded with the controller and shared as well.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/anim/StateBehaviour.h"
@@ -20,8 +22,13 @@ namespace engine {
 struct BehaviourFieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
-  // Sets the field from a controller file's value; false with the reason.
-  std::function<bool(StateBehaviour&, const FieldValue&, std::string& error)> assign;
+  // The asset type the field (or its items) refers to; void for none.
+  std::type_index assetType = typeid(void);
+  // Sets the field from a controller file's value, its assets found through
+  // `assets`; false with the reason.
+  std::function<bool(StateBehaviour&, const FieldValue&, const AssignContext& assets,
+                     std::string& error)>
+      assign;
 };
 
 class StateBehaviourType {
@@ -55,35 +62,21 @@ class BehaviourFieldRegistrar {
   BehaviourFieldRegistrar& Field(std::string name, M Base::*member) {
     static_assert(std::is_base_of_v<Base, B>, "a field of the behaviour or of a base of it");
     using Traits = FieldTraits<M>;
-    static_assert(Traits::kKind != FieldKind::ObjectRef &&
-                      Traits::kKind != FieldKind::ComponentRef &&
-                      Traits::kKind != FieldKind::AssetRef,
-                  "a state behaviour's field holds a plain value");
+    static_assert(Traits::kKind != FieldKind::ObjectRef && Traits::kKind != FieldKind::ComponentRef,
+                  "a state behaviour's field refers to no object");
     BehaviourFieldInfo f;
     f.name = std::move(name);
     f.kind = Traits::kKind;
-    f.assign = [member](StateBehaviour& b, const FieldValue& v, std::string& error) {
-      return Traits::Assign(static_cast<B&>(b).*member, v, NoReferences(), error);
+    f.assetType = AssetTypeOf<M>();
+    f.assign = [member](StateBehaviour& b, const FieldValue& v, const AssignContext& assets,
+                        std::string& error) {
+      return Traits::Assign(static_cast<B&>(b).*member, v, assets, error);
     };
     type_.AddField(std::move(f));
     return *this;
   }
 
  private:
-  // Plain values never ask; a reference written in the file gets an error.
-  static const AssignContext& NoReferences() {
-    struct None : AssignContext {
-      SceneObject* FindObject(std::string_view) const override { return nullptr; }
-      std::shared_ptr<const void> FindAsset(const AssetRef&, std::type_index,
-                                            std::string& error) const override {
-        error = "a state behaviour's field cannot refer to an asset";
-        return nullptr;
-      }
-    };
-    static const None none;
-    return none;
-  }
-
   StateBehaviourType& type_;
 };
 

@@ -237,6 +237,10 @@ void AssetResolver::LoadController(const std::shared_ptr<Job>& job, const AssetN
                 }
               }
             }
+            // The assets its behaviours name (a sound cue's clips) load with them.
+            for (const auto& [asset, type] :
+                 AnimatorControllerLoader::BehaviourAssets(controller->Document(), behaviours_))
+              sprites.push_back({asset, type});
             auto spriteGroup = std::make_shared<Group>();
             spriteGroup->then = [this, job, group, ref, controller, clips] {
               const AssetTable& table = *job->table;
@@ -264,7 +268,10 @@ void AssetResolver::LoadController(const std::shared_ptr<Job>& job, const AssetN
                       auto it = built.find(name);
                       return it == built.end() ? nullptr : it->second;
                     },
-                    behaviours_);
+                    behaviours_,
+                    [&table](const AssetRef& asset, std::type_index type, std::string& error) {
+                      return table.Find(asset, type, error);
+                    });
                 std::string error;
                 if (auto made = loader.LoadDocument(controller->Document(),
                                                     ref.bundle + "/" + controller->Path(), error))

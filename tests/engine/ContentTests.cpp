@@ -15,6 +15,7 @@
 #include "engine/scene/EngineComponents.h"
 #include "game/FrameworkComponents.h"
 #include "scenes/SceneComponents.h"
+#include "soundcues/SoundCues.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/ContentLookup.h"
 
@@ -30,6 +31,7 @@ class ShippedContentTest : public ::testing::Test {
     RegisterFrameworkComponents(components_);
     RegisterSceneComponents(components_);
     engine::RegisterEngineStateBehaviours(behaviours_);
+    Tessel::Animation::Runtime::RegisterSoundCues(behaviours_);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(WW_STREAMING_ASSETS_DIR))
       if (entry.is_regular_file()) files.push_back(entry.path());

@@ -12,6 +12,7 @@
 #include "engine/scene/EngineComponents.h"
 #include "game/FrameworkComponents.h"
 #include "scenes/SceneComponents.h"
+#include "soundcues/SoundCues.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/BookChecker.h"
 #include "tools/wwbundle/BundleManifest.h"
@@ -91,6 +92,7 @@ BundleTool::BundleTool(std::ostream& out, std::ostream& err, std::string rasteri
   RegisterFrameworkComponents(components_);
   RegisterSceneComponents(components_);
   engine::RegisterEngineStateBehaviours(behaviours_);
+  Tessel::Animation::Runtime::RegisterSoundCues(behaviours_);
 }
 
 void BundleTool::Validate(const BundleSource& bundle, const ContentLookup& lookup,

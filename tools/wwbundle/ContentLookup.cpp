@@ -226,7 +226,10 @@ std::shared_ptr<const void> ContentLookup::Decode(const BundleSource& bundle,
             if (!clip) throw std::runtime_error(why);
             return std::static_pointer_cast<const engine::AnimationClip>(clip);
           },
-          behaviours_);
+          behaviours_,
+          [this](const engine::AssetRef& ref, std::type_index type, std::string& why) {
+            return Find(ref, type, why);
+          });
       auto controller = loader.Load(text, entry.origin, error);
       if (!controller) errors.push_back(error);
       return controller;

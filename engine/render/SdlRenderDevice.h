@@ -12,6 +12,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -43,6 +44,8 @@ class SdlRenderDevice : public RenderDevice {
   std::unordered_map<std::uint64_t, Cached> cache_;
   std::shared_ptr<const Texture> white_;  // solid commands draw with it
   std::vector<int> indices_;              // reused every frame
+  bool software_ = false;                 // big triangles are drawn in pieces
+  std::vector<SDL_Vertex> split_;         // those pieces, reused every frame
 };
 
 }  // namespace engine

@@ -81,8 +81,8 @@ Box BoxOf(const engine::SceneObject& object) {
   const engine::Matrix4 toCanvas = engine::UiSpace::ToCanvas(object.GetTransform());
   Box box;
   for (int i = 0; i < 4; ++i) {
-    const engine::Vector3 p = toCanvas.TransformPoint(
-        {i & 1 ? r.Right() : r.x, i & 2 ? r.Top() : r.y, 0});
+    const engine::Vector3 p =
+        toCanvas.TransformPoint({i & 1 ? r.Right() : r.x, i & 2 ? r.Top() : r.y, 0});
     box.left = i == 0 ? p.x : std::min(box.left, p.x);
     box.right = i == 0 ? p.x : std::max(box.right, p.x);
     box.bottom = i == 0 ? p.y : std::min(box.bottom, p.y);
@@ -256,6 +256,37 @@ TEST(GameHud, TapTargetsAreBigEnoughForASmallFinger) {
   }
 }
 
+// A meter pops (or pulses) to its own scale; at the top of the pop it is
+// still whole on the screen.
+TEST(GameHud, TheMetersStayOnTheScreenAtTheTopOfTheirPop) {
+  for (const GameScene& s : AllScenes()) {
+    SCOPED_TRACE(s.name);
+    GameHarness game;
+    ASSERT_TRUE(Open(game, s));
+    std::vector<std::pair<std::string, float>> meters;
+    if (s.review) {
+      meters.emplace_back("RoundTimerBar",
+                          Part<RoundTimer>(game, HudPath("RoundTimerBar"))->scaleValue);
+    } else {
+      meters.emplace_back("TimerBar", Part<Timer>(game, HudPath("TimerBar"))->scaleValue);
+      meters.emplace_back("ScoreMeter", Part<Score>(game, HudPath("ScoreMeter"))->scaleSize);
+      meters.emplace_back("BonusMeter", Part<Bonus>(game, HudPath("BonusMeter"))->scaleSize);
+    }
+    for (const auto& [name, scale] : meters) {
+      engine::SceneObject* meter = game.Find(HudPath(name));
+      ASSERT_NE(meter, nullptr) << name;
+      EXPECT_GT(scale, 1.0f) << name;
+      meter->GetTransform().SetLocalScale({scale, scale, 1});
+      const Box box = BoxOf(*meter);
+      EXPECT_GE(box.left, -960) << name;
+      EXPECT_LE(box.right, 960) << name;
+      EXPECT_GE(box.bottom, -540) << name;
+      EXPECT_LE(box.top, 540) << name;
+      meter->GetTransform().SetLocalScale({1, 1, 1});
+    }
+  }
+}
+
 TEST(GameHud, TheWipeCoversTheScreenAtTheTopAndHasSlidOffBelow) {
   for (const GameScene& s : AllScenes()) {
     SCOPED_TRACE(s.name);
@@ -290,8 +321,8 @@ TEST(GameHud, TheBlockerStopsTapsAndTheTutorialAboveItPostsItsTap) {
     blocker->SetActive(true);
     game.Frames(1);
     EXPECT_TRUE(BoxOf(*blocker).CoversCanvas());
-    for (const char* path : {"Canvas/PauseButton", "Canvas/Answers/Answer1",
-                             "Canvas/Answers/Answer3"})
+    for (const char* path :
+         {"Canvas/PauseButton", "Canvas/Answers/Answer1", "Canvas/Answers/Answer3"})
       EXPECT_FALSE(game.Driver().TapReaches(*game.Find(path))) << path;
 
     engine::SceneObject* tutorial = game.Find(HudPath("TutorialRenderer"));

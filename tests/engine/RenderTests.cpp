@@ -235,3 +235,46 @@ TEST(ImageCodecTest, OnlyPngAndJpegWithinTheSizeCapAreDecoded) {
     EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
   }
 }
+
+// A full-screen picture of four coloured quarters, as a game's wall is drawn:
+// every quarter lands where it belongs, near the corners and by the middle,
+// with nothing shifted or wrapped in from another row.
+TEST_F(RenderFixture, AScreenSizedPictureShowsEveryPartWhereItBelongs) {
+  Build(1920, 1080);
+  const int tw = 1920, th = 1080;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(tw) * th * 4);
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw; ++x) {
+      const bool right = x >= tw / 2, bottom = y >= th / 2;
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * tw + x) * 4];
+      p[0] = right ? 255 : 0;
+      p[1] = bottom ? 255 : 0;
+      p[2] = right == bottom ? 255 : 0;
+      p[3] = 255;
+    }
+  auto& scene = *app.GetWorld().ActiveScene();
+  auto& canvas = scene.CreateObject("Canvas", nullptr, true);
+  canvas.AddComponent<engine::Canvas>();
+  auto& wall = scene.CreateObject("Wall", &canvas, true);
+  wall.GetRectTransform()->sizeDelta = {1920, 1080};
+  wall.AddComponent<engine::Image>().sprite =
+      engine::Sprite::FromTexture(engine::Texture::FromPixels(tw, th, std::move(rgba)));
+  app.Step(1);
+  int w = 0, h = 0;
+  const auto px = Shot(w, h);
+  ASSERT_EQ(w, 1920);
+  struct Case {
+    int x, y;
+    Pixel expected;
+  };
+  const Pixel topLeft{0, 0, 255}, topRight{255, 0, 0}, bottomLeft{0, 255, 0},
+      bottomRight{255, 255, 255};
+  const std::vector<Case> cases = {
+      {10, 10, topLeft},         {1910, 10, topRight},      {10, 1070, bottomLeft},
+      {1910, 1070, bottomRight}, {950, 530, topLeft},       {970, 530, topRight},
+      {950, 550, bottomLeft},    {970, 550, bottomRight},   {1500, 300, topRight},
+      {300, 800, bottomLeft},    {1700, 1000, bottomRight}, {100, 500, topLeft},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(At(px, w, c.x, c.y), c.expected) << "at " << c.x << ", " << c.y;
+}

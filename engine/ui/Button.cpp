@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 #include "engine/object/World.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -37,7 +39,16 @@ bool Button::Click() {
   if (!self || clickOperation.empty()) return true;
   if (Component* target = clickTarget.Get(); target && !target->IsDestroyPending()) {
     bool found = true;
-    Guarded("click operation", [&] { found = target->CallOperation(clickOperation); });
+    Guarded("click operation", [&] {
+      found = target->CallOperation(clickOperation);
+      // A file names the target by its object, so it arrives as the object's
+      // transform: the operation is then the first one of its other components.
+      if (found || !dynamic_cast<Transform*>(target)) return;
+      for (const auto& other : target->Owner().Components()) {
+        if (other.get() == target || other->IsDestroyPending()) continue;
+        if ((found = other->CallOperation(clickOperation))) return;
+      }
+    });
     if (!found && self)
       if (World* world = GetWorld())
         world->GetLog().Warning("button " + Owner().Path() + ": " + target->Type().Name() +

@@ -581,6 +581,27 @@ TEST_F(PointerTest, ButtonNamingAMissingOperationWarnsAndKeepsGoing) {
   EXPECT_NE(sink->Messages(LogLevel::Warning)[0].find("Missing"), std::string::npos);
 }
 
+// Scene files name a button's target by its object, which hands the button the
+// object's transform: the operation is found on the object's other components.
+TEST_F(PointerTest, ButtonTargetNamedByItsObjectFindsTheOperationOnIt) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  SceneObject& play = MakeTarget(canvas, "Play", {200, 100}, {}, false);
+  SceneObject& holder = scene.CreateObject("Counter");
+  Counter& counter = holder.AddComponent<Counter>();
+  Button& button = play.AddComponent<Button>();
+  button.clickTarget = &holder.GetTransform();
+  button.clickOperation = "Bump";
+  EXPECT_TRUE(button.Click());
+  EXPECT_EQ(counter.count, 1);
+  EXPECT_TRUE(sink->Messages(LogLevel::Warning).empty());
+
+  button.clickOperation = "Missing";
+  EXPECT_TRUE(button.Click());
+  EXPECT_EQ(counter.count, 1);
+  ASSERT_EQ(sink->Messages(LogLevel::Warning).size(), 1u);
+  EXPECT_NE(sink->Messages(LogLevel::Warning)[0].find("Missing"), std::string::npos);
+}
+
 // ---- Scroll views
 // ---------------------------------------------------------------------------------
 

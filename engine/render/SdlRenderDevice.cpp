@@ -9,7 +9,35 @@ namespace engine {
 
 namespace {
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+bool AboveOrLeftOf(const SDL_FPoint& a, const SDL_FPoint& b) {
+  return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
 }  // namespace
+
+// SDL's software renderer draws two triangles that make a rectangle as one
+// copy, and reads far outside a large picture (stripes, or a crash) when the
+// shared corner the pair starts from is not the top left one. Every quad
+// (A B C, A C D) is turned, winding kept, to start at its top left corner.
+void SdlRenderDevice::StartQuadsAtTheTopLeft(const std::vector<SDL_Vertex>& vertices) {
+  for (std::size_t i = 0; i + 6 <= indices_.size(); i += 6) {
+    int* t = &indices_[i];
+    if (t[3] != t[0] || t[4] != t[2]) continue;
+    const int corner[4] = {t[0], t[1], t[2], t[5]};
+    bool valid = true;
+    for (int c : corner) valid = valid && c >= 0 && static_cast<std::size_t>(c) < vertices.size();
+    if (!valid) continue;
+    int first = 0;
+    for (int k = 1; k < 4; ++k)
+      if (AboveOrLeftOf(vertices[static_cast<std::size_t>(corner[k])].position,
+                        vertices[static_cast<std::size_t>(corner[first])].position))
+        first = k;
+    if (first == 0) continue;
+    const int a = corner[first], b = corner[(first + 1) % 4], c = corner[(first + 2) % 4],
+              d = corner[(first + 3) % 4];
+    t[0] = a, t[1] = b, t[2] = c, t[3] = a, t[4] = c, t[5] = d;
+  }
+}
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
     : renderer_(renderer), white_(Texture::Solid(1, 1, 0xFFFFFFFFu, "white")) {
@@ -66,6 +94,7 @@ void SdlRenderDevice::Draw(const DrawList& list) {
                           ToByte(v.color.a)};
   }
   indices_.assign(indices.begin(), indices.end());
+  StartQuadsAtTheTopLeft(converted);
   for (const DrawCommand& cmd : list.Commands()) {
     if (cmd.indexCount == 0) continue;
     if (cmd.clip) {

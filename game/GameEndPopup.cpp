@@ -54,6 +54,10 @@ void GameEndPopup::Appear() {
 }
 
 void GameEndPopup::AddAchievements(const std::vector<SpritePtr>& achievements) {
+  // A popup filled again shows the new row, not both.
+  for (engine::Handle<engine::SceneObject>& copy : rowCopies_)
+    if (engine::SceneObject* old = copy.Get()) old->Destroy();
+  rowCopies_.clear();
   engine::SceneObject* holder = achievementHolder.Get();
   if (!holder) {
     if (!achievements.empty())
@@ -72,7 +76,12 @@ void GameEndPopup::AddAchievements(const std::vector<SpritePtr>& achievements) {
     return;
   }
   for (const SpritePtr& picture : achievements) {
+    if (!picture) {
+      GetLog().Warning("GameEndPopup: an achievement without a picture is left out of the row");
+      continue;
+    }
     engine::SceneObject& copy = scene->Instantiate(*item, holder);
+    rowCopies_.emplace_back(&copy);
     copy.SetName(item->Name() + " " + std::to_string(copy.SiblingIndex()));
     // The template stays hidden in the popup; its copies are the row.
     copy.SetActive(true);

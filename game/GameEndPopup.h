@@ -85,4 +85,5 @@ class GameEndPopup : public engine::Behaviour {
 
  private:
   bool observingTap_ = false;
+  std::vector<engine::Handle<engine::SceneObject>> rowCopies_;  // the row's copies of the item
 };

@@ -247,9 +247,25 @@ TEST_F(GameEndPopupTest, TheAchievementRowShowsEachPictureInOrderOrHides) {
     EXPECT_TRUE(view->innerImage->Owner().IsDescendantOf(*row[i])) << i;
   }
   EXPECT_FALSE(popup->achievementItem->ActiveSelf());
-  EXPECT_EQ(popup->achievementItem->GetComponentInChildren<AchievementImage>(true)
-                ->innerImage->sprite,
-            nullptr);
+  EXPECT_EQ(
+      popup->achievementItem->GetComponentInChildren<AchievementImage>(true)->innerImage->sprite,
+      nullptr);
+}
+
+TEST_F(GameEndPopupTest, ASecondFillReplacesTheRowAndAMissingPictureIsLeftOut) {
+  ASSERT_TRUE(Open("GameEndPopup", 10, 10, {MakeSprite("a"), MakeSprite("b")}));
+  const SpritePtr only = MakeSprite("c");
+  popup->UpdateDisplay(10, 10, {nullptr, only}, false);
+  game.Frames(1);  // the old copies go at the end of the frame
+  const auto row = Row();
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0]->GetComponentInChildren<AchievementImage>()->innerImage->sprite, only);
+  EXPECT_TRUE(game.LogContains("without a picture"));
+
+  popup->UpdateDisplay(10, 10, {}, false);
+  game.Frames(1);
+  EXPECT_TRUE(Row().empty());
+  EXPECT_FALSE(Part("Achievements").ActiveSelf());
 }
 
 TEST_F(GameEndPopupTest, TheOpeningGrowsThePopupFromATenthToItsSize) {
@@ -384,8 +400,7 @@ struct ReviewCase {
 
 void PrintTo(const ReviewCase& c, std::ostream* os) { *os << '"' << c.review << '"'; }
 
-class ReviewNames : public ReviewEndPopupTest, public ::testing::WithParamInterface<ReviewCase> {
-};
+class ReviewNames : public ReviewEndPopupTest, public ::testing::WithParamInterface<ReviewCase> {};
 
 TEST_P(ReviewNames, TheNameGivesTheTitleTheTrophyAndTheBadge) {
   const ReviewCase& c = GetParam();
@@ -596,8 +611,8 @@ TEST_F(EndPopupLook, ShotsOfEveryPopup) {
   for (const auto& [score, name] : reviews) {
     ASSERT_TRUE(Open(score, name, score > 30 ? earned : std::vector<SpritePtr>{}));
     const std::string badge = Badge();
-    Shoot(*folder / ("review_" + std::to_string(score) + "_" + (badge.empty() ? "none" : badge) +
-                     ".png"));
+    Shoot(*folder /
+          ("review_" + std::to_string(score) + "_" + (badge.empty() ? "none" : badge) + ".png"));
   }
 }
 

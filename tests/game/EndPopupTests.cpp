@@ -309,19 +309,19 @@ TEST_P(PopupButtons, EachButtonPostsItsNotificationOnceWhileThePopupTakesTaps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, PopupButtons,
-    ::testing::Values(ButtonCase{"map_after_a_win", 10, "Map", "OnBackToMap:won"},
-                      ButtonCase{"map_after_a_loss", 4, "Map", "OnBackToMap:loose"},
-                      ButtonCase{"replay", 4, "Replay", "OnReplayGame"},
-                      ButtonCase{"next", 10, "Next", "OnNextGame"}),
+    ::testing::Values(ButtonCase{"map_after_a_win", 10, "Buttons/Map", "OnBackToMap:won"},
+                      ButtonCase{"map_after_a_loss", 4, "Buttons/Map", "OnBackToMap:loose"},
+                      ButtonCase{"replay", 4, "Buttons/Replay", "OnReplayGame"},
+                      ButtonCase{"next", 10, "Buttons/Next", "OnNextGame"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameEndPopupTest, OneButtonTakenLeavesTheOthersQuiet) {
   ASSERT_TRUE(Open("GameEndPopup", 10, 10));
   game.Seconds(1);
   PopupFlag(true);
-  ASSERT_TRUE(game.Tap(Path("Next")));
-  ASSERT_TRUE(game.Tap(Path("Map")));
-  ASSERT_TRUE(game.Tap(Path("Replay")));
+  ASSERT_TRUE(game.Tap(Path("Buttons/Next")));
+  ASSERT_TRUE(game.Tap(Path("Buttons/Map")));
+  ASSERT_TRUE(game.Tap(Path("Buttons/Replay")));
   EXPECT_EQ(controller->heard, std::vector<std::string>{"OnNextGame"});
 }
 
@@ -541,7 +541,7 @@ TEST_F(ReviewEndPopupTest, TheMapButtonAlwaysSaysLoose) {
   ASSERT_TRUE(Open(50, "Review 1"));
   game.Seconds(1);
   PopupFlag(true);
-  ASSERT_TRUE(game.Tap(Path("Map")));
+  ASSERT_TRUE(game.Tap(Path("Buttons/Map")));
   EXPECT_EQ(controller->heard, std::vector<std::string>{"OnBackToMap:loose"});
 }
 

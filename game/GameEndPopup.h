@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -71,5 +72,18 @@ class GameEndPopup : public engine::Behaviour {
   void Reload();
 
  protected:
+  // Observes the character's tap (once), opens the popup, builds the row.
+  void OpenPopup(const std::vector<SpritePtr>& achievements);
+  // Plays `clip` through the main audio manager; a missing one is logged.
+  void PlaySound(const std::shared_ptr<const engine::AudioClip>& clip, const char* which);
+  void ShowCharacter(const SpritePtr& picture);
+  bool PopupInteraction() const;
+  // True once per opening of the popup's interaction: it switches the flag off.
+  bool TakePopupInteraction();
+
   bool levelWon_ = false;
+
+ private:
+  bool observingTap_ = false;
+  std::vector<engine::Handle<engine::SceneObject>> rowCopies_;  // the row's copies of the item
 };

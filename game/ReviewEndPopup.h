@@ -3,6 +3,7 @@
 // book's score thresholds.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,4 +32,13 @@ class ReviewEndPopup : public GameEndPopup {
   void UpdateReviewDisplay(int score, const std::string& reviewStageName,
                            const std::vector<SpritePtr>& achievements);
   void OnSpriteLoad(SpritePtr spr);
+
+ private:
+  void KeepTrophy(int review, int score);
+  // The highest tier whose threshold `score` reaches; 0 for none.
+  int Tier(int score);
+  void HideBadge();
+
+  std::string badgeName_;
+  std::array<bool, 4> warnedThreshold_{};
 };

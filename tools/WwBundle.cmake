@@ -88,9 +88,11 @@ function(ww_generate_for_bundle source contentRoot outVar)
   set(${outVar} ${stamps} PARENT_SCOPE)
 endfunction()
 
-# ww_add_bundle(<source folder> <output folder> <content root> <out var>):
-# a build rule for one bundle; <out var> gets the bundle file's path.
-function(ww_add_bundle source outputDir contentRoot outVar)
+# ww_add_bundle(<source folder> <output folder> <content root> <generated stamps> <out var>):
+# a build rule for one bundle; <out var> gets the bundle file's path. It waits
+# for every generator, since its files may refer to another bundle's generated
+# ones (a template naming an effect), which the depfile only knows once built.
+function(ww_add_bundle source outputDir contentRoot generated outVar)
   set(manifestFile ${source}/bundle.json)
   # The bundle's name is its output's name, so a changed manifest reconfigures.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifestFile})
@@ -103,7 +105,6 @@ function(ww_add_bundle source outputDir contentRoot outVar)
   set(output ${outputDir}/${bundleName})
   # Files of other bundles that this one refers to come in through the depfile.
   set(depfile ${CMAKE_CURRENT_BINARY_DIR}/bundles/${bundleName}.d)
-  ww_generate_for_bundle(${source} ${contentRoot} generated)
   add_custom_command(
     OUTPUT ${output}
     COMMAND wwbundle build ${source} ${output} --assets-root ${contentRoot} --depfile ${depfile}
@@ -122,9 +123,15 @@ function(ww_add_content contentRoot gameDir)
   file(GLOB_RECURSE manifests CONFIGURE_DEPENDS ${contentRoot}/*/bundle.json)
   list(SORT manifests)
   set(bundleFiles)
+  set(allStamps)
   foreach(manifest IN LISTS manifests)
     get_filename_component(folder ${manifest} DIRECTORY)
-    ww_add_bundle(${folder} ${gameDir}/StreamingAssets ${contentRoot} bundleFile)
+    ww_generate_for_bundle(${folder} ${contentRoot} stamps)
+    list(APPEND allStamps ${stamps})
+  endforeach()
+  foreach(manifest IN LISTS manifests)
+    get_filename_component(folder ${manifest} DIRECTORY)
+    ww_add_bundle(${folder} ${gameDir}/StreamingAssets ${contentRoot} "${allStamps}" bundleFile)
     list(APPEND bundleFiles ${bundleFile})
   endforeach()
   add_custom_target(ww_bundles ALL DEPENDS ${bundleFiles})

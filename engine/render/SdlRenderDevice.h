@@ -39,6 +39,7 @@ class SdlRenderDevice : public RenderDevice {
   };
   SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
   void DropUnused();
+  void StartQuadsAtTheTopLeft(const std::vector<SDL_Vertex>& vertices);
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::uint64_t, Cached> cache_;

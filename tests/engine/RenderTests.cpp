@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -117,6 +118,56 @@ TEST_F(RenderFixture, TheSameSceneGivesTheSamePixelsEveryTime) {
   app.Step(5);
   const auto second = Shot(w, h);
   EXPECT_EQ(first, second);
+}
+
+// A picture as large as a popup's plate drawn at its own size: the software
+// renderer's triangle filler overflows on such triangles unless they are cut
+// into smaller ones, and drew stripes or crashed.
+TEST_F(RenderFixture, APictureAsLargeAsAPopupIsDrawnWhole) {
+  Build(1920, 1080);
+  redObject->SetActive(false);
+  // Four quarters of different colours, so a sheared or wrapped picture shows.
+  const int w0 = 1020, h0 = 780;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w0) * h0 * 4);
+  for (int y = 0; y < h0; ++y)
+    for (int x = 0; x < w0; ++x) {
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w0 + x) * 4];
+      p[0] = x < w0 / 2 ? 255 : 0;
+      p[1] = y < h0 / 2 ? 255 : 0;
+      p[2] = 0;
+      p[3] = 255;
+    }
+  auto picture = engine::Sprite::FromTexture(engine::Texture::FromPixels(w0, h0, rgba, "big"));
+  auto& scene = *app.GetWorld().ActiveScene();
+  // As a world sprite and as a UI image on a canvas.
+  auto& big = scene.CreateObject("Big");
+  auto& renderer = big.AddComponent<engine::SpriteRenderer>();
+  renderer.sprite = picture;
+  renderer.sortingOrder = 5;
+  auto& canvas = scene.CreateObject("Canvas", nullptr, true);
+  canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
+  auto& image = scene.CreateObject("Plate", &canvas, true);
+  image.GetRectTransform()->sizeDelta = {static_cast<float>(w0), static_cast<float>(h0)};
+  image.AddComponent<engine::Image>().sprite = picture;
+  for (bool onCanvas : {false, true}) {
+    canvas.SetActive(onCanvas);
+    app.Step(1);
+    int w = 0, h = 0;
+    const auto px = Shot(w, h);
+    ASSERT_EQ(w, 1920);
+    // Screen y grows down: the picture's top rows (green) are at the top.
+    for (const auto& [dx, dy, expected] :
+         std::vector<std::tuple<int, int, Pixel>>{{-400, -300, {255, 255, 0}},
+                                                  {400, -300, {0, 255, 0}},
+                                                  {-400, 300, {255, 0, 0}},
+                                                  {400, 300, {0, 0, 0}},
+                                                  {-20, -20, {255, 255, 0}},
+                                                  {20, 20, {0, 0, 0}},
+                                                  {-500, 380, {255, 0, 0}},
+                                                  {500, -380, {0, 255, 0}}})
+      EXPECT_EQ(At(px, w, 960 + dx, 540 + dy), expected)
+          << dx << ", " << dy << (onCanvas ? " on the canvas" : " as a sprite");
+  }
 }
 
 // A canvas over the two world sprites: a yellow backdrop, then a magenta

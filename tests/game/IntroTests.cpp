@@ -209,9 +209,8 @@ TEST(IntroTiming, TheTitleAndArtGrowInOrderAFifthOfASecondApartWithASpringyEase)
     EXPECT_TRUE(p.seen.uniform) << p.name;
   }
   // The out-back curve itself, half way through the title's growth.
-  const float expected =
-      0.01f + (kFinal - 0.01f) * engine::EaseValue(engine::Ease::OutBack,
-                                                   static_cast<float>(halfAt / 1.0));
+  const float expected = 0.01f + (kFinal - 0.01f) * engine::EaseValue(engine::Ease::OutBack,
+                                                                      static_cast<float>(halfAt));
   EXPECT_NEAR(titleAtHalf, expected, 0.02f);
   // The hand comes at once, as the scene placed it.
   const engine::Vector3 handNow = intro.hand->Owner().GetTransform().LocalScale();

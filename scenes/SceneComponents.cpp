@@ -1,8 +1,9 @@
 #include "scenes/SceneComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "scenes/IntroScript.h"
 
 void RegisterSceneComponents(engine::ComponentRegistry& registry) {
   // One line per menu-scene component type.
-  (void)registry;
+  registry.Register<IntroScript>();
 }

@@ -213,15 +213,16 @@ void SdlRenderDevice::Draw(const DrawList& list) {
       for (std::size_t i = begin; i + 3 <= end && i + 3 <= indices_.size(); i += 3) {
         const auto at = [&](std::size_t k) -> const SDL_Vertex* {
           const int index = indices_[k];
-          return index >= 0 && static_cast<std::size_t>(index) < converted.size() ? &converted[index]
-                                                                                  : nullptr;
+          return index >= 0 && static_cast<std::size_t>(index) < converted.size()
+                     ? &converted[index]
+                     : nullptr;
         };
         const SDL_Vertex *a = at(i), *b = at(i + 1), *c = at(i + 2);
         if (a && b && c) AddTriangle(*a, *b, *c, pieces_);
       }
       if (!pieces_.empty())
-        SDL_RenderGeometry(renderer_, tex, pieces_.data(), static_cast<int>(pieces_.size()), nullptr,
-                           0);
+        SDL_RenderGeometry(renderer_, tex, pieces_.data(), static_cast<int>(pieces_.size()),
+                           nullptr, 0);
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);

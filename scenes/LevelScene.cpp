@@ -28,7 +28,9 @@ using UnitStates = UnitNode::UnitStates;
 // The node to play next sits this far across the screen when the map opens,
 // and the scroll ends this far past the last node.
 constexpr float kNextNodeAcross = 0.4f;
-constexpr float kCourseEndMargin = 360;
+constexpr float kCourseEndMargin = 460;
+// The running water (a spout and its tank) stands this far past the last node.
+constexpr float kWaterAfterLast = 260;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -210,11 +212,10 @@ void LevelScene::FitCourse(const std::vector<engine::Handle<UnitNode>>& units,
     if (UnitNode* node = units[i].Get()) hide(*node);
   for (std::size_t i = usedReviews; i < reviews.size(); ++i)
     if (ReviewNode* node = reviews[i].Get()) hide(*node);
-  // The water inside has one piece per pipe, in course order.
+  // The water inside has one piece per pipe, piece i in the pipe into node i.
   if (engine::SceneObject* water = waterInside.Get()) {
     const auto& pieces = water->Children();
-    for (std::size_t i = lines > 0 ? lines - 1 : 0; i < pieces.size(); ++i)
-      pieces[i]->SetActive(false);
+    for (std::size_t i = lines; i < pieces.size(); ++i) pieces[i]->SetActive(false);
   }
 
   engine::SceneObject* holder = ChosenHolder();
@@ -239,6 +240,14 @@ void LevelScene::FitCourse(const std::vector<engine::Handle<UnitNode>>& units,
   for (std::size_t i = 0; i < usedReviews; ++i)
     if (const ReviewNode* node = reviews[i].Get()) consider(*node);
   if (nextX == 0 && currentUser.currentUnit > 0) nextX = lastX;  // past the last node
+
+  if (engine::SceneObject* flow = waterFlow.Get())
+    if (engine::RectTransform* rect = flow->GetRectTransform();
+        rect && rect->Parent() == static_cast<engine::Transform*>(content)) {
+      engine::Vector2 at = rect->AnchoredPosition();
+      at.x = lastX + kWaterAfterLast;
+      rect->SetAnchoredPosition(at);
+    }
 
   const float viewWidth = view->LocalRect().width;
   engine::Vector2 size = content->sizeDelta;

@@ -73,6 +73,7 @@ void UnitNode::FillPipe() {
 void UnitNode::ShowStateMarks() {
   Show(lockMark, currentState == UnitStates::locked);
   Show(doneMark, currentState == UnitStates::completed);
+  Show(openMark, currentState == UnitStates::unlocked);
   pulseTime_ = 0;
   Owner().GetTransform().SetLocalScale({1, 1, 1});
 }

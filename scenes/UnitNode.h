@@ -40,6 +40,7 @@ class UnitNode : public engine::Behaviour {
         .Field("currentState", &UnitNode::currentState)
         .Field("lockMark", &UnitNode::lockMark)
         .Field("doneMark", &UnitNode::doneMark)
+        .Field("openMark", &UnitNode::openMark)
         .Field("openScale", &UnitNode::openScale)
         .Operation("UpdateState", &UnitNode::UpdateState)
         .Operation("UpdateHandle", &UnitNode::UpdateHandle);
@@ -60,9 +61,10 @@ class UnitNode : public engine::Behaviour {
   std::shared_ptr<const engine::Sprite> filledPipe;
   UnitStates currentState = UnitStates::locked;
   // A child of three cannot read colours alone: the padlock shows on a locked
-  // gear, the tick on a completed one. Either may be unset.
+  // gear, the tick on a completed one, the glow behind an open one. Any may be unset.
   engine::Handle<engine::SceneObject> lockMark;
   engine::Handle<engine::SceneObject> doneMark;
+  engine::Handle<engine::SceneObject> openMark;
   // The open node is the one to play next: shown this much bigger, breathing
   // gently. 1 or less: no pulse.
   float openScale = 1.15f;

@@ -70,6 +70,15 @@ std::vector<std::string> Course(const std::string& pattern, std::vector<int> typ
   return lines;
 }
 
+// The pattern of a layout's own nodes: a review every 4th (KX), 6th (RV) or
+// 5th (RVWelcome), and the last.
+std::string Pattern(const std::string& layout, int lines) {
+  const int period = layout == "KX" ? 4 : layout == "RV" ? 6 : 5;
+  std::string p;
+  for (int i = 0; i < lines; ++i) p += (i + 1) % period == 0 || i + 1 == lines ? 'R' : 'U';
+  return p;
+}
+
 // The demo book's shape: three units and a review, three times.
 const std::string kBook = "UUURUUURUUUR";
 
@@ -151,6 +160,30 @@ class LevelMap : public ::testing::Test {
     const engine::Vector2 at = content->AnchoredPosition();
     // The course's left edge sits at the canvas's left edge plus its position.
     return {-960 + at.x + node->AnchoredPosition().x, node->AnchoredPosition().y};
+  }
+  // Scrolls the course so the object at `path` is in the middle, then taps it.
+  ::testing::AssertionResult TapOnCourse(const std::string& path) {
+    engine::SceneObject* object = Object(path);
+    if (!object) return ::testing::AssertionFailure() << "no " << path;
+    engine::SceneObject* node = object;
+    while (node && !node->GetComponent<UnitNode>()) node = node->Parent();
+    const float x = (node ? node : object)->GetRectTransform()->AnchoredPosition().x;
+    engine::Vector2 at = Content()->AnchoredPosition();
+    at.x = 960 - x;
+    Content()->SetAnchoredPosition(at);
+    auto* scroll = Object("Canvas/Map")->GetComponent<engine::ScrollRect>();
+    scroll->StopMovement();
+    scroll->ClampContent();
+    game.Frames(1);
+    return game.Tap(path);
+  }
+  ::testing::AssertionResult TapNode(const std::string& layout, int i) {
+    return TapOnCourse(NodePath(layout, i));
+  }
+  // A tap on the map between the stops, under the girder, where nothing stands.
+  void TapBackground() {
+    game.PressAt({0, 430});
+    game.ReleaseAt({0, 430});
   }
   // Whether the wipe has left its place above the screen.
   bool WipeFalling() const { return WipeY() < 1800; }
@@ -349,8 +382,7 @@ TEST_P(IntoAGame, TheWipeFallsThenTheGamesSceneIsAskedFor) {
   ASSERT_NO_FATAL_FAILURE(Open(user, Course(kBook)));
   GameManager* gm = GameManager::Instance();
   gm->isReloading = true;
-  const std::string path = NodePath("KX", c.node);
-  ASSERT_TRUE(game.Tap(path));
+  ASSERT_TRUE(TapNode("KX", c.node));
   EXPECT_EQ(Flags(), (std::vector<bool>{false, false, false}));  // nothing reacts any more
   EXPECT_EQ(gm->selectedUnit, c.node + 1);
   EXPECT_EQ(gm->currentUnitType, c.type);
@@ -376,17 +408,17 @@ INSTANTIATE_TEST_SUITE_P(Games, IntoAGame,
                                            GameCase{"DragAndDrop", 1, 2, "DragAndDropGame", 1},
                                            GameCase{"DoubleTap", 2, 3, "DoubleTapGame", 1},
                                            GameCase{"Review", 3, 4, "ReviewGame", 1},
-                                           GameCase{"FurthestAtThePlayersStage", 9, 1,
-                                                    "SingleTapGame", 3}),
+                                           GameCase{"FurthestAtThePlayersStage", 9, 2,
+                                                    "DragAndDropGame", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelMap, LockedNodesAndTapsWithTheGameOffDoNothing) {
   ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 2), Course(kBook)));
   GameManager* gm = GameManager::Instance();
   gm->selectedUnit = 77;
-  ASSERT_TRUE(game.Tap(NodePath("KX", 5)));  // locked
+  ASSERT_TRUE(TapNode("KX", 5));  // locked
   WindowManager::Instance()->gameInteractionEnabled = false;
-  ASSERT_TRUE(game.Tap(NodePath("KX", 1)));  // open, but the game takes no taps
+  ASSERT_TRUE(TapNode("KX", 1));  // open, but the game takes no taps
   WindowManager::Instance()->gameInteractionEnabled = true;
   game.Seconds(1);
   EXPECT_EQ(gm->selectedUnit, 77);
@@ -409,19 +441,19 @@ TEST_F(LevelMap, SmokePuffsAtOnceEvery8SecondsAndOnABackgroundTapButNeverTwiceAt
   // A tap on the background in the middle of the puff adds nothing: it still
   // ends 0.5 s after it began.
   game.Seconds(0.2);
-  ASSERT_TRUE(game.Tap(std::string(kCourse) + "/TapEnd"));
+  TapBackground();
   EXPECT_TRUE(smoke->GetBool("showSmoke"));
   ASSERT_TRUE(waitFor(false, 0.4));
   // After the puff, a background tap starts one.
   game.Seconds(1.5);
   EXPECT_EQ(smoke->CurrentStateName(), "idle");
-  ASSERT_TRUE(game.Tap(std::string(kCourse) + "/TapEnd"));
+  TapBackground();
   EXPECT_TRUE(smoke->GetBool("showSmoke"));
   ASSERT_TRUE(waitFor(false, 0.6));
   // With the game's taps off, a background tap does nothing.
   game.Seconds(1.5);
   WindowManager::Instance()->gameInteractionEnabled = false;
-  ASSERT_TRUE(game.Tap(std::string(kCourse) + "/TapEnd"));
+  TapBackground();
   EXPECT_FALSE(smoke->GetBool("showSmoke"));
   WindowManager::Instance()->gameInteractionEnabled = true;
   // And the repeat comes round again by itself.
@@ -449,7 +481,7 @@ TEST_F(LevelMap, TheSettingsPopupTakesTheTapsAndGivesThemBack0_6sAfterItCloses) 
   EXPECT_TRUE(popupObject.ActiveSelf());
   EXPECT_EQ(Flags(), (std::vector<bool>{false, false, true}));
   // A node tap now is ignored.
-  ASSERT_TRUE(game.Tap(NodePath("KX", 0)));
+  ASSERT_TRUE(TapNode("KX", 0));
   EXPECT_FALSE(WipeFalling());
 
   popupObject.SetActive(false);
@@ -463,7 +495,7 @@ TEST_F(LevelMap, TheSettingsPopupTakesTheTapsAndGivesThemBack0_6sAfterItCloses) 
 // ---------------------------------------------------------------- scroll, back key, music
 
 TEST_F(LevelMap, ALongCourseScrollsByDragClampedAtBothEnds) {
-  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 40, 0), Course(std::string(40, 'U'))));
+  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 40, 0), Course(Pattern("KX", 40))));
   EXPECT_FLOAT_EQ(Content()->AnchoredPosition().x, 0);  // the first node is next: the start
   // Drag right at the start: clamped, nothing moves.
   game.PressAt({0, -480});
@@ -485,13 +517,12 @@ TEST_F(LevelMap, ALongCourseScrollsByDragClampedAtBothEnds) {
   game.Seconds(2);
   const float width = Content()->sizeDelta.x;
   EXPECT_NEAR(Content()->AnchoredPosition().x, 1920 - width, 1);
-  EXPECT_TRUE(game.Driver().TapReaches(*Object(NodePath("KX", 29))));
+  EXPECT_TRUE(game.Driver().TapReaches(*Object(NodePath("KX", 39))));
 }
 
 TEST_F(LevelMap, OpensWithTheNextNodeOnScreen) {
-  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 40, 25), Course(std::string(40, 'U'))));
-  // 40 units on the KX layout: 30 unit nodes; node 25 is the 26th unit.
-  const engine::Vector2 at = CanvasPoint(NodePath("KX", 33));
+  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 40, 25), Course(Pattern("KX", 40))));
+  const engine::Vector2 at = CanvasPoint(NodePath("KX", 25));
   EXPECT_GT(at.x, -760);
   EXPECT_LT(at.x, 760);
 }
@@ -546,9 +577,10 @@ TEST_F(LevelMap, MoreLinesOfAKindThanNodesFillWhatThereIsAndSayBothCounts) {
   for (int i = 0; i < 40; ++i) EXPECT_EQ(Node("KX", i)->currentState, D) << i;
   EXPECT_EQ(Node("KX", 39)->unitId, 40);
   // Otherwise the map runs: a node opens its game.
-  ASSERT_TRUE(game.Tap(NodePath("KX", 4)));
+  ASSERT_TRUE(TapNode("KX", 4));
   EXPECT_EQ(GameManager::Instance()->selectedUnit, 5);
-  EXPECT_TRUE(WipeFalling() || game.App().GetTransition().IsRunning());
+  game.Seconds(0.2);
+  EXPECT_TRUE(WipeFalling());
 }
 
 TEST_F(LevelMap, ACompletedListShorterThanCurrentUnitReadsTheMissingEntriesAsNotDone) {
@@ -561,7 +593,7 @@ TEST_F(LevelMap, ACompletedListShorterThanCurrentUnitReadsTheMissingEntriesAsNot
 
 TEST_F(LevelMap, ANodeWithAnUnknownGameTypeGivesTheMapBack) {
   ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 3), Course(kBook, {1, 7, 3})));
-  ASSERT_TRUE(game.Tap(NodePath("KX", 1)));
+  ASSERT_TRUE(TapNode("KX", 1));
   EXPECT_EQ(Flags(), (std::vector<bool>{false, false, false}));
   game.Seconds(1);
   EXPECT_TRUE(
@@ -570,7 +602,7 @@ TEST_F(LevelMap, ANodeWithAnUnknownGameTypeGivesTheMapBack) {
   EXPECT_EQ(Flags(), (std::vector<bool>{true, true, false}));
   EXPECT_FALSE(game.App().GetTransition().IsRunning());
   // And the map still works.
-  ASSERT_TRUE(game.Tap(NodePath("KX", 0)));
+  ASSERT_TRUE(TapNode("KX", 0));
   EXPECT_EQ(GameManager::Instance()->currentUnitType, 1);
   EXPECT_EQ(Flags(), (std::vector<bool>{false, false, false}));
 }
@@ -579,7 +611,7 @@ TEST_F(LevelMap, ADispatcherOnAPartOfTheNodeFindsTheNodeAbove) {
   ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 3), Course(kBook)));
   engine::SceneObject* gear = Object(NodePath("KX", 2) + "/Gear");
   gear->AddComponent<TouchDispatcher>().touchUpEventToDispatch = "OnUnitTap";
-  ASSERT_TRUE(game.Tap(NodePath("KX", 2) + "/Gear"));
+  ASSERT_TRUE(TapOnCourse(NodePath("KX", 2) + "/Gear"));
   EXPECT_EQ(GameManager::Instance()->selectedUnit, 3);
   EXPECT_EQ(Flags(), (std::vector<bool>{false, false, false}));
 }
@@ -590,7 +622,7 @@ TEST_F(LevelMap, AnOnUnitTapFromOutsideANodeIsWarnedAboutAndIgnored) {
   Object(std::string(kCourse) + "/TapEnd")
       ->GetComponent<TouchDispatcher>()
       ->touchUpEventToDispatch = "OnUnitTap";
-  ASSERT_TRUE(game.Tap(std::string(kCourse) + "/TapEnd"));
+  TapBackground();
   EXPECT_TRUE(game.LogContains(
       "LevelScene: OnUnitTap from TapEnd with no UnitNode on it or above it; ignored"));
   EXPECT_EQ(GameManager::Instance()->selectedUnit, 77);
@@ -598,7 +630,7 @@ TEST_F(LevelMap, AnOnUnitTapFromOutsideANodeIsWarnedAboutAndIgnored) {
 }
 
 TEST_F(LevelMap, ADragThatStartsOnANodeScrollsAndDoesNotOpenIt) {
-  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 40, 2), Course(std::string(40, 'U'))));
+  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 40, 2), Course(Pattern("KX", 40))));
   GameManager::Instance()->selectedUnit = 77;
   const engine::Vector2 start = CanvasPoint(NodePath("KX", 1));
   const float before = Content()->AnchoredPosition().x;
@@ -610,7 +642,7 @@ TEST_F(LevelMap, ADragThatStartsOnANodeScrollsAndDoesNotOpenIt) {
   EXPECT_EQ(Flags(), (std::vector<bool>{true, true, false}));
   // A plain tap on it still opens it.
   game.Seconds(2);
-  ASSERT_TRUE(game.Tap(NodePath("KX", 1)));
+  ASSERT_TRUE(TapNode("KX", 1));
   EXPECT_EQ(GameManager::Instance()->selectedUnit, 2);
 }
 
@@ -626,13 +658,6 @@ struct LookCase {
 };
 
 void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
-
-std::string Pattern(const std::string& layout, int lines) {
-  const int period = layout == "KX" ? 4 : layout == "RV" ? 6 : 5;
-  std::string p;
-  for (int i = 0; i < lines; ++i) p += (i + 1) % period == 0 || i + 1 == lines ? 'R' : 'U';
-  return p;
-}
 
 class MapLook : public LevelMap, public ::testing::WithParamInterface<LookCase> {
  protected:

@@ -161,6 +161,12 @@ void LevelScene::InitialiseNodes() {
     for (std::size_t i = 0; i < lines; ++i) {
       const std::vector<std::string>& f = fields[i];
       const auto lineNumber = static_cast<std::int32_t>(i + 1);
+      LevelLine line;
+      if (f.size() > 1) line.unitName = f[1];
+      const bool unit = line.IsUnit();
+      // The node this line fills; a line that cannot be read still keeps its
+      // place, so the nodes after it show their own lines.
+      const std::size_t slot = unit ? k++ : j++;
       std::int32_t type = 0;
       std::int32_t id = 0;
       try {
@@ -175,17 +181,13 @@ void LevelScene::InitialiseNodes() {
       const UnitStates state = StateOf(currentUser, i);
       if (state != UnitStates::completed) allCompleted = false;
 
-      LevelLine line;
-      if (f.size() > 1) line.unitName = f[1];
       const std::string text = f.size() > 2 ? f[2] : std::string();
-      if (line.IsUnit()) {
-        if (k < units.size())
-          if (UnitNode* node = units[k].Get()) node->InitUnit(text, id, type, state, false);
-        ++k;
+      if (unit) {
+        if (slot < units.size())
+          if (UnitNode* node = units[slot].Get()) node->InitUnit(text, id, type, state, false);
       } else {
-        if (j < reviews.size())
-          if (ReviewNode* node = reviews[j].Get()) node->InitReview(id, text, state);
-        ++j;
+        if (slot < reviews.size())
+          if (ReviewNode* node = reviews[slot].Get()) node->InitReview(id, text, state);
       }
       if (i > 0 && i - 1 < all.size())
         if (UnitNode* previous = all[i - 1].Get()) previous->nextUnitType = type;

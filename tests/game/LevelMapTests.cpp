@@ -5,6 +5,7 @@
 // popup's return, the scroll, the back key and the bad input it survives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -279,6 +280,30 @@ TEST_F(LevelMap, NodesPastTheCourseAreHiddenAndTheScrollEndsAtTheLast) {
   EXPECT_NEAR(Content()->sizeDelta.x, last + 460, 1);
   EXPECT_NEAR(Object(std::string(kCourse) + "/WaterFlow")->GetRectTransform()->AnchoredPosition().x,
               last + 260, 1);
+}
+
+TEST_F(LevelMap, TheWaterRunsOnlyAlongTheCourse) {
+  ASSERT_NO_FATAL_FAILURE(Open(Record("kx1", 13, std::vector<std::int32_t>(12, 1)), Course(kBook)));
+  const engine::SceneObject* water = Object(std::string(kCourse) + "/WaterInside");
+  ASSERT_GE(water->ChildCount(), 40u);
+  for (std::size_t i = 0; i < water->ChildCount(); ++i)
+    EXPECT_EQ(water->Children()[i]->ActiveInHierarchy(), i < 12) << i;
+}
+
+TEST_F(LevelMap, TheNodeToPlayNextIsBiggerAndBreathesTheOthersStayStill) {
+  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 2), Course(kBook)));
+  auto scale = [&](int i) { return Object(NodePath("KX", i))->GetTransform().LocalScale().x; };
+  float smallest = 10, largest = 0;
+  for (int f = 0; f < 40; ++f) {
+    game.Seconds(0.05);
+    smallest = std::min(smallest, scale(2));
+    largest = std::max(largest, scale(2));
+    ASSERT_FLOAT_EQ(scale(1), 1);  // done
+    ASSERT_FLOAT_EQ(scale(3), 1);  // locked
+  }
+  EXPECT_GT(smallest, 1.05f);
+  EXPECT_LT(largest, 1.25f);
+  EXPECT_GT(largest - smallest, 0.05f);
 }
 
 // ---------------------------------------------------------------- nextUnitType and reviews
@@ -588,6 +613,22 @@ TEST_F(LevelMap, ACompletedListShorterThanCurrentUnitReadsTheMissingEntriesAsNot
   const std::vector<UnitStates> expected = {D, D, O, O, O, O, L, L};
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(Node("KX", static_cast<int>(i))->currentState, expected[i]) << i;
+  EXPECT_FALSE(Shown(std::string(kCourse) + "/WaterFlow"));
+}
+
+TEST_F(LevelMap, ALineWhoseNumbersAreNotNumbersIsSaidAndTheRestIsFilled) {
+  std::vector<std::string> lines = Course(kBook);
+  lines[2] = "1,Unit 2,2,two,3,cat";  // its game type is a word
+  ASSERT_NO_FATAL_FAILURE(Open(Record("kx1", 13, std::vector<std::int32_t>(12, 1)), lines));
+  bool said = false;
+  for (const auto& e : game.LogLines(engine::LogLevel::Error))
+    said = said || (e.rfind("LevelScene: ", 0) == 0 && e.find("line 2") != std::string::npos);
+  EXPECT_TRUE(said);
+  EXPECT_EQ(Node("KX", 1)->currentState, L);  // as the scene shows it
+  EXPECT_EQ(Node("KX", 0)->currentState, D);
+  EXPECT_EQ(Node("KX", 2)->currentState, D);
+  EXPECT_EQ(Node("KX", 2)->unitId, 3);
+  // The course is not all done while a node could not be read.
   EXPECT_FALSE(Shown(std::string(kCourse) + "/WaterFlow"));
 }
 

@@ -454,8 +454,17 @@ TEST_F(LevelMap, LockedNodesAndTapsWithTheGameOffDoNothing) {
 // ---------------------------------------------------------------- smoke
 
 TEST_F(LevelMap, SmokePuffsAtOnceEvery8SecondsAndOnABackgroundTapButNeverTwiceAtOnce) {
-  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 0), Course(kBook)));
+  game.Boot();
+  ASSERT_TRUE(game.WaitForScene("Intro"));
+  ASSERT_TRUE(SceneChangeDone());
+  UserDataManager::Instance()->currentUser = Progress("kx1", 12, 0);
+  GameManager::Instance()->levelData = Course(kBook);
+  WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  game.Frames(2);
   engine::Animator* smoke = Smoke();
+  EXPECT_TRUE(smoke->GetBool("showSmoke")) << "the first puff comes as the map starts";
+  ASSERT_TRUE(SceneChangeDone());
   // The boot's scene change took a while: find where in the 8 s the map is.
   auto waitFor = [&](bool on, double timeout) {
     return game.WaitUntil([&] { return smoke->GetBool("showSmoke") == on; },
@@ -489,6 +498,12 @@ TEST_F(LevelMap, SmokePuffsAtOnceEvery8SecondsAndOnABackgroundTapButNeverTwiceAt
 
 TEST_F(LevelMap, TheSettingsPopupTakesTheTapsAndGivesThemBack0_6sAfterItCloses) {
   ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 0), Course(kBook)));
+  // As the scene ships, before the popup is put in: the tap is warned about
+  // and the map goes on taking taps.
+  ASSERT_TRUE(game.Tap("Canvas/Hud/SettingsButton"));
+  EXPECT_TRUE(game.LogContains("LevelScene: no settingsPopup to show"));
+  EXPECT_EQ(Flags(), (std::vector<bool>{true, true, false}));
+
   // The popup's own template is the lead's; here one is built in code.
   engine::SceneObject* slot = Object("Canvas/SettingsPopup");
   engine::SceneObject& popupObject =

@@ -323,8 +323,11 @@ TEST(IntroMends, EnterIsBoundOnceAndAClickRunsItOnce) {
   ASSERT_TRUE(intro.button->Click());
   EXPECT_TRUE(intro.script->SceneDone());
   ASSERT_EQ(intro.audio->sounds.size(), 1u);
-  game.Seconds(1);
+  // Read the intro's own audio manager while the intro lives: the map
+  // replaces the scene half a second after the press.
+  game.Seconds(0.4);
   EXPECT_EQ(intro.audio->sounds.size(), 1u);
+  game.Seconds(0.6);
   EXPECT_EQ(Count(game.LogLines(), "ChangeScene to LevelSelection ignored"), 0);
 }
 
@@ -392,8 +395,9 @@ TEST_F(ShippedIntro, TwoQuickPressesPlayTheSoundOnceAndChangeSceneOnce) {
   BootToButton();
   ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
   ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
-  game.Seconds(2);
+  game.Seconds(0.3);  // the intro, and its audio manager, are gone once the map opens
   EXPECT_EQ(audio->sounds.size(), 1u);
+  game.Seconds(1.7);
   EXPECT_EQ(Count(game.LogLines(), "Userdata saved in"), 1);
   EXPECT_EQ(MapRequests(), 1);
   EXPECT_EQ(Count(game.LogLines(), "ChangeScene to LevelSelection ignored"), 0);

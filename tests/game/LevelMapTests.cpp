@@ -498,38 +498,32 @@ TEST_F(LevelMap, SmokePuffsAtOnceEvery8SecondsAndOnABackgroundTapButNeverTwiceAt
 
 TEST_F(LevelMap, TheSettingsPopupTakesTheTapsAndGivesThemBack0_6sAfterItCloses) {
   ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 0), Course(kBook)));
-  // As the scene ships, before the popup is put in: the tap is warned about
-  // and the map goes on taking taps.
-  ASSERT_TRUE(game.Tap("Canvas/Hud/SettingsButton"));
-  EXPECT_TRUE(game.LogContains("LevelScene: no settingsPopup to show"));
-  EXPECT_EQ(Flags(), (std::vector<bool>{true, true, false}));
-
-  // The popup's own template is the lead's; here one is built in code.
-  engine::SceneObject* slot = Object("Canvas/SettingsPopup");
-  engine::SceneObject& popupObject =
-      game.App().GetWorld().ActiveScene()->CreateObject("Popup", slot);
-  auto& popup = popupObject.AddComponent<SettingsPopup>();
-  map->settingsPopup = &popup;
-  popupObject.SetActive(false);
+  // The shipped popup, hidden as the map starts.
+  engine::SceneObject* popupObject = Object("Canvas/SettingsPopup");
+  ASSERT_NE(popupObject, nullptr);
+  ASSERT_NE(popupObject->GetComponent<SettingsPopup>(), nullptr);
+  EXPECT_EQ(map->settingsPopup.Get(), popupObject->GetComponent<SettingsPopup>());
+  EXPECT_FALSE(popupObject->ActiveSelf());
 
   WindowManager::Instance()->gameUIInteractionEnabled = false;
   ASSERT_TRUE(game.Tap("Canvas/Hud/SettingsButton"));
-  EXPECT_FALSE(popupObject.ActiveSelf());  // the UI takes no taps: ignored
+  EXPECT_FALSE(popupObject->ActiveSelf());  // the UI takes no taps: ignored
   WindowManager::Instance()->gameUIInteractionEnabled = true;
 
   ASSERT_TRUE(game.Tap("Canvas/Hud/SettingsButton"));
-  EXPECT_TRUE(popupObject.ActiveSelf());
+  EXPECT_TRUE(popupObject->ActiveSelf());
   EXPECT_EQ(Flags(), (std::vector<bool>{false, false, true}));
   // A node tap now is ignored.
   ASSERT_TRUE(TapNode("KX", 0));
   EXPECT_FALSE(WipeFalling());
 
-  popupObject.SetActive(false);
-  map->PostNotification("OnResumeGame");
+  game.Seconds(0.6);  // the popup has opened
+  ASSERT_TRUE(game.Tap("Canvas/SettingsPopup/ResumeButton"));
   game.Seconds(0.5);
-  EXPECT_EQ(Flags(), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(Flags(), (std::vector<bool>{false, false, false}));
   game.Seconds(0.15);
   EXPECT_EQ(Flags(), (std::vector<bool>{true, true, false}));
+  EXPECT_FALSE(popupObject->ActiveSelf());
 }
 
 // ---------------------------------------------------------------- scroll, back key, music

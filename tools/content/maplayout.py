@@ -348,7 +348,7 @@ def scene():
         "smokeAnimator": ref("Canvas/Map/Course/Works/Smoke"),
         "levelTapSnd": {"bundle": SOUNDS, "name": "tap"},
         "clickSnd": {"bundle": SOUNDS, "name": "click"},
-        # settingsPopup stays unset here: the popup's own template goes in Canvas/SettingsPopup.
+        "settingsPopup": ref("Canvas/SettingsPopup"),
         "levelSeqHolderRV": ref("Canvas/Map/Course/RV"),
         "levelSeqHolderKX": ref("Canvas/Map/Course/KX"),
         "levelSeqHolderRVWelcome": ref("Canvas/Map/Course/RVWelcome"),
@@ -384,7 +384,9 @@ def scene():
                     button("TrophyButton", [0, 1], [380, -150], "ButtonTrophy", "LoadTrophy",
                            active=False),
                 ]},
-                {"name": "SettingsPopup", "rect": stretch()},
+                # Hidden by the map as it starts; the settings button opens it.
+                {"name": "SettingsPopup",
+                 "template": {"bundle": "animassets.hd", "name": "SettingsPopup"}},
                 # The wipe into a game: a cream sheet waiting above the screen.
                 {"name": "Wipe",
                  "rect": {"pivot": [0.5, 0], "sizeDelta": [2880, 3600], "anchoredPosition": [0, 1800]},

@@ -55,8 +55,7 @@ std::string AnswerPath(int slot) { return "Canvas/Answers/Answer" + std::to_stri
 
 class GameScenesTest : public ::testing::Test {
  protected:
-  explicit GameScenesTest(int width = 1920, int height = 1080)
-      : game(Kx1(width, height)) {}
+  explicit GameScenesTest(int width = 1920, int height = 1080) : game(Kx1(width, height)) {}
 
   void SetUp() override {
     game.Boot();
@@ -186,7 +185,9 @@ class GameScenesTest : public ::testing::Test {
     game.Seconds(0.6);  // the popup has grown to its size
     auto* popup = game.Find(kPausePopup)->GetComponent<PausePopup>();
     const auto shows = [&](const char* part) {
-      return game.Find(std::string(kPausePopup) + "/" + part)->GetComponent<engine::Image>()->sprite;
+      return game.Find(std::string(kPausePopup) + "/" + part)
+          ->GetComponent<engine::Image>()
+          ->sprite;
     };
     for (const bool on : {false, true}) {
       ASSERT_TRUE(game.Tap(std::string(kPausePopup) + "/MusicButton"));
@@ -222,8 +223,8 @@ class GameScenesTest : public ::testing::Test {
   // How often a scene of that name has been loaded.
   int Loads(const std::string& scene) const {
     const std::vector<std::string> lines = game.LogLines();
-    return static_cast<int>(std::count(lines.begin(), lines.end(),
-                                        "Valid path found!" + scene + ".scene.json"));
+    return static_cast<int>(
+        std::count(lines.begin(), lines.end(), "Valid path found!" + scene + ".scene.json"));
   }
 
   // Waits for the scene change the last button started, into a new `scene`
@@ -529,8 +530,8 @@ TEST_F(GameScenesLook, TheReviewAndItsBadges) {
   Answer(true);
   ASSERT_TRUE(game.WaitForObject(kReviewPopup));
   auto* popup = game.Find(kReviewPopup)->GetComponent<ReviewEndPopup>();
-  const std::vector<std::shared_ptr<const engine::Sprite>> earned = {
-      g->allAchievementSprites[1], g->allAchievementSprites[9]};
+  const std::vector<std::shared_ptr<const engine::Sprite>> earned = {g->allAchievementSprites[1],
+                                                                     g->allAchievementSprites[9]};
   for (const int score : {0, 15, 30, 50, 75}) {
     popup->UpdateReviewDisplay(score, "Review 1", score == 75 ? earned : decltype(earned){});
     game.Seconds(1.2);

@@ -488,6 +488,11 @@ TEST_F(GameScenesLook, EveryStageAndPopup) {
     Answer(true);
     game.Seconds(0.5);
     Shot("stage" + std::to_string(stage) + "_hud");
+    // The speaker says the word again and spells it in its bubble.
+    ASSERT_TRUE(QuestionOpen());
+    ASSERT_TRUE(game.Tap("Canvas/SpeakerButton"));
+    game.Seconds(0.6);
+    Shot("stage" + std::to_string(stage) + "_speaker");
     if (stage == 2) {
       PlayToTheEnd();
       ASSERT_FALSE(HasFatalFailure());

@@ -354,6 +354,41 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
   ExpectNoErrors();
 }
 
+// A new player sees the game's tutorial over the blocker the first time, and
+// the stage tutorial at the first timed stage; a tap on it starts the game.
+TEST_F(GameScenesTest, TheTutorialsShowOnceAndATapStartsTheGame) {
+  struct Case {
+    int stage;
+    int entry;  // the tutorial entry shown
+    const char* picture;
+  };
+  for (const Case& c : {Case{1, 1, "TutorialGame"}, Case{2, 0, "TutorialStage"}}) {
+    SCOPED_TRACE(c.picture);
+    if (c.stage == 1)
+      std::fill(Record()->tutorialStatus->begin(), Record()->tutorialStatus->end(), 0);
+    Record()->currentUnit = 1;
+    Record()->currentStage = c.stage;
+    ASSERT_TRUE(OpenFromMap(1, c.stage, 1));
+    const std::string tutorial = "Canvas/Hud/TutorialRenderer";
+    ASSERT_TRUE(game.WaitForObject(tutorial));
+    // The wipe sweeps off first, then the tutorial waits above the blocker.
+    const engine::SceneObject* wipe = game.Find("Canvas/Hud/TransitionIn");
+    ASSERT_TRUE(game.WaitUntil(
+        [wipe] { return wipe->GetTransform().LocalPosition().y <= -BaseGame::kTransitionY; },
+        "the wipe to go", 3));
+    game.Frames(1);
+    EXPECT_EQ(game.Find(tutorial)->GetComponent<engine::Image>()->sprite->Name(), c.picture);
+    EXPECT_TRUE(Shown("Canvas/Hud/DisablerOverlay"));
+    EXPECT_FALSE(Controller()->gameIsRunning);
+    EXPECT_FALSE(game.Driver().TapReaches(*game.Find(kPauseButton)));
+    ASSERT_TRUE(game.Tap(tutorial));
+    ASSERT_TRUE(QuestionOpen());
+    EXPECT_FALSE(Shown(tutorial));
+    EXPECT_FALSE(Shown("Canvas/Hud/DisablerOverlay"));
+    EXPECT_EQ((*Saved().tutorialStatus)[static_cast<std::size_t>(c.entry)], 1);
+  }
+}
+
 // A stage 2 that runs out of time: the popup without next, the map button
 // asks for the level map and keeps the player's place.
 TEST_F(GameScenesTest, ALostStageGoesToTheMapAndKeepsThePlace) {
@@ -452,11 +487,17 @@ TEST_F(GameScenesLook, EveryStageAndPopup) {
   Manager().selectedUnit = 1;
   Manager().selectedDifficulty = 1;
   Manager().currentUnitType = 1;
+  // A new player: the game's tutorial now, the stage tutorial at stage 2.
+  std::fill(Record()->tutorialStatus->begin(), Record()->tutorialStatus->end(), 0);
   WindowManager::ChangeScene(Scenes::game1);
   ASSERT_TRUE(game.WaitForScene("SingleTapGame"));
   ASSERT_TRUE(SceneChangeDone());
   game.Seconds(1.2);  // the wipe halfway
   Shot("stage1_wipe");
+  ASSERT_TRUE(game.WaitForObject("Canvas/Hud/TutorialRenderer"));
+  game.Seconds(1);
+  Shot("stage1_tutorial");
+  ASSERT_TRUE(game.Tap("Canvas/Hud/TutorialRenderer"));
   ASSERT_TRUE(QuestionOpen());
   game.Seconds(0.5);
   Shot("stage1_hud");
@@ -482,6 +523,11 @@ TEST_F(GameScenesLook, EveryStageAndPopup) {
     ASSERT_FALSE(HasFatalFailure());
     ArriveIn("SingleTapGame", loads);
     ASSERT_FALSE(HasFatalFailure());
+    if (stage == 2) {
+      ASSERT_TRUE(game.WaitForObject("Canvas/Hud/TutorialRenderer"));
+      Shot("stage2_tutorial");
+      ASSERT_TRUE(game.Tap("Canvas/Hud/TutorialRenderer"));
+    }
     ASSERT_TRUE(QuestionOpen());
     Answer(true);
     game.Seconds(1.1);

@@ -256,9 +256,9 @@ TEST(GameHud, TapTargetsAreBigEnoughForASmallFinger) {
     SCOPED_TRACE(s.name);
     GameHarness game;
     ASSERT_TRUE(Open(game, s));
-    std::vector<std::string> targets = {"Canvas/PauseButton", "Canvas/Answers/Answer1",
+    std::vector<std::string> targets = {"Canvas/PauseButton",     "Canvas/Answers/Answer1",
                                         "Canvas/Answers/Answer2", "Canvas/Answers/Answer3",
-                                        HudPath("TutorialRenderer")};
+                                        "Canvas/SpeakerButton",   HudPath("TutorialRenderer")};
     if (!s.review) targets.push_back(HudPath("BonusMeter/BonusButton"));
     std::vector<Box> boxes;
     for (const std::string& path : targets) {

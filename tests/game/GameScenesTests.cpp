@@ -261,6 +261,8 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
   ASSERT_TRUE(OpenFromMap(1, 1, 1));
   // From the map the white wipe sweeps off first; the game waits for it.
   EXPECT_FALSE(Controller()->gameIsRunning);
+  for (const char* popup : {kPausePopup, kEndPopup, kClearPopup})
+    EXPECT_FALSE(Shown(popup)) << popup << " shows at the start";
   ASSERT_TRUE(QuestionOpen());
 
   for (int stage = 1; stage <= 3; ++stage) {
@@ -418,6 +420,11 @@ TEST_F(GameScenesTest, AReviewPlayedToItsEndAndLeftByTheMap) {
   Record()->currentStage = 1;
   for (int u : {0, 1, 2}) (*Record()->completedUnits)[static_cast<std::size_t>(u)] = 1;
   ASSERT_TRUE(OpenFromMap(4, 1, 4));
+  for (const char* popup : {kPausePopup, kReviewPopup})
+    EXPECT_FALSE(Shown(popup)) << popup << " shows at the start";
+  // The review scene has no unit popups.
+  EXPECT_EQ(game.Find(kEndPopup), nullptr);
+  EXPECT_EQ(game.Find(kClearPopup), nullptr);
   ASSERT_TRUE(QuestionOpen());
   StandInGame* g = Controller();
   ASSERT_TRUE(g->IsReview());

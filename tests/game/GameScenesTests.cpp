@@ -391,6 +391,40 @@ TEST_F(GameScenesTest, TheTutorialsShowOnceAndATapStartsTheGame) {
   }
 }
 
+// The pause popup's replay opens the same stage again at once, without the
+// wipe, the player's place unchanged; the end popup's replay does the same.
+TEST_F(GameScenesTest, ReplayFromThePauseAndTheEndPopupsOpensTheStageAgain) {
+  Record()->currentUnit = 1;
+  Record()->currentStage = 2;
+  ASSERT_TRUE(OpenFromMap(1, 2, 1));
+  Answer(true);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(game.Tap(kPauseButton));
+  ASSERT_TRUE(game.WaitForObject(kPausePopup));
+  game.Seconds(0.6);
+  int loads = Loads("SingleTapGame");
+  ASSERT_TRUE(game.Tap(std::string(kPausePopup) + "/ReplayButton"));
+  ArriveIn("SingleTapGame", loads);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(game.WaitUntil([this] { return Controller()->gameIsRunning; }, "the replay", 0.3));
+  EXPECT_EQ(Controller()->currentDifficulty, 2);
+  EXPECT_EQ(Controller()->score, 0);
+  EXPECT_FALSE(Shown(kPausePopup));
+
+  PlayToTheEnd();
+  ASSERT_FALSE(HasFatalFailure());
+  loads = Loads("SingleTapGame");
+  TapPopupButton(kEndPopup, "Replay");
+  ASSERT_FALSE(HasFatalFailure());
+  ArriveIn("SingleTapGame", loads);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Controller()->currentDifficulty, 2);
+  const UserData saved = Saved();
+  EXPECT_EQ(saved.currentUnit, 1);
+  EXPECT_EQ(saved.currentStage, 2);
+  ExpectNoErrors();
+}
+
 // A stage 2 that runs out of time: the popup without next, the map button
 // asks for the level map and keeps the player's place.
 TEST_F(GameScenesTest, ALostStageGoesToTheMapAndKeepsThePlace) {

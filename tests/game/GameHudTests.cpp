@@ -11,6 +11,7 @@
 
 #include "core/AudioManager.h"
 #include "core/CameraFitScreen.h"
+#include "core/GameManager.h"
 #include "core/TouchDispatcher.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
@@ -29,7 +30,9 @@
 #include "game/Bonus.h"
 #include "game/RoundTimer.h"
 #include "game/Score.h"
+#include "game/StandInGame.h"
 #include "game/Timer.h"
+#include "progress/UserDataManager.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
@@ -91,14 +94,26 @@ Box BoxOf(const engine::SceneObject& object) {
   return box;
 }
 
-// Boots, waits for the intro and changes to the scene as the map does.
-::testing::AssertionResult Open(GameHarness& game, const GameScene& scene) {
+// Boots, waits for the intro and changes to the scene as the map does: the
+// fixture course's unit of that game (units 1 to 3, the review 4) at `stage`,
+// its tutorials seen so none stands in the way.
+::testing::AssertionResult Open(GameHarness& game, const GameScene& scene, int stage = 1) {
   game.Boot();
   if (auto r = game.WaitForScene("Intro"); !r) return r;
   if (auto r = game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); },
                               "the end of the boot's scene change");
       !r)
     return r;
+  GameManager& state = *GameManager::Instance();
+  const int type = static_cast<int>(scene.number) - static_cast<int>(Scenes::game1) + 1;
+  state.selectedUnit = type;
+  state.currentUnitType = type;
+  state.selectedDifficulty = stage;
+  state.isReloading = false;
+  UserDataManager* users = UserDataManager::Instance();
+  if (!users || !users->currentUser) return ::testing::AssertionFailure() << "no player record";
+  std::fill(users->currentUser->tutorialStatus->begin(), users->currentUser->tutorialStatus->end(),
+            1);
   WindowManager::ChangeScene(scene.number);
   if (auto r = game.WaitForScene(scene.name); !r) return r;
   return game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); },
@@ -120,6 +135,17 @@ std::vector<T*> AllOf(GameHarness& game) {
   for (const auto& root : game.App().GetWorld().ActiveScene()->Roots())
     for (T* t : root->GetComponentsInChildren<T>(true)) out.push_back(t);
   return out;
+}
+
+// Waits for the scene's game to run: the wipe has swept off and the answers show.
+::testing::AssertionResult WaitForPlay(GameHarness& game) {
+  return game.WaitUntil(
+      [&] {
+        const engine::SceneObject* controller = game.Find("Controller");
+        const StandInGame* g = controller ? controller->GetComponent<StandInGame>() : nullptr;
+        return g && g->gameIsRunning;
+      },
+      "the game to run");
 }
 
 // Sweeps the opening wipe off the screen, as the scene opening does.
@@ -233,9 +259,9 @@ TEST(GameHud, TapTargetsAreBigEnoughForASmallFinger) {
     SCOPED_TRACE(s.name);
     GameHarness game;
     ASSERT_TRUE(Open(game, s));
-    std::vector<std::string> targets = {"Canvas/PauseButton", "Canvas/Answers/Answer1",
+    std::vector<std::string> targets = {"Canvas/PauseButton",     "Canvas/Answers/Answer1",
                                         "Canvas/Answers/Answer2", "Canvas/Answers/Answer3",
-                                        HudPath("TutorialRenderer")};
+                                        "Canvas/SpeakerButton",   HudPath("TutorialRenderer")};
     if (!s.review) targets.push_back(HudPath("BonusMeter/BonusButton"));
     std::vector<Box> boxes;
     for (const std::string& path : targets) {
@@ -303,7 +329,7 @@ TEST(GameHud, TheWipeCoversTheScreenAtTheTopAndHasSlidOffBelow) {
     EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
     EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/PauseButton")));
 
-    WipeAway(game);
+    ASSERT_TRUE(WaitForPlay(game));
     EXPECT_FLOAT_EQ(wipe->GetTransform().LocalPosition().y, -1800);
     EXPECT_TRUE(BoxOf(*wipe).OffCanvas());
     EXPECT_TRUE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
@@ -350,8 +376,9 @@ TEST(GameHud, TheBonusButtonPostsItsTapOnceABonusIsStored) {
     if (s.review) continue;
     SCOPED_TRACE(s.name);
     GameHarness game;
-    ASSERT_TRUE(Open(game, s));
-    WipeAway(game);
+    // The bonus meter shows from stage 2.
+    ASSERT_TRUE(Open(game, s, 2));
+    ASSERT_TRUE(WaitForPlay(game));
     auto& counter = game.Find("Controller")->AddComponent<HeardCounter>();
     counter.Listen("OnBonusTap");
     auto* bonus = Part<Bonus>(game, HudPath("BonusMeter"));
@@ -373,8 +400,9 @@ TEST(GameHud, PicturesOfEveryPartAsTheGameShowsThem) {
   for (const GameScene& s : AllScenes()) {
     SCOPED_TRACE(s.name);
     GameHarness game;
-    ASSERT_TRUE(Open(game, s));
-    WipeAway(game);
+    // At stage 2, once the game has set its parts up, so each part shows.
+    ASSERT_TRUE(Open(game, s, 2));
+    ASSERT_TRUE(WaitForPlay(game));
     auto shot = [&](const std::string& what) {
       const auto file = folder / (s.name + "-" + what + ".png");
       EXPECT_TRUE(game.Screenshot(file.string())) << file;

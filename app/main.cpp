@@ -21,6 +21,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
 #include "game/FrameworkComponents.h"
+#include "minigames/MiniGameComponents.h"
 #include "play/PlayDriver.h"
 #include "play/Script.h"
 #include "play/ScriptRunner.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     RegisterFrameworkComponents(app->GetComponents());
     RegisterSceneComponents(app->GetComponents());
     Tessel::Animation::Runtime::RegisterSoundCues(app->GetStateBehaviours());
+    RegisterMiniGameComponents(app->GetComponents(), app->GetStateBehaviours());
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
     SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");

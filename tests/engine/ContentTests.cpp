@@ -14,6 +14,7 @@
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/scene/EngineComponents.h"
 #include "game/FrameworkComponents.h"
+#include "minigames/MiniGameComponents.h"
 #include "scenes/SceneComponents.h"
 #include "soundcues/SoundCues.h"
 #include "tools/wwbundle/ArchiveSource.h"
@@ -32,6 +33,7 @@ class ShippedContentTest : public ::testing::Test {
     RegisterSceneComponents(components_);
     engine::RegisterEngineStateBehaviours(behaviours_);
     Tessel::Animation::Runtime::RegisterSoundCues(behaviours_);
+    RegisterMiniGameComponents(components_, behaviours_);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(WW_STREAMING_ASSETS_DIR))
       if (entry.is_regular_file()) files.push_back(entry.path());

@@ -11,6 +11,7 @@
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/scene/EngineComponents.h"
 #include "game/FrameworkComponents.h"
+#include "minigames/MiniGameComponents.h"
 #include "scenes/SceneComponents.h"
 #include "soundcues/SoundCues.h"
 #include "tools/wwbundle/ArchiveSource.h"
@@ -93,6 +94,7 @@ BundleTool::BundleTool(std::ostream& out, std::ostream& err, std::string rasteri
   RegisterSceneComponents(components_);
   engine::RegisterEngineStateBehaviours(behaviours_);
   Tessel::Animation::Runtime::RegisterSoundCues(behaviours_);
+  RegisterMiniGameComponents(components_, behaviours_);
 }
 
 void BundleTool::Validate(const BundleSource& bundle, const ContentLookup& lookup,

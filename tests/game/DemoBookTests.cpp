@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -13,12 +16,15 @@
 
 #include "core/GameManager.h"
 #include "core/LevelLine.h"
+#include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/ScreenTransition.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "progress/UserData.h"
+#include "progress/UserDataManager.h"
 #include "scenes/ReviewNode.h"
 #include "scenes/UnitNode.h"
 #include "tests/fixtures/harness/GameHarness.h"
@@ -38,21 +44,28 @@ constexpr std::size_t kCharactersPerBelt = 7;
 struct DemoBook {
   const char* book;
   const char* layout;
-  int period;  // a review every period-th node: (period - 1) units, then a review
+  int period;           // a review every period-th node: (period - 1) units, then a review
   std::uint32_t plate;  // the title plate's colour, 0xRRGGBB
   bool welcomeLogged;
 };
 
 void PrintTo(const DemoBook& c, std::ostream* os) { *os << c.book; }
 
+// The books the game ships, their book line's layout and title plate.
+const DemoBook kDemoBooks[] = {
+    {"kx1", "KX", 4, 0x2EC4B6, false},
+    {"rv1", "RVWelcome", 5, 0x6BCB77, true},
+    {"rv2", "RV", 6, 0x4D96FF, false},
+};
+
 class DemoBooks : public ::testing::TestWithParam<DemoBook> {
  protected:
-  DemoBooks() : game(Options()) {}
+  explicit DemoBooks(bool screen = false) : game(Options(screen)) {}
 
-  static HarnessOptions Options() {
+  static HarnessOptions Options(bool screen) {
     HarnessOptions options;
     options.book = GetParam().book;
-    options.screen = false;
+    options.screen = screen;
     return options;
   }
 
@@ -61,14 +74,19 @@ class DemoBooks : public ::testing::TestWithParam<DemoBook> {
                           "the end of the scene change");
   }
 
-  void BootToMap() {
+  void BootToMap(const std::optional<std::filesystem::path>& introShot = std::nullopt) {
     game.Boot();
     ASSERT_TRUE(game.WaitForScene("Intro"));
     ASSERT_TRUE(SceneChangeDone());
     ASSERT_TRUE(game.WaitForObject("Canvas/EnterButton"));
+    if (introShot) {
+      game.Seconds(2);  // the title art has grown in
+      ASSERT_TRUE(game.Screenshot(introShot->string()));
+    }
     ASSERT_TRUE(game.WaitUntil(
         [&] {
-          const auto* title = game.Find("Canvas/TitleArt/Title")->GetComponent<engine::SpriteRenderer>();
+          const auto* title =
+              game.Find("Canvas/TitleArt/Title")->GetComponent<engine::SpriteRenderer>();
           return title && title->sprite;
         },
         "the book's title plate"));
@@ -174,10 +192,51 @@ TEST_P(DemoBooks, TheLevelListFollowsTheLayoutsPatternAndEveryLineFillsItsPlace)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, DemoBooks,
-                         ::testing::Values(DemoBook{"kx1", "KX", 4, 0x2EC4B6, false},
-                                           DemoBook{"rv1", "RVWelcome", 5, 0x6BCB77, true},
-                                           DemoBook{"rv2", "RV", 6, 0x4D96FF, false}),
+// Pictures of each book's intro and of its map: new, halfway (the first
+// review open) and with every place but the last done.
+class DemoBookLook : public DemoBooks {
+ protected:
+  DemoBookLook() : DemoBooks(true) {}
+
+  static std::optional<std::filesystem::path> Folder() {
+    const char* dir = std::getenv("WW_DEMO_BOOK_SHOTS");
+    if (!dir || !*dir) return std::nullopt;
+    std::filesystem::create_directories(dir);
+    return std::filesystem::path(dir);
+  }
+
+  void Reopen(std::int32_t open, std::size_t nodes) {
+    UserData& user = *UserDataManager::Instance()->currentUser;
+    user.currentUnit = open;
+    std::vector<std::int32_t> completed(nodes, 0);
+    for (std::int32_t i = 0; i + 1 < open; ++i) completed[i] = 1;
+    user.completedUnits = completed;
+    WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
+    game.Seconds(0.5);
+    ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+    ASSERT_TRUE(SceneChangeDone());
+    game.Seconds(1);
+  }
+};
+
+TEST_P(DemoBookLook, ShotsOfTheIntroAndTheMap) {
+  const auto folder = Folder();
+  if (!folder) GTEST_SKIP() << "set WW_DEMO_BOOK_SHOTS to a folder for the pictures";
+  const std::string book = GetParam().book;
+  ASSERT_NO_FATAL_FAILURE(BootToMap(*folder / (book + "_intro.png")));
+  game.Seconds(1);
+  ASSERT_TRUE(game.Screenshot((*folder / (book + "_map_new.png")).string()));
+  const std::size_t nodes = GameManager::Instance()->levelData.size() - 1;
+  ASSERT_NO_FATAL_FAILURE(Reopen(GetParam().period, nodes));
+  ASSERT_TRUE(game.Screenshot((*folder / (book + "_map_first_review.png")).string()));
+  ASSERT_NO_FATAL_FAILURE(Reopen(static_cast<std::int32_t>(nodes), nodes));
+  ASSERT_TRUE(game.Screenshot((*folder / (book + "_map_last.png")).string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, DemoBookLook, ::testing::ValuesIn(kDemoBooks),
+                         [](const auto& info) { return std::string(info.param.book); });
+
+INSTANTIATE_TEST_SUITE_P(Shipped, DemoBooks, ::testing::ValuesIn(kDemoBooks),
                          [](const auto& info) { return std::string(info.param.book); });
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "scenes/IntroScript.h"
 #include "scenes/LevelScene.h"
+#include "scenes/PracticeCard.h"
+#include "scenes/PracticeLine.h"
+#include "scenes/PracticeScene.h"
 #include "scenes/ReviewNode.h"
 #include "scenes/UnitNode.h"
 
@@ -12,4 +15,7 @@ void RegisterSceneComponents(engine::ComponentRegistry& registry) {
   registry.Register<UnitNode>();
   registry.Register<ReviewNode>();
   registry.Register<LevelScene>();
+  registry.Register<PracticeLine>();
+  registry.Register<PracticeCard>();
+  registry.Register<PracticeScene>();
 }

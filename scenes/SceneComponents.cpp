@@ -7,6 +7,8 @@
 #include "scenes/PracticeLine.h"
 #include "scenes/PracticeScene.h"
 #include "scenes/ReviewNode.h"
+#include "scenes/TrophyCell.h"
+#include "scenes/TrophyScene.h"
 #include "scenes/UnitNode.h"
 
 void RegisterSceneComponents(engine::ComponentRegistry& registry) {
@@ -18,4 +20,6 @@ void RegisterSceneComponents(engine::ComponentRegistry& registry) {
   registry.Register<PracticeLine>();
   registry.Register<PracticeCard>();
   registry.Register<PracticeScene>();
+  registry.Register<TrophyCell>();
+  registry.Register<TrophyScene>();
 }

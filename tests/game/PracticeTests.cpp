@@ -527,12 +527,10 @@ TEST_F(PracticeLook, StartHalfwayAndEnd) {
     Open(p.currentUnit);
     ASSERT_FALSE(HasFatalFailure());
     Shot(std::string("practice_") + p.name);
-    if (p.currentUnit == 6) {
-      // Scrolled down to the locked units.
-      auto* scroll = game.Find("Canvas/List")->GetComponent<engine::ScrollRect>();
-      scroll->SetVerticalNormalizedPosition(0.2f);
-      Shot("practice_halfway_scrolled");
-    }
+    // The end of the list: the locked units, or the last unit's cards.
+    auto* scroll = game.Find("Canvas/List")->GetComponent<engine::ScrollRect>();
+    scroll->SetVerticalNormalizedPosition(0);
+    Shot(std::string("practice_") + p.name + "_bottom");
     WindowManager::ChangeScene(Scenes::levelselection);
     ASSERT_TRUE(game.WaitForScene("LevelSelection"));
     ASSERT_TRUE(SceneChangeDone());

@@ -3,7 +3,12 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "scenes/IntroScript.h"
 #include "scenes/LevelScene.h"
+#include "scenes/PracticeCard.h"
+#include "scenes/PracticeLine.h"
+#include "scenes/PracticeScene.h"
 #include "scenes/ReviewNode.h"
+#include "scenes/TrophyCell.h"
+#include "scenes/TrophyScene.h"
 #include "scenes/UnitNode.h"
 
 void RegisterSceneComponents(engine::ComponentRegistry& registry) {
@@ -12,4 +17,9 @@ void RegisterSceneComponents(engine::ComponentRegistry& registry) {
   registry.Register<UnitNode>();
   registry.Register<ReviewNode>();
   registry.Register<LevelScene>();
+  registry.Register<PracticeLine>();
+  registry.Register<PracticeCard>();
+  registry.Register<PracticeScene>();
+  registry.Register<TrophyCell>();
+  registry.Register<TrophyScene>();
 }

@@ -299,15 +299,13 @@ def background():
     return {"name": "Background", "rect": {"sizeDelta": [1920, 1080]}, "children": tiles}
 
 
-def button(name, anchor, position, picture, operation, active=True):
+def button(name, anchor, position, picture, operation):
     obj = {"name": name,
            "rect": {"anchorMin": anchor, "anchorMax": anchor, "sizeDelta": [200, 200],
                     "anchoredPosition": position},
            "components": [image(picture, raycast=True),
                           {"type": "Button", "fields": {"clickTarget": ref("LevelScene"),
                                                         "clickOperation": operation}}]}
-    if not active:
-        obj["active"] = False
     return obj
 
 
@@ -378,11 +376,8 @@ def scene():
                  "children": [course]},
                 {"name": "Hud", "rect": stretch(), "children": [
                     button("SettingsButton", [1, 1], [-150, -150], "ButtonSettings", "ShowSettings"),
-                    # Hidden until the practice and trophy scenes are in the game.
-                    button("PracticeButton", [0, 1], [150, -150], "ButtonPractice", "LoadPractice",
-                           active=False),
-                    button("TrophyButton", [0, 1], [380, -150], "ButtonTrophy", "LoadTrophy",
-                           active=False),
+                    button("PracticeButton", [0, 1], [150, -150], "ButtonPractice", "LoadPractice"),
+                    button("TrophyButton", [0, 1], [380, -150], "ButtonTrophy", "LoadTrophy"),
                 ]},
                 # Hidden by the map as it starts; the settings button opens it.
                 {"name": "SettingsPopup",

@@ -1,0 +1,87 @@
+#include "scenes/TrophyScene.h"
+
+#include <exception>
+#include <string>
+
+#include "core/AudioManager.h"
+#include "core/WindowManager.h"
+#include "engine/app/Application.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Log.h"
+#include "engine/input/Input.h"
+#include "engine/object/World.h"
+#include "engine/render/Camera.h"
+#include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
+
+void TrophyScene::Start() {
+  const UserDataManager* users = UserDataManager::Instance();
+  if (users && users->currentUser) {
+    currentUser = *users->currentUser;
+  } else {
+    GetLog().Error("TrophyScene: no player record; nothing is shown as earned");
+    currentUser = UserData();
+  }
+  if (currentUser.isMusicEnabled) {
+    if (const engine::World* world = GetWorld()) {
+      engine::Camera* camera = engine::Camera::Main(*world);
+      engine::AudioSource* music =
+          camera ? camera->Owner().GetComponent<engine::AudioSource>() : nullptr;
+      if (music) music->Play();
+    }
+  }
+  InitTrophies();
+  InitAchievements();
+}
+
+void TrophyScene::Update() {
+  engine::Application* app = GameRuntime::Application();
+  // The device's back key leads back to the map, as the back button does.
+  if (app && app->GetInput().KeyReleasedThisFrame(engine::Key::Escape)) BackToLevel();
+}
+
+void TrophyScene::InitTrophies() {
+  const std::vector<std::int32_t> none;
+  const std::vector<std::int32_t>& scores = currentUser.trophies ? *currentUser.trophies : none;
+  if (scores.size() < UserData::kTrophyCount)
+    GetLog().Warning("TrophyScene: the record has " + std::to_string(scores.size()) +
+                     " review scores; the missing ones count as 0");
+  for (std::size_t i = 0; i < trophyCells.size(); ++i) {
+    TrophyCell* cell = trophyCells[i].Get();
+    if (!cell) continue;
+    // A score the record lacks is a review not played yet.
+    cell->InitTrophyCell(static_cast<int>(i) + 1, i < scores.size() ? scores[i] : 0);
+  }
+}
+
+void TrophyScene::InitAchievements() {
+  const std::vector<std::int32_t> none;
+  const std::vector<std::int32_t>& earned =
+      currentUser.achievements ? *currentUser.achievements : none;
+  if (earned.size() < achievementIcons.size())
+    GetLog().Warning("TrophyScene: the record has " + std::to_string(earned.size()) +
+                     " achievements for " + std::to_string(achievementIcons.size()) +
+                     " shown; the missing ones count as not earned");
+  for (std::size_t i = 0; i < achievementIcons.size(); ++i) {
+    const bool got = i < earned.size() && earned[i] == 1;
+    if (got) {
+      if (engine::Image* icon = achievementIcons[i].Get())
+        icon->material = engine::ImageMaterial::None;
+    } else if (i < achievementTitles.size()) {
+      if (engine::SceneObject* title = achievementTitles[i].Get()) title->SetActive(false);
+    }
+  }
+}
+
+void TrophyScene::BackToLevel() {
+  const WindowManager* windows = WindowManager::Instance();
+  if (windows && !windows->gameUIInteractionEnabled) return;
+  if (AudioManager* audio = AudioManager::Main(); audio && clickSnd) {
+    try {
+      audio->PlayNewSound(clickSnd, false, false, {});
+    } catch (const std::exception& e) {
+      GetLog().Error(std::string("TrophyScene: ") + e.what());
+    }
+  }
+  WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
+}

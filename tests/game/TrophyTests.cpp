@@ -1,0 +1,347 @@
+// The trophy scene as shipped, with the kx1 book (thresholds 15, 30, 50 and
+// 75): each review's best score and badge tiers and every achievement, read
+// from a fresh, a halfway and a finished record, from records that lack
+// entries and from settings that lack a threshold; and the way in from the
+// map and back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "core/WindowManager.h"
+#include "engine/app/Application.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/object/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "progress/UserData.h"
+#include "progress/UserDataManager.h"
+#include "scenes/TrophyCell.h"
+#include "scenes/TrophyScene.h"
+#include "tests/fixtures/harness/GameHarness.h"
+
+namespace {
+
+using game::test::GameHarness;
+using game::test::HarnessOptions;
+using Scenes = WindowManager::GameScenes;
+
+HarnessOptions Kx1(bool screen, int width = 1920, int height = 1080) {
+  HarnessOptions options;
+  options.book = "kx1";
+  options.screen = screen;
+  options.screenWidth = width;
+  options.screenHeight = height;
+  return options;
+}
+
+constexpr int kAchievements = 11;
+
+class TrophyTest : public ::testing::Test {
+ protected:
+  explicit TrophyTest(HarnessOptions options = Kx1(false)) : game(options) {}
+
+  void SetUp() override {
+    game.Boot();
+    ASSERT_TRUE(game.WaitForScene("Intro"));
+    ASSERT_TRUE(SceneChangeDone());
+    ASSERT_NE(Record(), nullptr);
+  }
+
+  static UserData* Record() {
+    UserDataManager* users = UserDataManager::Instance();
+    return users && users->currentUser ? &*users->currentUser : nullptr;
+  }
+  ::testing::AssertionResult SceneChangeDone() {
+    return game.WaitUntil([this] { return !game.App().GetTransition().IsRunning(); },
+                          "the end of the scene change");
+  }
+
+  void Open() {
+    WindowManager::ChangeScene(Scenes::trophy);
+    ASSERT_TRUE(game.WaitForScene("Trophy"));
+    ASSERT_TRUE(SceneChangeDone());
+    ASSERT_NE(Scene(), nullptr);
+  }
+
+  TrophyScene* Scene() const {
+    engine::SceneObject* o = game.Find("TrophyScene");
+    return o ? o->GetComponent<TrophyScene>() : nullptr;
+  }
+  TrophyCell* Cell(int review) const {
+    engine::SceneObject* o = game.Find("Canvas/Reviews/Review" + std::to_string(review));
+    return o ? o->GetComponent<TrophyCell>() : nullptr;
+  }
+  std::string TextAt(const std::string& path) const {
+    engine::SceneObject* o = game.Find(path);
+    engine::Text* text = o ? o->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : "<no text at " + path + ">";
+  }
+  // Which of a row's four badges are drawn in their own colours.
+  std::array<bool, 4> Lit(int review) const {
+    std::array<bool, 4> lit{};
+    for (int t = 1; t <= 4; ++t) {
+      engine::SceneObject* o = game.Find("Canvas/Reviews/Review" + std::to_string(review) +
+                                         "/Badge" + std::to_string(t));
+      const engine::Image* image = o ? o->GetComponent<engine::Image>() : nullptr;
+      lit[static_cast<std::size_t>(t - 1)] =
+          image && image->material == engine::ImageMaterial::None;
+    }
+    return lit;
+  }
+  static std::string AchievementPath(int i) {
+    return std::string("Canvas/Achievements/Achievement") + (i < 10 ? "0" : "") + std::to_string(i);
+  }
+  bool TitleShown(int i) const {
+    engine::SceneObject* o = game.Find(AchievementPath(i) + "/Title");
+    return o && o->ActiveInHierarchy();
+  }
+  bool IconInColour(int i) const {
+    engine::SceneObject* o = game.Find(AchievementPath(i) + "/Icon");
+    const engine::Image* image = o ? o->GetComponent<engine::Image>() : nullptr;
+    return image && image->material == engine::ImageMaterial::None;
+  }
+
+  GameHarness game;
+};
+
+// ---------------------------------------------------------------- records
+
+struct RecordCase {
+  const char* name;
+  std::vector<std::int32_t> trophies;
+  std::vector<std::int32_t> achievements;
+  // Per review, its tiers lit.
+  std::array<std::array<bool, 4>, 4> lit;
+};
+
+class TrophyRecords : public TrophyTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(TrophyRecords, ScoresBadgesAndAchievementsFollowTheRecord) {
+  const RecordCase& c = GetParam();
+  Record()->trophies = c.trophies;
+  Record()->achievements = c.achievements;
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
+  const char* names[] = {"Review 1", "Review 2", "Review 3", "Final review"};
+  for (int review = 1; review <= 4; ++review) {
+    SCOPED_TRACE(names[review - 1]);
+    const std::string row = "Canvas/Reviews/Review" + std::to_string(review);
+    EXPECT_EQ(TextAt(row + "/Stage"), names[review - 1]);
+    EXPECT_EQ(TextAt(row + "/Score/Number"),
+              std::to_string(c.trophies[static_cast<std::size_t>(review - 1)]));
+    EXPECT_EQ(Lit(review), c.lit[static_cast<std::size_t>(review - 1)]);
+    for (int t = 1; t <= 4; ++t) EXPECT_EQ(Cell(review)->TierLit(t), Lit(review)[t - 1]);
+    // Each badge shows its own review's and tier's picture.
+    for (int t = 1; t <= 4; ++t) {
+      const engine::Image* badge =
+          game.Find(row + "/Badge" + std::to_string(t))->GetComponent<engine::Image>();
+      ASSERT_NE(badge->sprite, nullptr);
+      EXPECT_EQ(badge->sprite->Name(), "badge_" + std::to_string(review) + "_" + std::to_string(t));
+    }
+  }
+  for (int i = 0; i < kAchievements; ++i) {
+    SCOPED_TRACE("achievement " + std::to_string(i));
+    const bool earned = c.achievements[static_cast<std::size_t>(i)] == 1;
+    EXPECT_EQ(TitleShown(i), earned);
+    EXPECT_EQ(IconInColour(i), earned);
+  }
+  EXPECT_TRUE(game.LogLines(engine::LogLevel::Error).empty());
+}
+
+constexpr std::array<bool, 4> kNone{false, false, false, false};
+constexpr std::array<bool, 4> kAll{true, true, true, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, TrophyRecords,
+    ::testing::Values(RecordCase{"Fresh",
+                                 {0, 0, 0, 0},
+                                 std::vector<std::int32_t>(kAchievements, 0),
+                                 {kNone, kNone, kNone, kNone}},
+                      // 50 and 15 sit exactly on tiers 3 and 1; 29 is one short of tier 2.
+                      RecordCase{"Halfway",
+                                 {29, 50, 15, 0},
+                                 {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+                                 {{{true, false, false, false},
+                                   {true, true, true, false},
+                                   {true, false, false, false},
+                                   kNone}}},
+                      // 75 sits exactly on tier 4.
+                      RecordCase{"Finished",
+                                 {75, 90, 120, 100},
+                                 std::vector<std::int32_t>(kAchievements, 1),
+                                 {kAll, kAll, kAll, kAll}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A record with fewer entries than the scene shows reads the missing ones as
+// not earned (a review not played, an achievement not won) and says so.
+TEST_F(TrophyTest, MissingEntriesOfTheRecordReadAsNotEarned) {
+  Record()->trophies = std::vector<std::int32_t>{80, 40};
+  Record()->achievements = std::vector<std::int32_t>{1, 0, 1};
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Lit(1), kAll);
+  EXPECT_EQ(Lit(2), (std::array<bool, 4>{true, true, false, false}));
+  EXPECT_EQ(Lit(3), kNone);
+  EXPECT_EQ(Lit(4), kNone);
+  EXPECT_EQ(TextAt("Canvas/Reviews/Review4/Score/Number"), "0");
+  EXPECT_TRUE(TitleShown(0));
+  EXPECT_FALSE(TitleShown(1));
+  EXPECT_TRUE(TitleShown(2));
+  for (int i = 3; i < kAchievements; ++i) {
+    EXPECT_FALSE(TitleShown(i)) << i;
+    EXPECT_FALSE(IconInColour(i)) << i;
+  }
+  EXPECT_TRUE(game.LogContains("the missing ones count as 0"));
+  EXPECT_TRUE(game.LogContains("the missing ones count as not earned"));
+
+  // No lists at all: nothing earned.
+  Record()->trophies.reset();
+  Record()->achievements.reset();
+  WindowManager::ChangeScene(Scenes::levelselection);
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  ASSERT_TRUE(SceneChangeDone());
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
+  for (int review = 1; review <= 4; ++review) EXPECT_EQ(Lit(review), kNone) << review;
+  for (int i = 0; i < kAchievements; ++i) EXPECT_FALSE(TitleShown(i)) << i;
+}
+
+// A threshold the settings lack (or hold as text) lights no tier; the other
+// tiers are still tested on their own.
+TEST_F(TrophyTest, AMissingThresholdLightsNoTier) {
+  GameManager::Instance()->settings.erase(std::string(GameManager::REVIEW_SCORE_TIER3));
+  GameManager::Instance()->settings[std::string(GameManager::REVIEW_SCORE_TIER1)] =
+      SettingValue::Text("fifteen");
+  Record()->trophies = std::vector<std::int32_t>{100, 100, 40, 0};
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Lit(1), (std::array<bool, 4>{false, true, false, true}));
+  EXPECT_EQ(Lit(3), (std::array<bool, 4>{false, true, false, false}));
+  EXPECT_TRUE(game.LogContains("no integer setting 'review_score_tire3'"));
+  EXPECT_TRUE(game.LogContains("no integer setting 'review_score_tire1'"));
+}
+
+// The shipped scene gives every row four badge pictures and four badge
+// images, the pictures of its own review, and one icon and title per achievement.
+TEST_F(TrophyTest, TheShippedRowsHaveFourBadgesEach) {
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(Scene()->trophyCells.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE("row " + std::to_string(i));
+    const TrophyCell* cell = Scene()->trophyCells[i].Get();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->trophies.size(), 4u);
+    ASSERT_EQ(cell->trophyImages.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+      ASSERT_NE(cell->trophies[k], nullptr);
+      EXPECT_EQ(cell->trophies[k]->Name(),
+                "badge_" + std::to_string(i + 1) + "_" + std::to_string(k + 1));
+      const engine::Image* image = cell->trophyImages[k].Get();
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->Owner().Parent(), &cell->Owner());
+    }
+  }
+  EXPECT_EQ(Scene()->achievementIcons.size(), static_cast<std::size_t>(kAchievements));
+  EXPECT_EQ(Scene()->achievementTitles.size(), static_cast<std::size_t>(kAchievements));
+  for (int i = 0; i < kAchievements; ++i) {
+    const engine::Image* icon = Scene()->achievementIcons[static_cast<std::size_t>(i)].Get();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(icon->sprite, nullptr);
+    EXPECT_EQ(icon->sprite->Name(), "achievement_" + std::to_string(i));
+  }
+}
+
+// ---------------------------------------------------------------- ways in and out
+
+TEST_F(TrophyTest, TheMapsTrophyButtonOpensTheSceneAndBackReturns) {
+  WindowManager::ChangeScene(Scenes::levelselection);
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  ASSERT_TRUE(SceneChangeDone());
+  ASSERT_TRUE(game.Tap("Canvas/Hud/TrophyButton"));
+  ASSERT_TRUE(game.WaitForScene("Trophy"));
+  ASSERT_TRUE(SceneChangeDone());
+  const engine::AudioSource* music =
+      engine::Camera::Main(game.App().GetWorld())->Owner().GetComponent<engine::AudioSource>();
+  ASSERT_NE(music, nullptr);
+  EXPECT_TRUE(music->IsPlaying());
+  ASSERT_TRUE(game.Tap("Canvas/BackButton"));
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  ASSERT_TRUE(SceneChangeDone());
+
+  // The device's back key leads to the map too, and never quits from here.
+  ASSERT_TRUE(game.Tap("Canvas/Hud/TrophyButton"));
+  ASSERT_TRUE(game.WaitForScene("Trophy"));
+  ASSERT_TRUE(SceneChangeDone());
+  game.TapKey(engine::Key::Escape);
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  EXPECT_FALSE(game.App().QuitRequested());
+}
+
+// ---------------------------------------------------------------- pictures
+
+// Pictures for a person to look at, written only when WW_MENU_SCENE_SHOTS
+// names a folder.
+class TrophyLook : public TrophyTest {
+ protected:
+  TrophyLook() : TrophyTest(Kx1(true)) {}
+  explicit TrophyLook(int width) : TrophyTest(Kx1(true, width, 1080)) {}
+
+  void SetUp() override {
+    const char* folder = std::getenv("WW_MENU_SCENE_SHOTS");
+    if (!folder) GTEST_SKIP() << "set WW_MENU_SCENE_SHOTS to a folder for the pictures";
+    folder_ = folder;
+    std::filesystem::create_directories(folder_);
+    TrophyTest::SetUp();
+  }
+  void Shot(const std::string& name) {
+    game.Frames(1);
+    ASSERT_TRUE(game.Screenshot((folder_ / (name + ".png")).string()));
+  }
+  std::filesystem::path folder_;
+};
+
+class TrophyNarrowLook : public TrophyLook {
+ protected:
+  TrophyNarrowLook() : TrophyLook(1440) {}
+};
+
+TEST_F(TrophyLook, StartHalfwayAndEnd) {
+  struct Place {
+    const char* name;
+    std::vector<std::int32_t> trophies;
+    std::vector<std::int32_t> achievements;
+  };
+  const std::vector<Place> places = {
+      {"start", {0, 0, 0, 0}, std::vector<std::int32_t>(kAchievements, 0)},
+      {"halfway", {29, 50, 0, 0}, {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {"end", {75, 90, 120, 100}, std::vector<std::int32_t>(kAchievements, 1)},
+  };
+  for (const Place& p : places) {
+    Record()->trophies = p.trophies;
+    Record()->achievements = p.achievements;
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    Shot(std::string("trophy_") + p.name);
+    WindowManager::ChangeScene(Scenes::levelselection);
+    ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+    ASSERT_TRUE(SceneChangeDone());
+  }
+}
+
+TEST_F(TrophyNarrowLook, HalfwayAtFourByThree) {
+  Record()->trophies = std::vector<std::int32_t>{29, 50, 0, 0};
+  Record()->achievements = std::vector<std::int32_t>{1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
+  Shot("trophy_halfway_1440");
+}
+
+}  // namespace

@@ -36,8 +36,8 @@ void TrophyScene::Start() {
 
 void TrophyScene::Update() {
   engine::Application* app = GameRuntime::Application();
-  // The device's back key leads back to the map, as the back button does.
-  if (app && app->GetInput().KeyReleasedThisFrame(engine::Key::Escape)) BackToLevel();
+  // The device's back key leaves the game, as it does on the map and in the games.
+  if (app && app->GetInput().KeyReleasedThisFrame(engine::Key::Escape)) app->RequestQuit();
 }
 
 void TrophyScene::InitTrophies() {

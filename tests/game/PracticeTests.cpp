@@ -322,13 +322,13 @@ TEST_F(PracticeTest, TheMapsPracticeButtonOpensTheListAndBackReturns) {
   ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   ASSERT_TRUE(SceneChangeDone());
 
-  // The device's back key leads to the map too, and never quits from here.
+  // The device's back key leaves the game from here, as from the map.
   ASSERT_TRUE(game.Tap("Canvas/Hud/PracticeButton"));
   ASSERT_TRUE(game.WaitForScene("Practice"));
   ASSERT_TRUE(SceneChangeDone());
-  game.TapKey(engine::Key::Escape);
-  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   EXPECT_FALSE(game.App().QuitRequested());
+  game.TapKey(engine::Key::Escape);
+  EXPECT_TRUE(game.App().QuitRequested());
 }
 
 TEST_F(PracticeTest, WithMusicSwitchedOffTheListIsQuiet) {

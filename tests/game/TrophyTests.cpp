@@ -1,8 +1,8 @@
-// The trophy scene as shipped, with the kx1 book (thresholds 15, 30, 50 and
-// 75): each review's best score and badge tiers and every achievement, read
-// from a fresh, a halfway and a finished record, from records that lack
-// entries and from settings that lack a threshold; and the way in from the
-// map and back.
+// The trophy scene as shipped, with the kx1 book (its thresholds set here to
+// 15, 30, 50 and 75, so the cases read plainly whatever the book ships): each
+// review's best score and badge tiers and every achievement, read from a
+// fresh, a halfway and a finished record, from records that lack entries and
+// from settings that lack a threshold; and the way in from the map and back.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -52,6 +52,11 @@ class TrophyTest : public ::testing::Test {
     ASSERT_TRUE(game.WaitForScene("Intro"));
     ASSERT_TRUE(SceneChangeDone());
     ASSERT_NE(Record(), nullptr);
+    auto& settings = GameManager::Instance()->settings;
+    settings[std::string(GameManager::REVIEW_SCORE_TIER1)] = SettingValue::Integer(15);
+    settings[std::string(GameManager::REVIEW_SCORE_TIER2)] = SettingValue::Integer(30);
+    settings[std::string(GameManager::REVIEW_SCORE_TIER3)] = SettingValue::Integer(50);
+    settings[std::string(GameManager::REVIEW_SCORE_TIER4)] = SettingValue::Integer(75);
   }
 
   static UserData* Record() {
@@ -276,13 +281,13 @@ TEST_F(TrophyTest, TheMapsTrophyButtonOpensTheSceneAndBackReturns) {
   ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   ASSERT_TRUE(SceneChangeDone());
 
-  // The device's back key leads to the map too, and never quits from here.
+  // The device's back key leaves the game from here, as from the map.
   ASSERT_TRUE(game.Tap("Canvas/Hud/TrophyButton"));
   ASSERT_TRUE(game.WaitForScene("Trophy"));
   ASSERT_TRUE(SceneChangeDone());
-  game.TapKey(engine::Key::Escape);
-  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   EXPECT_FALSE(game.App().QuitRequested());
+  game.TapKey(engine::Key::Escape);
+  EXPECT_TRUE(game.App().QuitRequested());
 }
 
 // ---------------------------------------------------------------- pictures

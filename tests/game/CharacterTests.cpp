@@ -290,15 +290,22 @@ TEST_F(RobotTest, ALaterRequestReplacesTheNameNotYetReported) {
   EXPECT_EQ(Names(), std::vector<std::string>{"wrong"});
   reports.clear();
 
-  // Asked while the smile runs: the smile's end carries the later name, and
-  // the grimace that follows ends with nothing recorded.
+  // Asked while the smile runs: the smile's end reports nothing, and the
+  // later name comes when the grimace that follows has ended.
   r.playAnimation("correct");
   game.Seconds(0.3);
   ASSERT_EQ(Body(r).CurrentStateName(), "smile");
   r.playAnimation("wrong");
   ASSERT_TRUE(game.WaitUntil([&] { return Body(r).CurrentStateName() == "grimace"; }, "grimace"));
   ASSERT_TRUE(Settle(r));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"wrong", ""}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "wrong"}));
+  reports.clear();
+
+  // A second end of the same movement after its report carries nothing.
+  r.playAnimation("correct");
+  ASSERT_TRUE(Settle(r));
+  r.DispatchAnimEnd("smile");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"correct", ""}));
 }
 
 TEST_F(RobotTest, TheWhistleIsReportedWhenTheWhistleEndsNotWhenTheCardHasTurned) {

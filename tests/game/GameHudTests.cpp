@@ -29,6 +29,7 @@
 #include "game/Bonus.h"
 #include "game/RoundTimer.h"
 #include "game/Score.h"
+#include "game/Speaker.h"
 #include "game/Timer.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
@@ -53,13 +54,14 @@ struct GameScene {
   std::string name;
   std::string music;
   bool review;
+  bool tapGame = false;  // robots on girders instead of answer buttons
 };
 
 const std::vector<GameScene>& AllScenes() {
   static const std::vector<GameScene> scenes = {
-      {Scenes::game1, "SingleTapGame", "music_game1", false},
+      {Scenes::game1, "SingleTapGame", "music_game1", false, true},
       {Scenes::game2, "DragAndDropGame", "music_game2", false},
-      {Scenes::game3, "DoubleTapGame", "music_game3", false},
+      {Scenes::game3, "DoubleTapGame", "music_game3", false, true},
       {Scenes::game4, "ReviewGame", "music_review_01", true},
   };
   return scenes;
@@ -122,6 +124,12 @@ std::vector<T*> AllOf(GameHarness& game) {
   return out;
 }
 
+// A tap target of the game itself: an answer button, or the speaker where
+// robots hold the answers.
+std::string AnswerTarget(const GameScene& s) {
+  return s.tapGame ? "Canvas/Speaker" : "Canvas/Answers/Answer2";
+}
+
 // Sweeps the opening wipe off the screen, as the scene opening does.
 void WipeAway(GameHarness& game) {
   game.Find(HudPath("TransitionIn"))->GetRectTransform()->SetAnchoredPosition({0, -1800});
@@ -152,10 +160,17 @@ TEST(GameHud, EverySceneHoldsTheObjectsItsControllerNames) {
     auto* pause = Part<engine::Button>(game, "Canvas/PauseButton");
     ASSERT_NE(pause, nullptr);
     EXPECT_NE(Part<engine::Image>(game, "Canvas/PauseButton")->sprite, nullptr);
-    for (const char* answer : {"Answer1", "Answer2", "Answer3"}) {
-      const std::string path = std::string("Canvas/Answers/") + answer;
-      EXPECT_NE(Part<engine::Button>(game, path), nullptr) << path;
-      EXPECT_NE(Part<engine::Image>(game, path + "/Picture"), nullptr) << path;
+    if (s.tapGame) {
+      for (int i = 0; i < 5; ++i)
+        EXPECT_NE(game.Find("Canvas/Girders/Girder" + std::to_string(i)), nullptr) << i;
+      EXPECT_NE(game.Find("Canvas/Characters"), nullptr);
+      EXPECT_NE(Part<Speaker>(game, "Canvas/Speaker"), nullptr);
+    } else {
+      for (const char* answer : {"Answer1", "Answer2", "Answer3"}) {
+        const std::string path = std::string("Canvas/Answers/") + answer;
+        EXPECT_NE(Part<engine::Button>(game, path), nullptr) << path;
+        EXPECT_NE(Part<engine::Image>(game, path + "/Picture"), nullptr) << path;
+      }
     }
 
     auto* tutorial = Part<TouchDispatcher>(game, HudPath("TutorialRenderer"));
@@ -230,9 +245,13 @@ TEST(GameHud, TapTargetsAreBigEnoughForASmallFinger) {
     SCOPED_TRACE(s.name);
     GameHarness game;
     ASSERT_TRUE(Open(game, s));
-    std::vector<std::string> targets = {"Canvas/PauseButton", "Canvas/Answers/Answer1",
-                                        "Canvas/Answers/Answer2", "Canvas/Answers/Answer3",
-                                        HudPath("TutorialRenderer")};
+    std::vector<std::string> targets = {"Canvas/PauseButton", HudPath("TutorialRenderer")};
+    if (s.tapGame) {
+      targets.push_back("Canvas/Speaker");
+    } else {
+      for (const char* answer : {"Answer1", "Answer2", "Answer3"})
+        targets.push_back(std::string("Canvas/Answers/") + answer);
+    }
     if (!s.review) targets.push_back(HudPath("BonusMeter/BonusButton"));
     std::vector<Box> boxes;
     for (const std::string& path : targets) {
@@ -297,13 +316,17 @@ TEST(GameHud, TheWipeCoversTheScreenAtTheTopAndHasSlidOffBelow) {
     // The scene opens covered, where the game places the wipe.
     EXPECT_FLOAT_EQ(wipe->GetTransform().LocalPosition().y, 1800);
     EXPECT_TRUE(BoxOf(*wipe).CoversCanvas());
-    EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
+    EXPECT_FALSE(game.Driver().TapReaches(*game.Find(AnswerTarget(s))));
     EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/PauseButton")));
 
     WipeAway(game);
+    // A new player's first game shows its tutorial then; it is not the wipe's.
+    game.Find(HudPath("DisablerOverlay"))->SetActive(false);
+    game.Find(HudPath("TutorialRenderer"))->SetActive(false);
+    game.Frames(1);
     EXPECT_FLOAT_EQ(wipe->GetTransform().LocalPosition().y, -1800);
     EXPECT_TRUE(BoxOf(*wipe).OffCanvas());
-    EXPECT_TRUE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
+    EXPECT_TRUE(game.Driver().TapReaches(*game.Find(AnswerTarget(s))));
     EXPECT_TRUE(game.Driver().TapReaches(*game.Find("Canvas/PauseButton")));
   }
 }
@@ -321,8 +344,10 @@ TEST(GameHud, TheBlockerStopsTapsAndTheTutorialAboveItPostsItsTap) {
     blocker->SetActive(true);
     game.Frames(1);
     EXPECT_TRUE(BoxOf(*blocker).CoversCanvas());
-    for (const char* path :
-         {"Canvas/PauseButton", "Canvas/Answers/Answer1", "Canvas/Answers/Answer3"})
+    std::vector<std::string> covered = {"Canvas/PauseButton", AnswerTarget(s)};
+    if (!s.tapGame)
+      covered = {"Canvas/PauseButton", "Canvas/Answers/Answer1", "Canvas/Answers/Answer3"};
+    for (const std::string& path : covered)
       EXPECT_FALSE(game.Driver().TapReaches(*game.Find(path))) << path;
 
     engine::SceneObject* tutorial = game.Find(HudPath("TutorialRenderer"));
@@ -354,6 +379,11 @@ TEST(GameHud, TheBonusButtonPostsItsTapOnceABonusIsStored) {
     auto* bonus = Part<Bonus>(game, HudPath("BonusMeter"));
     ASSERT_NE(bonus->currentUser, nullptr);
     bonus->currentUser->currentBonus = 1;
+    // A game controller shows the meter on a timed stage only, and may open
+    // with its tutorial over it.
+    bonus->Owner().SetActive(true);
+    game.Find(HudPath("DisablerOverlay"))->SetActive(false);
+    game.Find(HudPath("TutorialRenderer"))->SetActive(false);
     bonus->UpdateDisplay();
     game.Frames(1);
     EXPECT_TRUE(game.Driver().TapReaches(*game.Find(HudPath("BonusMeter/BonusButton"))));

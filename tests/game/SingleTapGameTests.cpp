@@ -21,8 +21,8 @@ using tapgame::Scenes;
 
 class SingleTapTest : public tapgame::TapGameTest<SingleTapGame> {
  protected:
-  explicit SingleTapTest(bool screen = false)
-      : TapGameTest(Scenes::game1, "SingleTapGame", 1, screen) {}
+  explicit SingleTapTest(bool screen = false, int width = 1920, int height = 1080)
+      : TapGameTest(Scenes::game1, "SingleTapGame", 1, screen, width, height) {}
 
   // A right answer: tap, smile, replacement, the next word.
   void AnswerRight() {
@@ -69,7 +69,13 @@ TEST_F(SingleTapTest, EachStageShowsItsNumberOfRobotsOnTheGirdersCardsUp) {
   }
 }
 
-TEST_F(SingleTapTest, TheGirdersComeInFromOneCanvasWidthAwayAndLandBeforeTheFirstWord) {
+// On a small window, so a width in pixels would differ from the canvas's.
+class SingleTapSmallWindow : public SingleTapTest {
+ protected:
+  SingleTapSmallWindow() : SingleTapTest(true, 1280, 720) {}
+};
+
+TEST_F(SingleTapSmallWindow, TheGirdersComeInFromOneCanvasWidthAwayAndLandBeforeTheFirstWord) {
   ASSERT_TRUE(Open(1));
   std::vector<float> destinations;
   for (const auto& g : controller->platforms)

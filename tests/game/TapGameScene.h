@@ -33,18 +33,24 @@ using game::test::GameHarness;
 using Robot = ZB_AnimatedCharacter2020;
 using Scenes = WindowManager::GameScenes;
 
-inline game::test::HarnessOptions DemoBook(bool screen) {
+inline game::test::HarnessOptions DemoBook(bool screen, int width = 1920, int height = 1080) {
   game::test::HarnessOptions options;
   options.book = "kx1";
   options.screen = screen;
+  options.screenWidth = width;
+  options.screenHeight = height;
   return options;
 }
 
 template <class Game>
 class TapGameTest : public ::testing::Test {
  protected:
-  TapGameTest(Scenes scene, std::string sceneName, int unit, bool screen = false)
-      : game(DemoBook(screen)), scene_(scene), sceneName_(std::move(sceneName)), unit_(unit) {
+  TapGameTest(Scenes scene, std::string sceneName, int unit, bool screen = false, int width = 1920,
+              int height = 1080)
+      : game(DemoBook(screen, width, height)),
+        scene_(scene),
+        sceneName_(std::move(sceneName)),
+        unit_(unit) {
     game.Boot();
     booted = game.WaitForScene("Intro");
   }

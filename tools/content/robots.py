@@ -28,7 +28,7 @@ SHOULDER = (100, 252)
 ARM_UP = 190  # degrees: the arms raised, holding the card's lower edge
 HEAD = (0, 250)
 GRIP = (0, 522)  # the card's centre
-NOTE = [(105, 315), (-105, 325)]
+NOTE = [(85, 315), (-85, 325)]
 
 
 def sprite(name):
@@ -154,7 +154,7 @@ def pose(length, rig_y=None, rig_rot=None, rig_scale=None, arm=None, head_y=None
         tracks += [
             track(n, "active", "", [(0, False), (start, True), (end, False)]),
             track(n, "localPosition", "xy",
-                  [(0, [x, y]), (start, [x, y]), (end, [x + (70 if i == 0 else -70), y + 140])]),
+                  [(0, [x, y]), (start, [x, y]), (end, [x + (25 if i == 0 else -25), y + 140])]),
             track(n, "alpha", "", [(0, 1), (start, 1), ((start + end) / 2, 1), (end, 0)]),
         ]
     return tracks

@@ -268,6 +268,33 @@ TEST_F(SingleTapTest, ACardDealtBeforeItsPictureCameGetsItWhenItComes) {
   EXPECT_EQ(holder->picObj->sprite->Name(), next->key) << "loaded by the card's key";
 }
 
+TEST_F(SingleTapTest, ACardDealtWithoutItsPictureIsLoadedByItsKeyNotItsSound) {
+  ASSERT_TRUE(Open(1));
+  // Before the deal: no picture yet, and a sound name that names no picture
+  // (as a special word's does, "grey" said as "gray").
+  ASSERT_TRUE(game.WaitUntil(
+      [&] {
+        return controller->overallCards.size() == 7 &&
+               std::all_of(controller->overallCards.begin(), controller->overallCards.end(),
+                           [](const auto& c) { return c->cardSprite != nullptr; });
+      },
+      "the deck's own loads"));
+  ASSERT_EQ(Asks(), 0u) << "dealt already";
+  for (const auto& card : controller->overallCards) {
+    card->cardSprite = nullptr;
+    card->keySoundName = card->key + "_sound";
+  }
+  ASSERT_TRUE(WaitForQuestion());
+  for (Robot* r : Robots()) {
+    SCOPED_TRACE(r->Owner().Name());
+    ASSERT_TRUE(game.WaitUntil([&] { return r->picObj->sprite != nullptr; }, "its picture"));
+    const auto held =
+        *std::find_if(controller->cardsOnScreen.begin(), controller->cardsOnScreen.end(),
+                      [&](const auto& c) { return c->characterHoldingThis.Get() == r; });
+    EXPECT_EQ(r->picObj->sprite->Name(), held->key);
+  }
+}
+
 TEST_F(SingleTapTest, StagesOneToThreeArePlayedThroughWithTheSaveFileReadBack) {
   for (int stage = 1; stage <= 3; ++stage) {
     SCOPED_TRACE("stage " + std::to_string(stage));

@@ -104,8 +104,9 @@ def template(name, body, at):
                     "picObj": {"object": f"{card_path}/Face/Picture"},
                     "animEndEventToDispatch": "OnCharacterAnimEnd",
                 }},
-                # The robot and its raised card, so a tap anywhere on either counts.
-                {"type": "BoxHitArea", "fields": {"size": [320, 700], "offset": [0, 340]}},
+                # The robot and its raised card, so a tap anywhere on either counts; no
+                # wider than the card, so two neighbours never share a point.
+                {"type": "BoxHitArea", "fields": {"size": [300, 700], "offset": [0, 340]}},
                 {"type": "TouchDispatcher", "fields": {
                     "trackTapUp": True, "touchUpEventToDispatch": "OnCharacterTap"}},
             ],

@@ -80,6 +80,8 @@ def template(name, body, at):
             part("HappyEyes", (0, 93), [renderer("RobotHappyEyes")], active=False),
             part("Grin", (0, 40), [renderer("RobotGrin")], active=False),
             part("Pucker", (0, 40), [renderer("RobotPucker")], active=False),
+            part("SadEyes", (0, 93), [renderer("RobotSadEyes")], active=False),
+            part("Frown", (0, 40), [renderer("RobotFrown")], active=False),
         ]),
         part("Grip", GRIP, children=[card]),
         part("Note1", NOTE[0], [renderer("RobotNote")], active=False),
@@ -127,7 +129,7 @@ def track(path, prop, channels, keys):
 
 
 def pose(length, rig_y=None, rig_rot=None, rig_scale=None, arm=None, head_y=None, head_rot=None,
-         grip=None, grip_rot=None, notes=None, happy=None, pucker=None):
+         grip=None, grip_rot=None, notes=None, happy=None, pucker=None, sad=None):
     """Each argument: a list of (t, value); none means the rest value all along."""
     rest = lambda v: [(0, v), (length, v)]
     tracks = [
@@ -144,6 +146,8 @@ def pose(length, rig_y=None, rig_rot=None, rig_scale=None, arm=None, head_y=None
         track("Rig/Head/HappyEyes", "active", "", happy or rest(False)),
         track("Rig/Head/Grin", "active", "", happy or rest(False)),
         track("Rig/Head/Pucker", "active", "", pucker or rest(False)),
+        track("Rig/Head/SadEyes", "active", "", sad or rest(False)),
+        track("Rig/Head/Frown", "active", "", sad or rest(False)),
     ]
     for i, (x, y) in enumerate(NOTE):
         n = f"Rig/Note{i + 1}"
@@ -189,10 +193,11 @@ BODY_CLIPS = [
         1.2,
         rig_scale=[(0, [1, 1]), (0.3, [0.97, 0.94]), (0.95, [0.97, 0.94]), (1.2, [1, 1])],
         arm=[(0, ARM_UP), (0.3, ARM_UP - 14), (0.95, ARM_UP - 14), (1.2, ARM_UP)],
-        head_y=[(0, 250), (0.3, 222), (0.95, 222), (1.2, 250)],
-        head_rot=[(0, 0), (0.3, -16), (0.6, -12), (0.95, -16), (1.2, 0)],
-        grip=[(0, 522), (0.3, 470), (0.95, 470), (1.2, 522)],
-        grip_rot=[(0, 0), (0.3, -10), (0.95, -10), (1.2, 0)])),
+        head_y=[(0, 250), (0.3, 232), (0.95, 232), (1.2, 250)],
+        head_rot=[(0, 0), (0.3, -14), (0.6, -10), (0.95, -14), (1.2, 0)],
+        grip=[(0, 522), (0.3, 514), (0.95, 514), (1.2, 522)],
+        grip_rot=[(0, 0), (0.3, -6), (0.95, -6), (1.2, 0)],
+        sad=[(0, True), (1.15, True), (1.2, False)])),
     # whistling to point out its card: it sways, holds the card high, notes float up
     clip("RobotWhistle", 1.6, pose(
         1.6,

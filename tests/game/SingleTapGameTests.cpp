@@ -149,10 +149,15 @@ TEST_F(SingleTapTest, AWrongTapGrimacesThenTheRightRobotWhistlesAndItsCardIsRepl
   EXPECT_EQ(controller->consecutiveHit, 0);
   EXPECT_EQ(card->correctTimes, 0);
   EXPECT_EQ(card->characterHoldingThis.Get(), nullptr) << "the asked card went back to the deck";
-  EXPECT_TRUE(std::find(controller->cardsOnDeck.begin(), controller->cardsOnDeck.end(), card) !=
-                  controller->cardsOnDeck.end() ||
-              controller->currentCard == card || RightRobot() == right);
+  // The whistling robot holds the deck's next card; the asked one is back on the deck.
   EXPECT_EQ(controller->cardsOnScreen.size(), 3u);
+  EXPECT_EQ(std::count_if(controller->cardsOnScreen.begin(), controller->cardsOnScreen.end(),
+                          [&](const auto& c) { return c->characterHoldingThis.Get() == right; }),
+            1);
+  EXPECT_EQ(
+      std::count(controller->cardsOnDeck.begin(), controller->cardsOnDeck.end(), card) +
+          std::count(controller->cardsOnScreen.begin(), controller->cardsOnScreen.end(), card),
+      1);
 }
 
 TEST_F(SingleTapTest, APauseAtEachStepHoldsItBackAndTheGameGoesOnAfterTheResume) {
@@ -349,6 +354,11 @@ TEST_F(SingleTapLook, ShotsOfEachStage) {
     game.Seconds(1);
     ASSERT_TRUE(
         game.Screenshot((root / ("single_stage" + std::to_string(stage) + ".png")).string()));
+    ASSERT_TRUE(TapRobot(RightRobot()));
+    game.Seconds(0.25);
+    ASSERT_TRUE(game.Screenshot(
+        (root / ("single_stage" + std::to_string(stage) + "_correct.png")).string()));
+    ASSERT_TRUE(WaitForQuestion());
     Robot* right = RightRobot();
     ASSERT_TRUE(TapRobot(WrongRobot()));
     ASSERT_TRUE(game.WaitUntil([&] { return right->charAnimator->CurrentStateName() == "whistle"; },

@@ -56,6 +56,9 @@ void ReviewEndPopup::UpdateReviewDisplay(int score, const std::string& reviewSta
 
   OpenPopup(achievements);
 
+  // Only this fill's badge may land: an earlier fill's load that comes later
+  // would show a badge the new score did not earn.
+  const std::uint64_t request = ++badgeRequest_;
   const int tier = review ? Tier(score) : 0;
   if (tier == 0) {
     HideBadge();
@@ -69,7 +72,9 @@ void ReviewEndPopup::UpdateReviewDisplay(int score, const std::string& reviewSta
     return;
   }
   badgeName_ = name;
-  assets->LoadSpriteFromCommon(*this, name, [this](SpritePtr spr) { OnSpriteLoad(spr); });
+  assets->LoadSpriteFromCommon(*this, name, [this, request](SpritePtr spr) {
+    if (request == badgeRequest_) OnSpriteLoad(spr);
+  });
 }
 
 void ReviewEndPopup::OnSpriteLoad(SpritePtr spr) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,5 +41,6 @@ class ReviewEndPopup : public GameEndPopup {
   void HideBadge();
 
   std::string badgeName_;
+  std::uint64_t badgeRequest_ = 0;  // the fill whose badge load may show
   std::array<bool, 4> warnedThreshold_{};
 };

@@ -4,6 +4,7 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 
 namespace engine {
 
@@ -79,10 +80,15 @@ bool ResolveObject(const FieldValue& v, const AssignContext& ctx, SceneObject*& 
   return true;
 }
 
-Component* FirstComponentOf(SceneObject& object, const std::type_info&,
+Component* FirstComponentOf(SceneObject& object, const std::type_info& type,
                             bool (*matches)(Component*)) {
-  for (const auto& c : object.Components())
+  // A field that takes any component (a button's click target) names the
+  // object's script: its transform, always first, has no operations to call.
+  const bool anyComponent = type == typeid(Component);
+  for (const auto& c : object.Components()) {
+    if (anyComponent && dynamic_cast<const Transform*>(c.get())) continue;
     if (matches(c.get())) return c.get();
+  }
   return nullptr;
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -51,6 +53,60 @@ void AddTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
     AddTriangle(a, b, m, out, depth + 1);
     AddTriangle(m, b, c, out, depth + 1);
   }
+}
+
+bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+
+// A quad as the draw lists write it, two triangles (a, b, c) and (a, c, d),
+// that is an upright rectangle on screen and in the texture, in one colour:
+// its screen rectangle, its texel rectangle and whether the texture is
+// mirrored. False for anything else (turned quads, loose triangles).
+bool UprightQuad(const std::vector<SDL_Vertex>& v, const int* idx, const SDL_Texture* texture,
+                 SDL_FRect& dst, SDL_Rect& src, int& flip) {
+  if (idx[3] != idx[0] || idx[4] != idx[2]) return false;
+  const SDL_Vertex* q[4] = {
+      &v[static_cast<std::size_t>(idx[0])], &v[static_cast<std::size_t>(idx[1])],
+      &v[static_cast<std::size_t>(idx[2])], &v[static_cast<std::size_t>(idx[5])]};
+  float minX = q[0]->position.x, maxX = minX, minY = q[0]->position.y, maxY = minY;
+  for (const SDL_Vertex* p : q) {
+    if (p->color.r != q[0]->color.r || p->color.g != q[0]->color.g || p->color.b != q[0]->color.b ||
+        p->color.a != q[0]->color.a)
+      return false;
+    minX = std::min(minX, p->position.x), maxX = std::max(maxX, p->position.x);
+    minY = std::min(minY, p->position.y), maxY = std::max(maxY, p->position.y);
+  }
+  if (maxX - minX < 1e-3f || maxY - minY < 1e-3f) return false;
+  // Every corner on a corner of the box, u following x alone and v following y alone.
+  float uAtMinX = 0, uAtMaxX = 0, vAtMinY = 0, vAtMaxY = 0;
+  bool seen[4] = {};
+  for (const SDL_Vertex* p : q) {
+    const bool left = Near(p->position.x, minX), right = Near(p->position.x, maxX);
+    const bool top = Near(p->position.y, minY), bottom = Near(p->position.y, maxY);
+    if (left == right || top == bottom) return false;
+    seen[(left ? 0 : 1) + (top ? 0 : 2)] = true;
+    (left ? uAtMinX : uAtMaxX) = p->tex_coord.x;
+    (top ? vAtMinY : vAtMaxY) = p->tex_coord.y;
+  }
+  if (!(seen[0] && seen[1] && seen[2] && seen[3])) return false;
+  for (const SDL_Vertex* p : q) {
+    const float u = Near(p->position.x, minX) ? uAtMinX : uAtMaxX;
+    const float w = Near(p->position.y, minY) ? vAtMinY : vAtMaxY;
+    if (!Near(p->tex_coord.x, u) || !Near(p->tex_coord.y, w)) return false;
+  }
+  int tw = 1, th = 1;
+  if (SDL_QueryTexture(const_cast<SDL_Texture*>(texture), nullptr, nullptr, &tw, &th) != 0)
+    return false;
+  const float u0 = std::min(uAtMinX, uAtMaxX), u1 = std::max(uAtMinX, uAtMaxX);
+  const float v0 = std::min(vAtMinY, vAtMaxY), v1 = std::max(vAtMinY, vAtMaxY);
+  if (u0 < -1e-3f || v0 < -1e-3f || u1 > 1.001f || v1 > 1.001f) return false;
+  src.x = static_cast<int>(std::lround(u0 * tw));
+  src.y = static_cast<int>(std::lround(v0 * th));
+  src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
+  src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
+  dst = {minX, minY, maxX - minX, maxY - minY};
+  flip =
+      (uAtMinX > uAtMaxX ? SDL_FLIP_HORIZONTAL : 0) | (vAtMinY > vAtMaxY ? SDL_FLIP_VERTICAL : 0);
+  return true;
 }
 }  // namespace
 
@@ -122,25 +178,52 @@ void SdlRenderDevice::Draw(const DrawList& list) {
       SDL_RenderSetClipRect(renderer_, nullptr);
     }
     SDL_Texture* tex = Upload(cmd.texture ? cmd.texture : white_);
-    if (!cmd.texture) {
-      SDL_RenderGeometry(renderer_, tex, converted.data(), static_cast<int>(converted.size()),
-                         indices_.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount));
-      continue;
+    const int* first = indices_.data() + cmd.firstIndex;
+    // Upright rectangles are copied, not filled as triangles: the software
+    // renderer's triangle filler reads past the end of large textures (a
+    // full-screen picture), which shows other pictures' pixels or crashes.
+    bool copied = tex && cmd.indexCount % 6 == 0;
+    std::vector<std::pair<SDL_FRect, std::pair<SDL_Rect, int>>> rects;
+    for (std::uint32_t i = 0; copied && i < cmd.indexCount; i += 6) {
+      SDL_FRect dst{};
+      SDL_Rect src{};
+      int flip = 0;
+      copied = UprightQuad(converted, first + i, tex, dst, src, flip);
+      if (copied) rects.push_back({dst, {src, flip}});
     }
-    pieces_.clear();
-    const std::size_t first = cmd.firstIndex, end = first + cmd.indexCount;
-    for (std::size_t i = first; i + 3 <= end && i + 3 <= indices_.size(); i += 3) {
-      const auto at = [&](std::size_t k) -> const SDL_Vertex* {
-        const int index = indices_[k];
-        return index >= 0 && static_cast<std::size_t>(index) < converted.size() ? &converted[index]
-                                                                                : nullptr;
-      };
-      const SDL_Vertex *a = at(i), *b = at(i + 1), *c = at(i + 2);
-      if (a && b && c) AddTriangle(*a, *b, *c, pieces_);
+    if (copied) {
+      for (std::uint32_t i = 0; i < cmd.indexCount; i += 6) {
+        const SDL_Color c = converted[static_cast<std::size_t>(first[i])].color;
+        const auto& [dst, srcFlip] = rects[i / 6];
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_RenderCopyExF(renderer_, tex, &srcFlip.first, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(srcFlip.second));
+      }
+      SDL_SetTextureColorMod(tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex, 255);
+    } else {
+      if (!cmd.texture) {
+        SDL_RenderGeometry(renderer_, tex, converted.data(), static_cast<int>(converted.size()),
+                           indices_.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount));
+        continue;
+      }
+      pieces_.clear();
+      const std::size_t begin = cmd.firstIndex, end = begin + cmd.indexCount;
+      for (std::size_t i = begin; i + 3 <= end && i + 3 <= indices_.size(); i += 3) {
+        const auto at = [&](std::size_t k) -> const SDL_Vertex* {
+          const int index = indices_[k];
+          return index >= 0 && static_cast<std::size_t>(index) < converted.size()
+                     ? &converted[index]
+                     : nullptr;
+        };
+        const SDL_Vertex *a = at(i), *b = at(i + 1), *c = at(i + 2);
+        if (a && b && c) AddTriangle(*a, *b, *c, pieces_);
+      }
+      if (!pieces_.empty())
+        SDL_RenderGeometry(renderer_, tex, pieces_.data(), static_cast<int>(pieces_.size()),
+                           nullptr, 0);
     }
-    if (!pieces_.empty())
-      SDL_RenderGeometry(renderer_, tex, pieces_.data(), static_cast<int>(pieces_.size()), nullptr,
-                         0);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   DropUnused();

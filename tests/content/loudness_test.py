@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The built sounds sit in one band of loudness: every spoken word and effect
 peaks near but below full scale at about the same loudness, and music plays
-quieter under them. Measures the bundles the build made.
+quieter under them. Measures the bundles the build made, for every demo book.
 
 usage: loudness_test.py <StreamingAssets folder>"""
 
@@ -24,6 +24,8 @@ EFFECT_BAND = 4.0  # dB around the words' median
 EFFECT_PEAK = (-14.0, -0.3)
 MUSIC_BELOW = (5.0, 14.0)  # dB under the words' median loudness
 MUSIC_PEAK = -3.0
+# The demo books and the fewest words each course has.
+BOOKS = {"kx1": 50, "rv1": 40, "rv2": 40}
 
 
 def sounds(bundle, prefix=""):
@@ -41,22 +43,28 @@ def sounds(bundle, prefix=""):
 class LoudnessTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.words = sounds(ASSETS / "kx1")
-        cls.median = statistics.median(l for _, l in cls.words.values()) if cls.words else None
+        cls.books = {book: sounds(ASSETS / book) for book in BOOKS}
+        # One loudness for the whole game: a child moving on to the next book
+        # does not turn the volume up.
+        every = [l for words in cls.books.values() for _, l in words.values()]
+        cls.median = statistics.median(every) if every else None
 
     def test_every_word_of_the_book_has_its_sound(self):
-        level = zipfile.ZipFile(ASSETS / "kx1").read("zbLevel.txt").decode()
-        keys = {k for line in level.split("\r\n")[1:] for k in line.split(",")[-1].split(";")}
-        self.assertGreaterEqual(len(keys), 50)
-        self.assertEqual(sorted(keys - set(self.words)), [])
+        for book, fewest in BOOKS.items():
+            with self.subTest(book):
+                level = zipfile.ZipFile(ASSETS / book).read("zbLevel.txt").decode()
+                keys = {k for line in level.split("\r\n")[1:] for k in line.split(",")[-1].split(";")}
+                self.assertGreaterEqual(len(keys), fewest)
+                self.assertEqual(sorted(keys - set(self.books[book])), [])
 
     def test_words_peak_below_full_scale_at_one_loudness(self):
-        self.assertTrue(self.words, "no words in kx1")
-        for name, (peak, loudness) in sorted(self.words.items()):
-            with self.subTest(name):
-                self.assertTrue(WORD_PEAK[0] <= peak <= WORD_PEAK[1], f"peak {peak:.1f} dBFS")
-                self.assertLessEqual(abs(loudness - self.median), WORD_SPREAD,
-                                     f"{loudness:.1f} dB against the median {self.median:.1f}")
+        for book, words in self.books.items():
+            self.assertTrue(words, f"no words in {book}")
+            for name, (peak, loudness) in sorted(words.items()):
+                with self.subTest(f"{book}/{name}"):
+                    self.assertTrue(WORD_PEAK[0] <= peak <= WORD_PEAK[1], f"peak {peak:.1f} dBFS")
+                    self.assertLessEqual(abs(loudness - self.median), WORD_SPREAD,
+                                         f"{loudness:.1f} dB against the median {self.median:.1f}")
 
     def test_effects_sit_with_the_words_and_music_under_them(self):
         common = sounds(ASSETS / "commonassets")

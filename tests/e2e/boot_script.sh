@@ -67,9 +67,9 @@ if state["scene"] != "Intro":
 if state["transitionRunning"]:
     problems.append("the scene change is still running")
 paths = {o["path"]: o for o in state["objects"]}
-title = paths.get("Canvas/Title")
-if not title or not title["rect"] or not title["tapReaches"]:
-    problems.append("Canvas/Title is not shown and tappable: %r" % title)
+button = paths.get("Canvas/EnterButton")
+if not button or not button["rect"] or not button["tapReaches"]:
+    problems.append("Canvas/EnterButton is not shown and tappable: %r" % button)
 if state["interaction"] != {"gameInteractionEnabled": True, "gameUIInteractionEnabled": True,
                             "gamePopupInteractionEnabled": False}:
     problems.append("the interaction flags are %r" % state["interaction"])

@@ -20,6 +20,7 @@
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFileReader.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 namespace probe {
@@ -157,6 +158,24 @@ TEST_F(SceneFileFixture, BuildsObjectsWithEveryKindOfField) {
   // Every asset is listed once, so it can be loaded before building.
   ASSERT_EQ(description.assets.size(), 1u);
   EXPECT_EQ(description.assets[0].name, "gear");
+}
+
+// A button's click target takes any component: on an object with a script it
+// is the script, never the transform every object has first.
+TEST_F(SceneFileFixture, AButtonsClickTargetIsTheObjectsScriptNotItsTransform) {
+  registry.Register<engine::Button>();
+  for (const char* placement : {"transform", "rect"}) {
+    SCOPED_TRACE(placement);
+    auto roots = Load(std::string(R"({"format":2,"kind":"scene","objects":[
+        {"name":"Target",")") +
+                      placement + R"(":{},"components":[{"type":"Probe"}]},
+        {"name":"Press","rect":{},"components":[{"type":"Button","fields":{
+          "clickTarget":{"object":"Target"},"clickOperation":"Go"}}]}]})");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    auto* button = roots[1]->GetComponent<engine::Button>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->clickTarget.Get(), roots[0]->GetComponent<Probe>());
+  }
 }
 
 TEST_F(SceneFileFixture, AllRootsJoinTheSceneBeforeAnyIsCreated) {

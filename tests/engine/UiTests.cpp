@@ -942,5 +942,68 @@ TEST_F(UiRenderTest, DrawsImageBarAndTextIntoTheLetterboxedPicture) {
   EXPECT_EQ(Render(), first) << "two renders of the same canvas differ";
 }
 
+// A full-screen picture (the intro's wall, an overlay) drawn as two
+// triangles in the order a canvas image writes them: the software
+// renderer's triangle filler read past the end of such large textures,
+// showing other pictures' pixels or crashing, so upright quads are copied.
+TEST(SdlRenderDeviceTest, AFullScreenPictureShowsItsOwnPixelsUprightOrMirrored) {
+  constexpr int kW = 1920, kH = 1080;
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(surface);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(renderer) << SDL_GetError();
+  // Left half green, right half blue, a red top row.
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kW) * kH * 4);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kW + x) * 4];
+      p[0] = y < 8 ? 255 : 0;
+      p[1] = y >= 8 && x < kW / 2 ? 255 : 0;
+      p[2] = y >= 8 && x >= kW / 2 ? 255 : 0;
+      p[3] = 255;
+    }
+  const auto texture = Texture::FromPixels(kW, kH, rgba, "wall");
+  ASSERT_TRUE(texture);
+  struct Case {
+    const char* name;
+    bool mirrored;
+  };
+  for (const Case& c : {Case{"upright", false}, Case{"mirrored", true}}) {
+    const float u0 = c.mirrored ? 1.0f : 0.0f, u1 = 1.0f - u0;
+    const std::vector<DrawVertex> corners = {{{0, kH}, {u0, 1}, Color::White()},
+                                             {{0, 0}, {u0, 0}, Color::White()},
+                                             {{kW, 0}, {u1, 0}, Color::White()},
+                                             {{kW, kH}, {u1, 1}, Color::White()}};
+    DrawList list;
+    list.AddTriangles(texture, corners, {0, 1, 2, 0, 2, 3});
+    std::vector<std::uint8_t> shown;
+    int w = 0, h = 0;
+    {
+      SdlRenderDevice device(renderer);
+      device.Clear(Color::Black());
+      device.Draw(list);
+      ASSERT_TRUE(device.ReadPixels(shown, w, h));
+    }
+    ASSERT_EQ(w, kW);
+    auto at = [&](int x, int y) {
+      const std::uint8_t* p = &shown[(static_cast<std::size_t>(y) * kW + x) * 4];
+      return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const std::vector<int> green = {0, 255, 0}, blue = {0, 0, 255}, red = {255, 0, 0};
+    for (int y : {20, kH / 2, kH - 1}) {
+      EXPECT_EQ(at(10, y), c.mirrored ? blue : green) << c.name << " y " << y;
+      EXPECT_EQ(at(kW / 2 - 10, y), c.mirrored ? blue : green) << c.name << " y " << y;
+      EXPECT_EQ(at(kW / 2 + 10, y), c.mirrored ? green : blue) << c.name << " y " << y;
+      EXPECT_EQ(at(kW - 1, y), c.mirrored ? green : blue) << c.name << " y " << y;
+    }
+    EXPECT_EQ(at(kW / 3, 2), red) << c.name << ": the picture's top row stays on top";
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  SDL_Quit();
+}
+
 }  // namespace
 }  // namespace engine

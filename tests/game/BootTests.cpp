@@ -1,6 +1,6 @@
 // The shipped boot, headless, with the fixture book, played by the harness:
 // the boot scene from the built-in resources, the chain's lines in order,
-// the first scene, and the save file written when the first scene starts.
+// the first scene, and the save file written when its play button is pressed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +17,8 @@
 #include "engine/app/Platform.h"
 #include "engine/assets/Bundle.h"
 #include "engine/base/CaptureLogSink.h"
+#include "engine/object/RectTransform.h"
+#include "engine/object/Scene.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/FallbackScreen.h"
 #include "engine/scene/SceneManager.h"
@@ -116,8 +118,6 @@ TEST(ShippedBoot, BootsTheFixtureBookToTheFirstSceneAndSaves) {
   for (const auto& m : game.LogLines())
     if (std::find(chain.begin(), chain.end(), m) != chain.end()) seen.push_back(m);
   EXPECT_EQ(seen, chain);
-  EXPECT_TRUE(
-      std::filesystem::exists(std::filesystem::path(game.DataFolder()) / "pk_fixtureuserdata.dat"));
   // The loading screen came through the scene change and is hidden again.
   engine::SceneObject* loading = game.App().GetWorld().PersistentScene().Find("LoadingScreen");
   ASSERT_NE(loading, nullptr);
@@ -133,10 +133,18 @@ TEST(ShippedBoot, BootsTheFixtureBookToTheFirstSceneAndSaves) {
   EXPECT_EQ(state["selection"]["selectedUnit"], 1);
   EXPECT_EQ(state["player"]["bookId"], "fixture");
   EXPECT_EQ(state["player"]["completedUnits"], nlohmann::json::array({0, 0, 0, 0, 0, 0}));
-  bool titleShown = false;
-  for (const auto& o : state["objects"])
-    titleShown = titleShown || (o["path"] == "Canvas/Title" && o["rect"].is_object());
-  EXPECT_TRUE(titleShown) << state["objects"].dump();
+  // The intro's play button comes, and its press saves the new player.
+  ASSERT_TRUE(game.WaitForObject("Canvas/EnterButton"));
+  const nlohmann::json waiting = game.State();
+  bool buttonShown = false;
+  for (const auto& o : waiting["objects"])
+    buttonShown = buttonShown || (o["path"] == "Canvas/EnterButton" && o["rect"].is_object());
+  EXPECT_TRUE(buttonShown) << waiting["objects"].dump();
+  const auto saveFile = std::filesystem::path(game.DataFolder()) / "pk_fixtureuserdata.dat";
+  EXPECT_FALSE(std::filesystem::exists(saveFile));
+  ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
+  ASSERT_TRUE(game.WaitForLog("Userdata saved in"));
+  EXPECT_TRUE(std::filesystem::exists(saveFile));
 }
 
 // Broken content stops the boot with a message on screen and in the log
@@ -286,6 +294,19 @@ TEST(BootStops, BrokenBuiltInResourcesShowTheMessageNotABlackWindow) {
     game.Boot();
     ASSERT_TRUE(game.WaitForScene(c.scene)) << c.name;
     game.Seconds(1);
+    if (c.scene == "Intro") {
+      // The intro shows pictures and no letters; a word put on its canvas
+      // shows that the running game still writes, in the built-in letters.
+      engine::SceneObject* canvas = game.Find("Canvas");
+      ASSERT_NE(canvas, nullptr) << c.name;
+      engine::SceneObject& word =
+          game.App().GetWorld().ActiveScene()->CreateObject("Word", canvas, true);
+      word.GetRectTransform()->sizeDelta = {1400, 300};
+      auto& text = word.AddComponent<engine::Text>();
+      text.text = "WordWorks";
+      text.fontSize = 160;
+      text.alignment = engine::Alignment::MiddleCenter;
+    }
 
     const bool stopped = c.scene == engine::FallbackScreen::kSceneName;
     EXPECT_EQ(game.App().StoppedOnError(), stopped) << c.name;
@@ -339,7 +360,8 @@ TEST(BootStops, AnUnknownBookListsTheInstalledOnes) {
   game.Seconds(2);
   const std::string shown = Shown(game, "BootCanvas/Message");
   EXPECT_NE(shown.find("no book \"kx9\" is installed"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("The installed books are: fixture, kx1."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("The installed books are: fixture, kx1, rv1, rv2."), std::string::npos)
+      << shown;
   EXPECT_EQ(shown.find("reinstall"), std::string::npos) << shown;
   EXPECT_TRUE(game.App().StoppedOnError());
 }

@@ -207,7 +207,7 @@ TEST_F(DoubleTapTest, ReplayOpensTheGameAgain) {
   ASSERT_TRUE(Pause());
   game.Seconds(1);
   const std::size_t opened = Opened();
-  ASSERT_TRUE(game.Tap("Canvas/PausePopup/ReplayButton"));
+  ASSERT_TRUE(game.Tap("PauseCanvas/PausePopup/ReplayButton"));
   ASSERT_TRUE(Attach(opened));
   ASSERT_TRUE(WaitForQuestion());
   EXPECT_EQ(controller->score, 0);

@@ -459,6 +459,17 @@ INSTANTIATE_TEST_SUITE_P(Tiers, BadgeTiers,
                                            TierCase{400, "badge_2_4"}),
                          [](const auto& info) { return std::to_string(info.param.score); });
 
+// A second fill before the first one's badge has loaded: the badge is the
+// second score's, none for no points, whichever load lands last.
+TEST_F(ReviewEndPopupTest, ASecondFillBeforeTheBadgeLoadsShowsItsOwnBadge) {
+  for (const TierCase& c : {TierCase{0, ""}, TierCase{10, "badge_2_1"}}) {
+    SCOPED_TRACE(c.score);
+    ASSERT_TRUE(Open(40, "Review 2"));
+    popup->UpdateReviewDisplay(c.score, "Review 2", {});
+    EXPECT_EQ(Badge(), c.badge);
+  }
+}
+
 TEST_F(ReviewEndPopupTest, TheFinalReviewHasItsOwnBadges) {
   ASSERT_TRUE(Open(40, "Final review"));
   EXPECT_EQ(Badge(), "badge_4_4");

@@ -11,6 +11,7 @@
 
 #include "core/AudioManager.h"
 #include "core/CameraFitScreen.h"
+#include "core/GameManager.h"
 #include "core/TouchDispatcher.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
@@ -26,11 +27,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSpace.h"
+#include "game/BaseGame.h"
 #include "game/Bonus.h"
 #include "game/RoundTimer.h"
 #include "game/Score.h"
 #include "game/Speaker.h"
 #include "game/Timer.h"
+#include "progress/UserDataManager.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
@@ -93,14 +96,26 @@ Box BoxOf(const engine::SceneObject& object) {
   return box;
 }
 
-// Boots, waits for the intro and changes to the scene as the map does.
-::testing::AssertionResult Open(GameHarness& game, const GameScene& scene) {
+// Boots, waits for the intro and changes to the scene as the map does: the
+// fixture course's unit of that game (units 1 to 3, the review 4) at `stage`,
+// its tutorials seen so none stands in the way.
+::testing::AssertionResult Open(GameHarness& game, const GameScene& scene, int stage = 1) {
   game.Boot();
   if (auto r = game.WaitForScene("Intro"); !r) return r;
   if (auto r = game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); },
                               "the end of the boot's scene change");
       !r)
     return r;
+  GameManager& state = *GameManager::Instance();
+  const int type = static_cast<int>(scene.number) - static_cast<int>(Scenes::game1) + 1;
+  state.selectedUnit = type;
+  state.currentUnitType = type;
+  state.selectedDifficulty = stage;
+  state.isReloading = false;
+  UserDataManager* users = UserDataManager::Instance();
+  if (!users || !users->currentUser) return ::testing::AssertionFailure() << "no player record";
+  std::fill(users->currentUser->tutorialStatus->begin(), users->currentUser->tutorialStatus->end(),
+            1);
   WindowManager::ChangeScene(scene.number);
   if (auto r = game.WaitForScene(scene.name); !r) return r;
   return game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); },
@@ -124,10 +139,21 @@ std::vector<T*> AllOf(GameHarness& game) {
   return out;
 }
 
+// Waits for the scene's game to run: the wipe has swept off and the answers show.
+::testing::AssertionResult WaitForPlay(GameHarness& game) {
+  return game.WaitUntil(
+      [&] {
+        const engine::SceneObject* controller = game.Find("Controller");
+        const BaseGame* g = controller ? controller->GetComponent<BaseGame>() : nullptr;
+        return g && g->gameIsRunning;
+      },
+      "the game to run");
+}
+
 // A tap target of the game itself: an answer button, or the speaker where
 // robots hold the answers.
 std::string AnswerTarget(const GameScene& s) {
-  return s.tapGame ? "Canvas/Speaker" : "Canvas/Answers/Answer2";
+  return s.tapGame ? "Canvas/SpeakerButton" : "Canvas/Answers/Answer2";
 }
 
 // Sweeps the opening wipe off the screen, as the scene opening does.
@@ -141,7 +167,10 @@ TEST(GameHud, EverySceneHoldsTheObjectsItsControllerNames) {
     SCOPED_TRACE(s.name);
     GameHarness game;
     ASSERT_TRUE(Open(game, s));
-    EXPECT_TRUE(game.LogLines(engine::LogLevel::Error).empty());
+    // The fixture book has no pictures, so only the intro before may complain.
+    for (const std::string& e : game.LogLines(engine::LogLevel::Error))
+      if (e.find("P_Arm_01") == std::string::npos && e.find("logo") == std::string::npos)
+        ADD_FAILURE() << e;
 
     engine::SceneObject* camera = game.Find("Main Camera");
     ASSERT_NE(camera, nullptr);
@@ -164,7 +193,7 @@ TEST(GameHud, EverySceneHoldsTheObjectsItsControllerNames) {
       for (int i = 0; i < 5; ++i)
         EXPECT_NE(game.Find("Canvas/Girders/Girder" + std::to_string(i)), nullptr) << i;
       EXPECT_NE(game.Find("Canvas/Characters"), nullptr);
-      EXPECT_NE(Part<Speaker>(game, "Canvas/Speaker"), nullptr);
+      EXPECT_NE(Part<Speaker>(game, "Canvas/SpeakerButton"), nullptr);
     } else {
       for (const char* answer : {"Answer1", "Answer2", "Answer3"}) {
         const std::string path = std::string("Canvas/Answers/") + answer;
@@ -245,10 +274,9 @@ TEST(GameHud, TapTargetsAreBigEnoughForASmallFinger) {
     SCOPED_TRACE(s.name);
     GameHarness game;
     ASSERT_TRUE(Open(game, s));
-    std::vector<std::string> targets = {"Canvas/PauseButton", HudPath("TutorialRenderer")};
-    if (s.tapGame) {
-      targets.push_back("Canvas/Speaker");
-    } else {
+    std::vector<std::string> targets = {"Canvas/PauseButton", "Canvas/SpeakerButton",
+                                        HudPath("TutorialRenderer")};
+    if (!s.tapGame) {
       for (const char* answer : {"Answer1", "Answer2", "Answer3"})
         targets.push_back(std::string("Canvas/Answers/") + answer);
     }
@@ -319,11 +347,7 @@ TEST(GameHud, TheWipeCoversTheScreenAtTheTopAndHasSlidOffBelow) {
     EXPECT_FALSE(game.Driver().TapReaches(*game.Find(AnswerTarget(s))));
     EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/PauseButton")));
 
-    WipeAway(game);
-    // A new player's first game shows its tutorial then; it is not the wipe's.
-    game.Find(HudPath("DisablerOverlay"))->SetActive(false);
-    game.Find(HudPath("TutorialRenderer"))->SetActive(false);
-    game.Frames(1);
+    ASSERT_TRUE(WaitForPlay(game));
     EXPECT_FLOAT_EQ(wipe->GetTransform().LocalPosition().y, -1800);
     EXPECT_TRUE(BoxOf(*wipe).OffCanvas());
     EXPECT_TRUE(game.Driver().TapReaches(*game.Find(AnswerTarget(s))));
@@ -372,18 +396,14 @@ TEST(GameHud, TheBonusButtonPostsItsTapOnceABonusIsStored) {
     if (s.review) continue;
     SCOPED_TRACE(s.name);
     GameHarness game;
-    ASSERT_TRUE(Open(game, s));
-    WipeAway(game);
+    // The bonus meter shows from stage 2.
+    ASSERT_TRUE(Open(game, s, 2));
+    ASSERT_TRUE(WaitForPlay(game));
     auto& counter = game.Find("Controller")->AddComponent<HeardCounter>();
     counter.Listen("OnBonusTap");
     auto* bonus = Part<Bonus>(game, HudPath("BonusMeter"));
     ASSERT_NE(bonus->currentUser, nullptr);
     bonus->currentUser->currentBonus = 1;
-    // A game controller shows the meter on a timed stage only, and may open
-    // with its tutorial over it.
-    bonus->Owner().SetActive(true);
-    game.Find(HudPath("DisablerOverlay"))->SetActive(false);
-    game.Find(HudPath("TutorialRenderer"))->SetActive(false);
     bonus->UpdateDisplay();
     game.Frames(1);
     EXPECT_TRUE(game.Driver().TapReaches(*game.Find(HudPath("BonusMeter/BonusButton"))));
@@ -400,8 +420,9 @@ TEST(GameHud, PicturesOfEveryPartAsTheGameShowsThem) {
   for (const GameScene& s : AllScenes()) {
     SCOPED_TRACE(s.name);
     GameHarness game;
-    ASSERT_TRUE(Open(game, s));
-    WipeAway(game);
+    // At stage 2, once the game has set its parts up, so each part shows.
+    ASSERT_TRUE(Open(game, s, 2));
+    ASSERT_TRUE(WaitForPlay(game));
     auto shot = [&](const std::string& what) {
       const auto file = folder / (s.name + "-" + what + ".png");
       EXPECT_TRUE(game.Screenshot(file.string())) << file;

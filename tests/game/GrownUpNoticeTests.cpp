@@ -48,10 +48,11 @@ struct GrownUpNoticeTest : ::testing::Test {
 
   fs::path SaveFile() const { return fs::path(game.DataFolder()) / "pk_fixtureuserdata.dat"; }
 
-  // Boots to the first scene, whose start saves the record.
+  // Boots to the first scene and saves the record there, as its play button does.
   void BootToIntro() {
     game.Boot();
     ASSERT_TRUE(game.WaitForScene("Intro"));
+    UserDataManager::SaveUserData();
     ASSERT_TRUE(game.WaitForLog("Saving userdata failed"));
     game.Frames(2);
   }
@@ -132,6 +133,7 @@ TEST_F(GrownUpNoticeTest, ARecordFromAnOlderBookIsFittedBeforeTheFirstScene) {
   WriteFile(SaveFile(), original);
   game.Boot();
   ASSERT_TRUE(game.WaitForScene("Intro"));
+  ASSERT_TRUE(UserDataManager::SaveUserData());
   ASSERT_TRUE(game.WaitForLog("Userdata saved in"));
   EXPECT_TRUE(
       game.LogContains("Userdata brought into the book's range: currentUnit 2147483647 -> 7"));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -243,22 +244,23 @@ TEST_F(CodePopupTest, SoundOffThenResumeWritesTheSwitchToTheSaveFile) {
 
 TEST_F(CodePopupTest, EachButtonPostsItsNotificationOnceWithItsData) {
   struct Case {
-    void (PausePopup::*tap)();
+    std::function<void(PausePopup&)> tap;
     const char* name;
     std::optional<engine::NotificationData> data;
     bool closes;
   };
   const Case cases[] = {
-      {&PausePopup::Resume, "OnResumeGame", std::nullopt, true},
-      {&PausePopup::Reload, "OnReplayGame", std::nullopt, false},
-      {&PausePopup::BackToMap, "OnBackToMap", engine::NotificationData{{"name", "none"}}, true},
+      {[](PausePopup& p) { p.Resume(); }, "OnResumeGame", std::nullopt, true},
+      {[](PausePopup& p) { p.Reload(); }, "OnReplayGame", std::nullopt, false},
+      {[](PausePopup& p) { p.BackToMap(); }, "OnBackToMap",
+       engine::NotificationData{{"name", "none"}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     listener->heard.clear();
     Open(*popup);
     game.Seconds(0.6);
-    (popup->*c.tap)();
+    c.tap(*popup);
     ASSERT_EQ(listener->heard.size(), 1u);
     EXPECT_EQ(listener->heard[0].name, c.name);
     EXPECT_EQ(listener->heard[0].data, c.data);
@@ -298,16 +300,19 @@ TEST_F(CodePopupTest, ButtonsWaitForThePopupFlag) {
 }
 
 TEST_F(CodePopupTest, AClosingButtonActsOnceAndTheSwitchesKeepWorking) {
+  const auto resume = [](PausePopup& p) { p.Resume(); };
+  const auto map = [](PausePopup& p) { p.BackToMap(); };
+  const auto replay = [](PausePopup& p) { p.Reload(); };
   struct Case {
     const char* what;
-    std::vector<void (PausePopup::*)()> taps;
+    std::vector<std::function<void(PausePopup&)>> taps;
     const char* heard;
   };
   const Case cases[] = {
-      {"Resume twice", {&PausePopup::Resume, &PausePopup::Resume}, "OnResumeGame"},
-      {"Resume then map", {&PausePopup::Resume, &PausePopup::BackToMap}, "OnResumeGame"},
-      {"map then resume", {&PausePopup::BackToMap, &PausePopup::Resume}, "OnBackToMap"},
-      {"replay then map", {&PausePopup::Reload, &PausePopup::BackToMap}, "OnReplayGame"},
+      {"Resume twice", {resume, resume}, "OnResumeGame"},
+      {"Resume then map", {resume, map}, "OnResumeGame"},
+      {"map then resume", {map, resume}, "OnBackToMap"},
+      {"replay then map", {replay, map}, "OnReplayGame"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -320,8 +325,8 @@ TEST_F(CodePopupTest, AClosingButtonActsOnceAndTheSwitchesKeepWorking) {
     popup->ToggleSound();
     popup->ToggleSound();
     EXPECT_EQ(Player().isSoundEnabled, !sound);
-    for (auto tap : c.taps) {
-      (popup->*tap)();
+    for (const auto& tap : c.taps) {
+      tap(*popup);
       game.Seconds(0.1);  // within the closing half second
     }
     ASSERT_EQ(listener->heard.size(), 1u);

@@ -220,7 +220,7 @@ TEST_F(SingleTapTest, ReplayOpensTheGameAgainStraightIn) {
   ASSERT_TRUE(Pause());
   game.Seconds(1);
   const std::size_t opened = Opened();
-  ASSERT_TRUE(game.Tap("Canvas/PausePopup/ReplayButton"));
+  ASSERT_TRUE(game.Tap("PauseCanvas/PausePopup/ReplayButton"));
   ASSERT_TRUE(game.WaitForLog("Change scene to "));
   ASSERT_TRUE(Attach(opened));
   EXPECT_FALSE(GameManager::Instance()->isReloading) << "taken by the new game";

@@ -149,7 +149,7 @@ class TapGameTest : public ::testing::Test {
   // Taps the pause button, then the popup's resume button.
   ::testing::AssertionResult Pause() { return game.Tap("Canvas/PauseButton"); }
   ::testing::AssertionResult Resume() {
-    if (auto r = game.Tap("Canvas/PausePopup/ResumeButton"); !r) return r;
+    if (auto r = game.Tap("PauseCanvas/PausePopup/ResumeButton"); !r) return r;
     return game.WaitUntil([&] { return !controller->IsPaused(); }, "the resume", 3);
   }
 

@@ -16,12 +16,14 @@ SOUNDS = "commonassets"
 
 # name, body picture, where it stands on the game canvas (its feet on a girder)
 ROBOTS = [
-    ("Pip", "RobotBody", (-470, -430)),
-    ("Bolt", "RobotBodySky", (-155, -430)),
-    ("Rosie", "RobotBodyTomato", (160, -430)),
-    ("Sprout", "RobotBodyLeaf", (475, -430)),
-    ("Buzz", "RobotBodySunny", (790, -430)),
+    ("Pip", "RobotBody", (-470, -300)),
+    ("Bolt", "RobotBodySky", (-155, -300)),
+    ("Rosie", "RobotBodyTomato", (160, -300)),
+    ("Sprout", "RobotBodyLeaf", (475, -300)),
+    ("Buzz", "RobotBodySunny", (790, -300)),
 ]
+
+SCALE = 0.9
 
 # The rest pose, in the robot's own units (its feet at the origin, y up).
 SHOULDER = (100, 252)
@@ -98,7 +100,9 @@ def template(name, body, at):
         "name": root,
         "objects": [{
             "name": root,
-            "transform": {"localPosition": [at[0], at[1], 0]},
+            # A little under their drawn size, so robot and raised card fit
+            # between the time bar at the bottom and the speaker's word at the top.
+            "transform": {"localPosition": [at[0], at[1], 0], "localScale": [SCALE, SCALE, 1]},
             "components": [
                 {"type": "ZB_AnimatedCharacter2020", "fields": {
                     "charAnimator": {"object": f"{root}/Body"},

@@ -3,9 +3,16 @@
 // so the state behaviour needs no game class.
 #pragma once
 
+#include <string_view>
+
 class AnimEndReceiver {
  public:
   virtual ~AnimEndReceiver() = default;
   // A reporting state of the owned animator was left.
   virtual void DispatchAnimEnd() = 0;
+  // The same, naming the state left.
+  virtual void DispatchAnimEnd(std::string_view stateName) {
+    (void)stateName;
+    DispatchAnimEnd();
+  }
 };

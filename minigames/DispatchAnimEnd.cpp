@@ -46,7 +46,7 @@ void DispatchAnimEnd::OnStateEnter(engine::Animator& animator, const engine::Ani
   FindOwner(animator);
 }
 
-void DispatchAnimEnd::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
-                                  int) {
-  if (AnimEndReceiver* owner = FindOwner(animator)) owner->DispatchAnimEnd();
+void DispatchAnimEnd::OnStateExit(engine::Animator& animator,
+                                  const engine::AnimatorStateInfo& state, int) {
+  if (AnimEndReceiver* owner = FindOwner(animator)) owner->DispatchAnimEnd(state.name);
 }

@@ -74,24 +74,30 @@ void ZB_AnimatedCharacter2020::playAnimation(const std::string& anim) {
     if (card) card->SetTrigger(name);
   };
   std::string record = anim;
+  std::string movement;
   idleing_ = anim == "idle";
   if (anim == "flipon") {
     if (!picIsHidden) return;  // already up: nothing to turn, nothing to report
     picIsHidden = false;
     bodyTrigger("flipOn");
     cardTrigger("flipOn");
+    movement = "turn";
   } else if (anim == "flipoff") {
     if (picIsHidden) return;
     picIsHidden = true;
     // The body makes the same turning movement both ways.
     bodyTrigger("flipOn");
     cardTrigger("flipOff");
+    movement = "turn";
   } else if (anim == "correct") {
     bodyTrigger("smileOn");
+    movement = "smile";
   } else if (anim == "wrong") {
     bodyTrigger("grimaceOn");
+    movement = "grimace";
   } else if (anim == "whistle") {
     bodyTrigger("attractOn");
+    movement = "whistle";
   } else if (anim == "forceflipon") {
     picIsHidden = false;
     cardTrigger("forceOn");
@@ -100,8 +106,10 @@ void ZB_AnimatedCharacter2020::playAnimation(const std::string& anim) {
     picIsHidden = false;
     cardTrigger("forceOn");
     record = "whistle";
+    movement = "whistle";
   }
   namedAnimPlaying = std::move(record);
+  movement_ = std::move(movement);
 }
 
 ZB_AnimatedCharacter2020* ZB_AnimatedCharacter2020::Of(const engine::Notification& note) {
@@ -113,7 +121,18 @@ ZB_AnimatedCharacter2020* ZB_AnimatedCharacter2020::Of(const engine::Notificatio
   return nullptr;
 }
 
+void ZB_AnimatedCharacter2020::DispatchAnimEnd(std::string_view stateName) {
+  if (!movement_.empty() && stateName != movement_ && !namedAnimPlaying.empty()) {
+    engine::NotificationData data;
+    data["anim"] = "";
+    PostNotification(animEndEventToDispatch, std::move(data));
+    return;
+  }
+  DispatchAnimEnd();
+}
+
 void ZB_AnimatedCharacter2020::DispatchAnimEnd() {
+  movement_.clear();
   engine::NotificationData data;
   data["anim"] = namedAnimPlaying;
   namedAnimPlaying.clear();

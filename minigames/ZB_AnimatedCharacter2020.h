@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -59,6 +60,9 @@ class ZB_AnimatedCharacter2020 : public CardHolder, public AnimEndReceiver {
   }
   // The end of the animation asked for last: posted once, then forgotten.
   void DispatchAnimEnd() override;
+  // A movement asked for earlier that ends while a later one waits reports
+  // nothing (""): the later name comes when its own movement has ended.
+  void DispatchAnimEnd(std::string_view stateName) override;
 
   // The robot a notification is about: the sender's object (a tap) or the
   // robot itself (an animation end); none for anything else.
@@ -79,6 +83,8 @@ class ZB_AnimatedCharacter2020 : public CardHolder, public AnimEndReceiver {
   void ApplySoundSwitch();
 
   bool idleing_ = false;
+  // The body state that plays the request recorded; empty: any ends it.
+  std::string movement_;
   std::uint64_t pictureRequest_ = 0;
   bool soundWasOn_ = true;
   bool soundApplied_ = false;

@@ -3,6 +3,7 @@
 // reporting state, and pictures of every movement to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -158,6 +159,7 @@ class RobotTest : public ::testing::Test {
 TEST_F(RobotTest, FiveRobotsShareEveryPartAndDifferByBodyColourOnly) {
   std::set<std::string> bodies;
   std::set<std::pair<float, float>> spots;
+  float widest = 0;
   for (const std::string& name : kRobots) {
     SCOPED_TRACE(name);
     Robot& r = Place(name);
@@ -177,6 +179,7 @@ TEST_F(RobotTest, FiveRobotsShareEveryPartAndDifferByBodyColourOnly) {
     ASSERT_NE(hit, nullptr);
     EXPECT_GE(hit->size.x, 130);
     EXPECT_GE(hit->size.y, 130);
+    widest = std::max(widest, hit->size.x);
     auto* dispatcher = r.Owner().GetComponent<TouchDispatcher>();
     ASSERT_NE(dispatcher, nullptr);
     EXPECT_EQ(dispatcher->touchUpEventToDispatch, "OnCharacterTap");
@@ -200,6 +203,12 @@ TEST_F(RobotTest, FiveRobotsShareEveryPartAndDifferByBodyColourOnly) {
   }
   EXPECT_EQ(bodies.size(), kRobots.size()) << "each robot has its own body colour";
   EXPECT_EQ(spots.size(), kRobots.size()) << "each robot stands in its own place";
+  // In a row, and a tap never lands on two robots at once.
+  float lastX = -1e9f;
+  for (const auto& [x, y] : spots) {
+    EXPECT_GE(x - lastX, widest) << "the robot at " << x << " overlaps its neighbour";
+    lastX = x;
+  }
 }
 
 TEST_F(RobotTest, ATapOnARobotIsPostedWithTheRobotAsSender) {
@@ -290,15 +299,22 @@ TEST_F(RobotTest, ALaterRequestReplacesTheNameNotYetReported) {
   EXPECT_EQ(Names(), std::vector<std::string>{"wrong"});
   reports.clear();
 
-  // Asked while the smile runs: the smile's end carries the later name, and
-  // the grimace that follows ends with nothing recorded.
+  // Asked while the smile runs: the smile's end reports nothing, and the
+  // later name comes when the grimace that follows has ended.
   r.playAnimation("correct");
   game.Seconds(0.3);
   ASSERT_EQ(Body(r).CurrentStateName(), "smile");
   r.playAnimation("wrong");
   ASSERT_TRUE(game.WaitUntil([&] { return Body(r).CurrentStateName() == "grimace"; }, "grimace"));
   ASSERT_TRUE(Settle(r));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"wrong", ""}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "wrong"}));
+  reports.clear();
+
+  // A second end of the same movement after its report carries nothing.
+  r.playAnimation("correct");
+  ASSERT_TRUE(Settle(r));
+  r.DispatchAnimEnd("smile");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"correct", ""}));
 }
 
 TEST_F(RobotTest, TheWhistleIsReportedWhenTheWhistleEndsNotWhenTheCardHasTurned) {

@@ -27,10 +27,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSpace.h"
+#include "game/BaseGame.h"
 #include "game/Bonus.h"
 #include "game/RoundTimer.h"
 #include "game/Score.h"
-#include "game/StandInGame.h"
+#include "game/Speaker.h"
 #include "game/Timer.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/harness/GameHarness.h"
@@ -56,13 +57,14 @@ struct GameScene {
   std::string name;
   std::string music;
   bool review;
+  bool tapGame = false;  // robots on girders instead of answer buttons
 };
 
 const std::vector<GameScene>& AllScenes() {
   static const std::vector<GameScene> scenes = {
-      {Scenes::game1, "SingleTapGame", "music_game1", false},
+      {Scenes::game1, "SingleTapGame", "music_game1", false, true},
       {Scenes::game2, "DragAndDropGame", "music_game2", false},
-      {Scenes::game3, "DoubleTapGame", "music_game3", false},
+      {Scenes::game3, "DoubleTapGame", "music_game3", false, true},
       {Scenes::game4, "ReviewGame", "music_review_01", true},
   };
   return scenes;
@@ -142,10 +144,16 @@ std::vector<T*> AllOf(GameHarness& game) {
   return game.WaitUntil(
       [&] {
         const engine::SceneObject* controller = game.Find("Controller");
-        const StandInGame* g = controller ? controller->GetComponent<StandInGame>() : nullptr;
+        const BaseGame* g = controller ? controller->GetComponent<BaseGame>() : nullptr;
         return g && g->gameIsRunning;
       },
       "the game to run");
+}
+
+// A tap target of the game itself: an answer button, or the speaker where
+// robots hold the answers.
+std::string AnswerTarget(const GameScene& s) {
+  return s.tapGame ? "Canvas/SpeakerButton" : "Canvas/Answers/Answer2";
 }
 
 // Sweeps the opening wipe off the screen, as the scene opening does.
@@ -181,10 +189,17 @@ TEST(GameHud, EverySceneHoldsTheObjectsItsControllerNames) {
     auto* pause = Part<engine::Button>(game, "Canvas/PauseButton");
     ASSERT_NE(pause, nullptr);
     EXPECT_NE(Part<engine::Image>(game, "Canvas/PauseButton")->sprite, nullptr);
-    for (const char* answer : {"Answer1", "Answer2", "Answer3"}) {
-      const std::string path = std::string("Canvas/Answers/") + answer;
-      EXPECT_NE(Part<engine::Button>(game, path), nullptr) << path;
-      EXPECT_NE(Part<engine::Image>(game, path + "/Picture"), nullptr) << path;
+    if (s.tapGame) {
+      for (int i = 0; i < 5; ++i)
+        EXPECT_NE(game.Find("Canvas/Girders/Girder" + std::to_string(i)), nullptr) << i;
+      EXPECT_NE(game.Find("Canvas/Characters"), nullptr);
+      EXPECT_NE(Part<Speaker>(game, "Canvas/SpeakerButton"), nullptr);
+    } else {
+      for (const char* answer : {"Answer1", "Answer2", "Answer3"}) {
+        const std::string path = std::string("Canvas/Answers/") + answer;
+        EXPECT_NE(Part<engine::Button>(game, path), nullptr) << path;
+        EXPECT_NE(Part<engine::Image>(game, path + "/Picture"), nullptr) << path;
+      }
     }
 
     auto* tutorial = Part<TouchDispatcher>(game, HudPath("TutorialRenderer"));
@@ -259,9 +274,12 @@ TEST(GameHud, TapTargetsAreBigEnoughForASmallFinger) {
     SCOPED_TRACE(s.name);
     GameHarness game;
     ASSERT_TRUE(Open(game, s));
-    std::vector<std::string> targets = {"Canvas/PauseButton",     "Canvas/Answers/Answer1",
-                                        "Canvas/Answers/Answer2", "Canvas/Answers/Answer3",
-                                        "Canvas/SpeakerButton",   HudPath("TutorialRenderer")};
+    std::vector<std::string> targets = {"Canvas/PauseButton", "Canvas/SpeakerButton",
+                                        HudPath("TutorialRenderer")};
+    if (!s.tapGame) {
+      for (const char* answer : {"Answer1", "Answer2", "Answer3"})
+        targets.push_back(std::string("Canvas/Answers/") + answer);
+    }
     if (!s.review) targets.push_back(HudPath("BonusMeter/BonusButton"));
     std::vector<Box> boxes;
     for (const std::string& path : targets) {
@@ -326,13 +344,13 @@ TEST(GameHud, TheWipeCoversTheScreenAtTheTopAndHasSlidOffBelow) {
     // The scene opens covered, where the game places the wipe.
     EXPECT_FLOAT_EQ(wipe->GetTransform().LocalPosition().y, 1800);
     EXPECT_TRUE(BoxOf(*wipe).CoversCanvas());
-    EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
+    EXPECT_FALSE(game.Driver().TapReaches(*game.Find(AnswerTarget(s))));
     EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/PauseButton")));
 
     ASSERT_TRUE(WaitForPlay(game));
     EXPECT_FLOAT_EQ(wipe->GetTransform().LocalPosition().y, -1800);
     EXPECT_TRUE(BoxOf(*wipe).OffCanvas());
-    EXPECT_TRUE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
+    EXPECT_TRUE(game.Driver().TapReaches(*game.Find(AnswerTarget(s))));
     EXPECT_TRUE(game.Driver().TapReaches(*game.Find("Canvas/PauseButton")));
   }
 }
@@ -350,8 +368,10 @@ TEST(GameHud, TheBlockerStopsTapsAndTheTutorialAboveItPostsItsTap) {
     blocker->SetActive(true);
     game.Frames(1);
     EXPECT_TRUE(BoxOf(*blocker).CoversCanvas());
-    for (const char* path :
-         {"Canvas/PauseButton", "Canvas/Answers/Answer1", "Canvas/Answers/Answer3"})
+    std::vector<std::string> covered = {"Canvas/PauseButton", AnswerTarget(s)};
+    if (!s.tapGame)
+      covered = {"Canvas/PauseButton", "Canvas/Answers/Answer1", "Canvas/Answers/Answer3"};
+    for (const std::string& path : covered)
       EXPECT_FALSE(game.Driver().TapReaches(*game.Find(path))) << path;
 
     engine::SceneObject* tutorial = game.Find(HudPath("TutorialRenderer"));

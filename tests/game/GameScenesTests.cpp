@@ -26,6 +26,7 @@
 #include "game/ReviewEndPopup.h"
 #include "game/StandInGame.h"
 #include "game/Timer.h"
+#include "minigames/TapGame.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
@@ -105,28 +106,41 @@ class GameScenesTest : public ::testing::Test {
     return object && object->ActiveInHierarchy();
   }
 
-  StandInGame* Controller() const {
+  BaseGame* Controller() const {
     engine::SceneObject* object = game.Find("Controller");
-    return object ? object->GetComponent<StandInGame>() : nullptr;
+    return object ? object->GetComponent<BaseGame>() : nullptr;
+  }
+  // The stand-in's own state (the review); none in a tap game.
+  StandInGame* StandIn() const { return dynamic_cast<StandInGame*>(Controller()); }
+  // The robots' games (single tap, double tap); none elsewhere.
+  TapGame* Robots() const { return dynamic_cast<TapGame*>(Controller()); }
+
+  // Words asked so far: the stand-in counts them, a tap game logs each.
+  int Asked() const {
+    if (const StandInGame* g = StandIn()) return g->questionsAsked;
+    const std::vector<std::string> lines = game.LogLines();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), "ask"));
   }
 
   ::testing::AssertionResult QuestionOpen() {
     return game.WaitUntil(
         [this] {
-          const StandInGame* g = Controller();
-          return g && g->questionOpen && g->gameIsRunning;
+          if (const StandInGame* g = StandIn()) return g->questionOpen && g->gameIsRunning;
+          const TapGame* t = Robots();
+          return t && t->gameIsRunning && t->currentCard && Asked() > answeredAt_ &&
+                 WindowManager::Instance()->gameInteractionEnabled;
         },
         "an open question", 10);
   }
 
   int RightSlot() const {
-    const StandInGame* g = Controller();
+    const StandInGame* g = StandIn();
     for (std::size_t i = 0; i < g->shownCards.size(); ++i)
       if (g->shownCards[i] == g->currentCard) return static_cast<int>(i);
     return -1;
   }
   int WrongSlot() const {
-    const StandInGame* g = Controller();
+    const StandInGame* g = StandIn();
     for (std::size_t i = 0; i < g->shownCards.size(); ++i)
       if (g->shownCards[i] != g->currentCard) return static_cast<int>(i);
     return -1;
@@ -142,10 +156,35 @@ class GameScenesTest : public ::testing::Test {
     return "";
   }
 
+  // A tap game's answer: a tap on the robot with the card asked for or on
+  // another; in the double-tap game the first tap turns its card up.
+  void AnswerByRobot(TapGame& t, bool right) {
+    ZB_AnimatedCharacter2020* chosen = nullptr;
+    for (const auto& handle : t.characters) {
+      ZB_AnimatedCharacter2020* robot = handle.Get();
+      if (robot && (t.currentCard->characterHoldingThis.Get() == robot) == right) chosen = robot;
+    }
+    ASSERT_NE(chosen, nullptr);
+    answeredAt_ = Asked();
+    if (t.UnitType() == 3) {
+      ASSERT_TRUE(game.Tap(chosen->Owner().Path()));
+      ASSERT_TRUE(game.WaitUntil([] { return WindowManager::Instance()->gameInteractionEnabled; },
+                                 "the card turned up", 3));
+    }
+    ASSERT_TRUE(game.Tap(chosen->Owner().Path()));
+    EXPECT_FALSE(WindowManager::Instance()->gameInteractionEnabled)
+        << "the tap did not reach the robot";
+  }
+
   // Answers the open question by a tap; the speaker must have said its word.
   void Answer(bool right) {
     ASSERT_TRUE(QuestionOpen());
-    const StandInGame* g = Controller();
+    if (TapGame* t = Robots()) {
+      EXPECT_EQ(LastSaid(), t->currentCard->key);
+      AnswerByRobot(*t, right);
+      return;
+    }
+    const StandInGame* g = StandIn();
     ASSERT_TRUE(g->currentCard);
     EXPECT_EQ(LastSaid(), g->currentCard->key);
     const int slot = right ? RightSlot() : WrongSlot();
@@ -165,7 +204,7 @@ class GameScenesTest : public ::testing::Test {
   // number of taps.
   int PlayToTheEnd() {
     int taps = 0;
-    StandInGame* g = Controller();
+    BaseGame* g = Controller();
     while (!g->gameWon && taps < 40) {
       Answer(true);
       if (::testing::Test::HasFatalFailure()) return taps;
@@ -178,7 +217,7 @@ class GameScenesTest : public ::testing::Test {
 
   // Pauses by the pause button, flips both switches off and on again, and resumes.
   void PauseAndResume() {
-    StandInGame* g = Controller();
+    BaseGame* g = Controller();
     ASSERT_TRUE(game.Tap(kPauseButton));
     ASSERT_TRUE(g->IsPaused());
     ASSERT_TRUE(game.WaitForObject(kPausePopup));
@@ -201,9 +240,9 @@ class GameScenesTest : public ::testing::Test {
       EXPECT_EQ(music->IsPlaying(), on);
     }
     // Nothing is asked while paused.
-    const int asked = g->questionsAsked;
+    const int asked = Asked();
     game.Seconds(2);
-    EXPECT_EQ(g->questionsAsked, asked);
+    EXPECT_EQ(Asked(), asked);
     ASSERT_TRUE(game.Tap(std::string(kPausePopup) + "/ResumeButton"));
     ASSERT_TRUE(game.WaitUntil([&] { return !g->IsPaused(); }, "the resume"));
     ASSERT_TRUE(game.WaitUntil([&] { return !Shown(kPausePopup); }, "the popup to close", 2));
@@ -250,6 +289,7 @@ class GameScenesTest : public ::testing::Test {
   }
 
   GameHarness game;
+  int answeredAt_ = -1;  // words asked before the last answer of a tap game
 };
 
 // Unit 1 from the map through its three stages, each next button reloading
@@ -267,7 +307,7 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
 
   for (int stage = 1; stage <= 3; ++stage) {
     SCOPED_TRACE("stage " + std::to_string(stage));
-    StandInGame* g = Controller();
+    BaseGame* g = Controller();
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->currentDifficulty, stage);
     EXPECT_EQ(g->IsReview(), false);
@@ -332,9 +372,9 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
       EXPECT_TRUE(Manager().isReloading);
       ArriveIn("SingleTapGame", singleLoads);
       ASSERT_FALSE(HasFatalFailure());
-      // A reload skips the wipe: the game runs at once.
+      // A reload skips the wipe: the game runs at once, or after its girders come in.
       ASSERT_TRUE(game.WaitUntil([this] { return Controller() && Controller()->gameIsRunning; },
-                                 "the reloaded game to run", 0.3));
+                                 "the reloaded game to run", 3));
       EXPECT_FALSE(Manager().isReloading);
     } else {
       EXPECT_EQ(saved.currentUnit, 2);
@@ -345,7 +385,7 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
       EXPECT_EQ(Manager().selectedUnit, 2);
       EXPECT_EQ(Manager().selectedDifficulty, 1);
       ASSERT_TRUE(QuestionOpen());
-      const StandInGame* next = Controller();
+      const BaseGame* next = Controller();
       EXPECT_EQ(next->currentUnit, 2);
       EXPECT_EQ(next->currentDifficulty, 1);
       // Unit 2's cards.
@@ -406,7 +446,7 @@ TEST_F(GameScenesTest, ReplayFromThePauseAndTheEndPopupsOpensTheStageAgain) {
   ASSERT_TRUE(game.Tap(std::string(kPausePopup) + "/ReplayButton"));
   ArriveIn("SingleTapGame", loads);
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(game.WaitUntil([this] { return Controller()->gameIsRunning; }, "the replay", 0.3));
+  ASSERT_TRUE(game.WaitUntil([this] { return Controller()->gameIsRunning; }, "the replay", 3));
   EXPECT_EQ(Controller()->currentDifficulty, 2);
   EXPECT_EQ(Controller()->score, 0);
   EXPECT_FALSE(Shown(kPausePopup));
@@ -433,7 +473,7 @@ TEST_F(GameScenesTest, ALostStageGoesToTheMapAndKeepsThePlace) {
   ASSERT_TRUE(OpenFromMap(1, 2, 1));
   Answer(true);
   ASSERT_FALSE(HasFatalFailure());
-  StandInGame* g = Controller();
+  BaseGame* g = Controller();
   ASSERT_TRUE(game.WaitUntil([&] { return g->HasEnded(); }, "the bar to run out", 100));
   EXPECT_FALSE(g->gameWon);
   ASSERT_TRUE(game.WaitForObject(kEndPopup));
@@ -460,7 +500,7 @@ TEST_F(GameScenesTest, AReviewPlayedToItsEndAndLeftByTheMap) {
   EXPECT_EQ(game.Find(kEndPopup), nullptr);
   EXPECT_EQ(game.Find(kClearPopup), nullptr);
   ASSERT_TRUE(QuestionOpen());
-  StandInGame* g = Controller();
+  StandInGame* g = StandIn();
   ASSERT_TRUE(g->IsReview());
   EXPECT_EQ(g->overallCards.size(), 12u);
   int right = 0;
@@ -598,7 +638,7 @@ TEST_F(GameScenesLook, EveryStageAndPopup) {
   std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
   ASSERT_TRUE(OpenFromMap(1, 2, 1));
   ASSERT_TRUE(QuestionOpen());
-  StandInGame* g = Controller();
+  BaseGame* g = Controller();
   ASSERT_TRUE(game.WaitUntil([&] { return g->HasEnded(); }, "the bar to run out", 100));
   game.Seconds(1.2);
   Shot("stage2_lost");
@@ -611,7 +651,7 @@ TEST_F(GameScenesLook, TheReviewAndItsBadges) {
   Answer(true);
   game.Seconds(0.5);
   Shot("review_hud");
-  StandInGame* g = Controller();
+  StandInGame* g = StandIn();
   ASSERT_TRUE(game.Tap(kPauseButton));
   game.Seconds(0.7);
   Shot("review_pause");

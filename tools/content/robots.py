@@ -16,19 +16,21 @@ SOUNDS = "commonassets"
 
 # name, body picture, where it stands on the game canvas (its feet on a girder)
 ROBOTS = [
-    ("Pip", "RobotBody", (-470, -430)),
-    ("Bolt", "RobotBodySky", (-155, -430)),
-    ("Rosie", "RobotBodyTomato", (160, -430)),
-    ("Sprout", "RobotBodyLeaf", (475, -430)),
-    ("Buzz", "RobotBodySunny", (790, -430)),
+    ("Pip", "RobotBody", (-470, -300)),
+    ("Bolt", "RobotBodySky", (-155, -300)),
+    ("Rosie", "RobotBodyTomato", (160, -300)),
+    ("Sprout", "RobotBodyLeaf", (475, -300)),
+    ("Buzz", "RobotBodySunny", (790, -300)),
 ]
+
+SCALE = 0.9
 
 # The rest pose, in the robot's own units (its feet at the origin, y up).
 SHOULDER = (100, 252)
 ARM_UP = 190  # degrees: the arms raised, holding the card's lower edge
 HEAD = (0, 250)
 GRIP = (0, 522)  # the card's centre
-NOTE = [(105, 315), (-105, 325)]
+NOTE = [(85, 315), (-85, 325)]
 
 
 def sprite(name):
@@ -80,6 +82,8 @@ def template(name, body, at):
             part("HappyEyes", (0, 93), [renderer("RobotHappyEyes")], active=False),
             part("Grin", (0, 40), [renderer("RobotGrin")], active=False),
             part("Pucker", (0, 40), [renderer("RobotPucker")], active=False),
+            part("SadEyes", (0, 93), [renderer("RobotSadEyes")], active=False),
+            part("Frown", (0, 40), [renderer("RobotFrown")], active=False),
         ]),
         part("Grip", GRIP, children=[card]),
         part("Note1", NOTE[0], [renderer("RobotNote")], active=False),
@@ -96,7 +100,9 @@ def template(name, body, at):
         "name": root,
         "objects": [{
             "name": root,
-            "transform": {"localPosition": [at[0], at[1], 0]},
+            # A little under their drawn size, so robot and raised card fit
+            # between the time bar at the bottom and the speaker's word at the top.
+            "transform": {"localPosition": [at[0], at[1], 0], "localScale": [SCALE, SCALE, 1]},
             "components": [
                 {"type": "ZB_AnimatedCharacter2020", "fields": {
                     "charAnimator": {"object": f"{root}/Body"},
@@ -104,8 +110,9 @@ def template(name, body, at):
                     "picObj": {"object": f"{card_path}/Face/Picture"},
                     "animEndEventToDispatch": "OnCharacterAnimEnd",
                 }},
-                # The robot and its raised card, so a tap anywhere on either counts.
-                {"type": "BoxHitArea", "fields": {"size": [320, 700], "offset": [0, 340]}},
+                # The robot and its raised card, so a tap anywhere on either counts; no
+                # wider than the card, so two neighbours never share a point.
+                {"type": "BoxHitArea", "fields": {"size": [300, 700], "offset": [0, 340]}},
                 {"type": "TouchDispatcher", "fields": {
                     "trackTapUp": True, "touchUpEventToDispatch": "OnCharacterTap"}},
             ],
@@ -126,7 +133,7 @@ def track(path, prop, channels, keys):
 
 
 def pose(length, rig_y=None, rig_rot=None, rig_scale=None, arm=None, head_y=None, head_rot=None,
-         grip=None, grip_rot=None, notes=None, happy=None, pucker=None):
+         grip=None, grip_rot=None, notes=None, happy=None, pucker=None, sad=None):
     """Each argument: a list of (t, value); none means the rest value all along."""
     rest = lambda v: [(0, v), (length, v)]
     tracks = [
@@ -143,6 +150,8 @@ def pose(length, rig_y=None, rig_rot=None, rig_scale=None, arm=None, head_y=None
         track("Rig/Head/HappyEyes", "active", "", happy or rest(False)),
         track("Rig/Head/Grin", "active", "", happy or rest(False)),
         track("Rig/Head/Pucker", "active", "", pucker or rest(False)),
+        track("Rig/Head/SadEyes", "active", "", sad or rest(False)),
+        track("Rig/Head/Frown", "active", "", sad or rest(False)),
     ]
     for i, (x, y) in enumerate(NOTE):
         n = f"Rig/Note{i + 1}"
@@ -154,7 +163,7 @@ def pose(length, rig_y=None, rig_rot=None, rig_scale=None, arm=None, head_y=None
         tracks += [
             track(n, "active", "", [(0, False), (start, True), (end, False)]),
             track(n, "localPosition", "xy",
-                  [(0, [x, y]), (start, [x, y]), (end, [x + (70 if i == 0 else -70), y + 140])]),
+                  [(0, [x, y]), (start, [x, y]), (end, [x + (25 if i == 0 else -25), y + 140])]),
             track(n, "alpha", "", [(0, 1), (start, 1), ((start + end) / 2, 1), (end, 0)]),
         ]
     return tracks
@@ -188,10 +197,11 @@ BODY_CLIPS = [
         1.2,
         rig_scale=[(0, [1, 1]), (0.3, [0.97, 0.94]), (0.95, [0.97, 0.94]), (1.2, [1, 1])],
         arm=[(0, ARM_UP), (0.3, ARM_UP - 14), (0.95, ARM_UP - 14), (1.2, ARM_UP)],
-        head_y=[(0, 250), (0.3, 222), (0.95, 222), (1.2, 250)],
-        head_rot=[(0, 0), (0.3, -16), (0.6, -12), (0.95, -16), (1.2, 0)],
-        grip=[(0, 522), (0.3, 470), (0.95, 470), (1.2, 522)],
-        grip_rot=[(0, 0), (0.3, -10), (0.95, -10), (1.2, 0)])),
+        head_y=[(0, 250), (0.3, 232), (0.95, 232), (1.2, 250)],
+        head_rot=[(0, 0), (0.3, -14), (0.6, -10), (0.95, -14), (1.2, 0)],
+        grip=[(0, 522), (0.3, 514), (0.95, 514), (1.2, 522)],
+        grip_rot=[(0, 0), (0.3, -6), (0.95, -6), (1.2, 0)],
+        sad=[(0, True), (1.15, True), (1.2, False)])),
     # whistling to point out its card: it sways, holds the card high, notes float up
     clip("RobotWhistle", 1.6, pose(
         1.6,

@@ -1,0 +1,41 @@
+#include "minigames/SingleTapGame.h"
+
+#include "engine/base/Log.h"
+
+void SingleTapGame::OnCharacterTap(const engine::Notification& note) {
+  WindowManager* windows = WindowManager::Instance();
+  if (!windows || !windows->gameInteractionEnabled) return;
+  Robot* robot = Robot::Of(note);
+  if (!robot || !currentCard) return;
+  GetLog().Info("tap char");
+  windows->DisableInteractionState();  // no more taps until the next word
+  tappedChar = robot;
+  if (Holds(currentCard, robot))
+    OnCorrectAnswer();
+  else
+    OnWrongAnswer();
+}
+
+void SingleTapGame::OnCorrectAnswer() {
+  GetLog().Info("correct");
+  if (HoldBackUnlessRunning([this] { OnCorrectAnswer(); })) return;
+  ScoreRightAnswer();
+}
+
+void SingleTapGame::OnWrongAnswer() {
+  GetLog().Info("wrong");
+  if (HoldBackUnlessRunning([this] { OnWrongAnswer(); })) return;
+  CountWrongAnswer();
+}
+
+void SingleTapGame::OnCharacterAnimEnd(const engine::Notification& note) {
+  const std::string name = note.Get("anim");
+  GetLog().Info(name + " just ended!");
+  if (name == "correct" || name == "whistle") {
+    if (HoldBackUnlessRunning([this] { ReplaceAndAsk(); })) return;
+    ReplaceAndAsk();
+  } else if (name == "wrong") {
+    if (HoldBackUnlessRunning([this] { Whistle(); })) return;
+    Whistle();
+  }
+}

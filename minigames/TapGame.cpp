@@ -1,0 +1,305 @@
+#include "minigames/TapGame.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/GameManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/object/Scene.h"
+#include "engine/object/Transform.h"
+#include "engine/tween/TweenOptions.h"
+
+namespace {
+
+// The girder table: where each starts (-1 left, +1 right, 0 grows in place) and its delay.
+struct GirderMove {
+  float side;
+  float delay;
+};
+constexpr std::array<GirderMove, TapGame::kGirderCount> kGirderMoves = {
+    {{0, 0.4f}, {-1, 0}, {1, 0.1f}, {-1, 0.3f}, {1, 0.2f}}};
+
+}  // namespace
+
+// ------------------------------------------------------------ set-up
+
+void TapGame::InitScene() {
+  if (platforms.size() != kGirderCount)
+    GetLog().Error("This game needs " + std::to_string(kGirderCount) + " girders; the scene has " +
+                   std::to_string(platforms.size()));
+  for (std::size_t i = 0; i < platforms.size() && i < kGirderCount; ++i) {
+    engine::SceneObject* girder = platforms[i].Get();
+    if (!girder) continue;
+    girderDestinations[i] = girder->GetTransform().LocalPosition().x;
+    girder->SetActive(false);
+  }
+  if (!platforms.empty()) {
+    if (engine::SceneObject* first = platforms[0].Get())
+      first->GetTransform().SetLocalScale({0, 0, 1});
+  }
+  ChooseTutorial();
+  displayNum = currentDifficulty == 3 ? 5 : currentDifficulty == 2 ? 4 : 3;
+  if (Score* meter = scoreScript.Get()) meter->InitialiseScoreGUI(currentGoal);
+  AddCharacters();
+  BaseGame::InitScene();
+}
+
+void TapGame::ChooseTutorial() {
+  // The game's own tutorial the first time, else the stage tutorial the first
+  // time a timed stage is played.
+  shownTutorial_ = -1;
+  std::size_t picture = 0;
+  const auto seen = [this](int entry) {
+    if (!currentUser->tutorialStatus ||
+        static_cast<std::size_t>(entry) >= currentUser->tutorialStatus->size()) {
+      GetLog().Error("Tutorial " + std::to_string(entry) + " is not in the player's record");
+      return true;
+    }
+    return (*currentUser->tutorialStatus)[static_cast<std::size_t>(entry)] != 0;
+  };
+  if (!seen(TutorialEntry())) {
+    shownTutorial_ = TutorialEntry();
+    picture = 1;
+  } else if (currentDifficulty >= 2 && !seen(0)) {
+    shownTutorial_ = 0;
+    picture = 0;
+  }
+  needToShowTut = shownTutorial_ >= 0;
+  if (needToShowTut) {
+    if (engine::Image* renderer = tutorialRenderer.Get()) {
+      if (picture < tutorialAlerts.size())
+        renderer->sprite = tutorialAlerts[picture];
+      else
+        GetLog().Error("No tutorial picture " + std::to_string(picture));
+    }
+  }
+  SetShown(disablerOverlay, needToShowTut);
+  SetShown(tutorialRenderer, needToShowTut);
+}
+
+bool TapGame::OnTutorialTap() {
+  const int shown = shownTutorial_;
+  if (!BaseGame::OnTutorialTap()) return false;
+  shownTutorial_ = -1;
+  if (shown >= 0 && currentUser->tutorialStatus &&
+      static_cast<std::size_t>(shown) < currentUser->tutorialStatus->size()) {
+    (*currentUser->tutorialStatus)[static_cast<std::size_t>(shown)] = 1;
+    SaveProgress();
+  }
+  return true;
+}
+
+void TapGame::AddCharacters() {
+  // Only the templates that loaded; a missing one is never copied.
+  std::vector<std::shared_ptr<const engine::Template>> candidates;
+  if (const GameManager* game = GameManager::Instance()) {
+    for (const auto& t : game->AllCharacters)
+      if (t) candidates.push_back(t);
+  }
+  if (static_cast<int>(candidates.size()) < displayNum) {
+    GetLog().Error("Only " + std::to_string(candidates.size()) +
+                   " robot templates loaded; this stage shows " + std::to_string(displayNum) +
+                   " and deals fewer cards");
+    displayNum = static_cast<int>(candidates.size());
+  }
+  characters.clear();
+  charNum = 0;
+  for (int i = 0; i < displayNum; ++i) {
+    const int index = GetRandom().Range(0, static_cast<int>(candidates.size()));
+    InitCharacter(candidates[static_cast<std::size_t>(index)]);
+    candidates.erase(candidates.begin() + index);
+  }
+  // A robot that could not be made is not waited for.
+  displayNum = charNum;
+  Observe("OnCharacterTap", [this](const engine::Notification& note) { OnCharacterTap(note); });
+  Observe("OnCharacterAnimEnd",
+          [this](const engine::Notification& note) { OnCharacterAnimEnd(note); });
+}
+
+void TapGame::InitCharacter(const std::shared_ptr<const engine::Template>& characterTemplate) {
+  engine::RectTransform* parent = canvas.Get();
+  engine::Scene* scene = Owner().GetScene();
+  if (!characterTemplate || !parent || !scene) {
+    GetLog().Error(std::string("A robot cannot be placed: no ") + (!characterTemplate ? "template"
+                                                                   : !parent          ? "canvas"
+                                                                                      : "scene"));
+    return;
+  }
+  // Where each robot stands is its template's own placement on the canvas.
+  engine::SceneObject& copy = scene->Instantiate(characterTemplate->Root(), &parent->Owner());
+  Robot* robot = copy.GetComponent<Robot>();
+  if (!robot) {
+    GetLog().Error("The template " + characterTemplate->Name() + " holds no robot");
+    copy.Destroy();
+    return;
+  }
+  characters.emplace_back(robot);
+  copy.SetActive(false);
+  ++charNum;
+}
+
+// ------------------------------------------------------------ the intro
+
+void TapGame::SceneIntro() {
+  BaseGame::SceneIntro();
+  PresentGirders();
+  if (engine::Image* overlay = levelAlertOverlay.Get()) {
+    overlay->Owner().SetActive(true);
+    engine::TweenOptions options;
+    options.time = girderTweenTime;
+    options.ease = engine::Ease::OutBack;
+    ScaleTo(overlay->Owner(), {.x = 1, .y = 1}, std::move(options));
+  }
+}
+
+void TapGame::PresentGirders() {
+  bool startsTheGame = false;
+  for (std::size_t i = 0; i < platforms.size() && i < kGirderCount; ++i) {
+    engine::SceneObject* girder = platforms[i].Get();
+    if (!girder) continue;
+    girder->SetActive(true);
+    engine::TweenOptions options;
+    options.time = girderTweenTime;
+    options.ease = engine::Ease::OutBack;
+    options.delay = kGirderMoves[i].delay;
+    options.local = true;
+    if (kGirderMoves[i].side == 0) {
+      options.onComplete = [this] { StartGame(); };
+      startsTheGame = true;
+      ScaleTo(*girder, {.x = 1, .y = 1}, std::move(options));
+      continue;
+    }
+    engine::Vector3 at = girder->GetTransform().LocalPosition();
+    at.x = girderDestinations[i] + kGirderMoves[i].side * kReferenceWidth;
+    girder->GetTransform().SetLocalPosition(at);
+    MoveTo(*girder, {.x = girderDestinations[i]}, std::move(options));
+  }
+  // Without the growing girder nothing would start the game.
+  if (!startsTheGame) Invoke("StartGame", girderTweenTime + 0.4, [this] { StartGame(); });
+}
+
+void TapGame::StartGame() {
+  SetShown(levelAlertOverlay, false);
+  InitGame();
+}
+
+void TapGame::InitGame() {
+  BaseGame::InitGame();
+  consecutiveHit = 0;
+  score = 0;
+  if (currentDifficulty >= 2) {
+    if (Bonus* bonus = bonusScript.Get()) bonus->InitialiseBonusGUI();
+  }
+  StartQuestions();
+}
+
+void TapGame::StartQuestions() {
+  if (charNum != displayNum) {
+    Invoke("StartQuestions", kDealRetry, [this] { StartQuestions(); });
+    return;
+  }
+  for (const engine::Handle<Robot>& handle : characters) {
+    Robot* robot = handle.Get();
+    if (!robot) continue;
+    CardPtr card = GetSortedCardByWeight();
+    if (!card) break;  // logged: the unit has fewer cards than robots
+    robot->Owner().SetActive(true);
+    ShowDealt(*robot);
+    if (card->cardSprite) {
+      robot->SetCardTexture(card->cardSprite);
+    } else {
+      // The picture is the card's key's; it lands on the robot when it comes.
+      robot->SetCardTexture(nullptr);
+      robot->InitialiseCard(card->key);
+    }
+    card->characterHoldingThis = robot;
+  }
+  if (currentDifficulty >= 2) {
+    if (Timer* timer = timerScript.Get()) timer->StartTimer();
+  }
+  gameIsRunning = true;
+  AskQuestion();
+}
+
+// ------------------------------------------------------------ questions
+
+bool TapGame::HoldBackUnlessRunning(std::function<void()> step) {
+  if (gameIsRunning) return false;
+  if (IsPaused()) RunOrHoldBack(std::move(step));
+  return true;
+}
+
+void TapGame::AskQuestion() {
+  if (HoldBackUnlessRunning([this] { AskQuestion(); })) return;
+  if (gameWon) {
+    OnTimerUp();
+    return;
+  }
+  if (cardsOnScreen.empty()) {
+    GetLog().Error("No card on screen to ask about");
+    return;
+  }
+  GetLog().Info("ask");
+  const int index = GetRandom().Range(0, static_cast<int>(cardsOnScreen.size()));
+  currentCard = cardsOnScreen[static_cast<std::size_t>(index)];
+  if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
+  BeforeTaps();
+  MethodToCall = nullptr;
+  if (WindowManager* windows = WindowManager::Instance()) windows->DefaultInteractionState();
+}
+
+TapGame::Robot* TapGame::HolderOf(const CardPtr& card) const {
+  return card ? dynamic_cast<Robot*>(card->characterHoldingThis.Get()) : nullptr;
+}
+
+bool TapGame::Holds(const CardPtr& card, const Robot* robot) {
+  return card && robot && card->characterHoldingThis.Get() == robot;
+}
+
+void TapGame::ScoreRightAnswer() {
+  ++consecutiveHit;
+  if (currentDifficulty >= 2) {
+    if (Bonus* bonus = bonusScript.Get()) bonus->AddLiquid(kBonusHitValue);
+  }
+  score += currentCard->value();
+  if (Score* meter = scoreScript.Get()) meter->UpdateScore(score);
+  if (Robot* holder = HolderOf(currentCard)) holder->playAnimation("correct");
+  ++currentCard->correctTimes;
+  currentCard->isAnswered = true;
+}
+
+void TapGame::CountWrongAnswer() {
+  mistakeIsMade = true;
+  consecutiveHit = 0;
+  if (currentDifficulty >= 2) {
+    if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
+  }
+  if (Robot* tapped = tappedChar.Get()) tapped->playAnimation("wrong");
+}
+
+void TapGame::Whistle() {
+  if (Robot* holder = HolderOf(currentCard)) holder->playAnimation(WhistleName());
+}
+
+void TapGame::ReplaceAndAsk() {
+  if (!currentCard) return;
+  Robot* holder = HolderOf(currentCard);
+  std::erase(cardsOnScreen, currentCard);
+  cardsOnDeck.push_back(currentCard);
+  // A picture of the old card still on its way must not land on this robot.
+  currentCard->characterHoldingThis = nullptr;
+  CardPtr next = GetSortedCardByWeight();
+  if (next && holder) {
+    holder->SetCardTexture(next->cardSprite);
+    next->characterHoldingThis = holder;
+  }
+  AskQuestion();
+}
+
+void TapGame::OnReplayGame() {
+  if (!BeginLeave()) return;
+  PlayClick();
+  if (GameManager* game = GameManager::Instance()) game->isReloading = true;
+  ChangeSceneTo(ReplayScene());
+}

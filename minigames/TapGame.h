@@ -1,0 +1,96 @@
+// TapGame: what the single-tap and double-tap games share. Five girders come
+// into the scene (one grows in place, four slide in from the sides), three to
+// five robots stand on them holding the unit's cards, the speaker says a word
+// and the child taps the robot with its picture. The games differ in how a
+// card is chosen and shown; they fill that in by overriding.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/WindowManager.h"
+#include "engine/events/Notification.h"
+#include "engine/object/Handle.h"
+#include "engine/object/RectTransform.h"
+#include "engine/object/SceneObject.h"
+#include "engine/scene/Template.h"
+#include "game/BaseGame.h"
+#include "minigames/ZB_AnimatedCharacter2020.h"
+
+class TapGame : public BaseGame {
+ public:
+  using Robot = ZB_AnimatedCharacter2020;
+  static constexpr int kGirderCount = 5;
+  // Girders start one canvas width away, whatever the window's size.
+  static constexpr float kReferenceWidth = 1920;
+  static constexpr double kDealRetry = 0.5;
+
+  template <class R>
+  static void RegisterFields(R& r) {
+    BaseGame::RegisterFields(r);
+    r.Field("platforms", &TapGame::platforms)
+        .Field("girderTweenTime", &TapGame::girderTweenTime)
+        .Field("canvas", &TapGame::canvas);
+  }
+
+  TapGame() = default;
+  TapGame(const TapGame&) = default;
+  ~TapGame() override = default;
+
+  // Scene values: the girders where they end up, and the robots' parent.
+  std::vector<engine::Handle<engine::SceneObject>> platforms;
+  float girderTweenTime = 1;
+  engine::Handle<engine::RectTransform> canvas;
+
+  // Run-time state.
+  std::array<float, kGirderCount> girderDestinations{};
+  int displayNum = 3;
+  int consecutiveHit = 0;
+  std::vector<engine::Handle<Robot>> characters;
+  int charNum = 0;
+  engine::Handle<Robot> tappedChar;
+
+  void InitScene() override;
+  void SceneIntro() override;
+  void InitGame() override;
+  void AskQuestion() override;
+  bool OnTutorialTap() override;
+  void OnReplayGame() override;
+  int CardsDealtAtOnce() const override { return displayNum; }
+
+  void AddCharacters();
+  void InitCharacter(const std::shared_ptr<const engine::Template>& characterTemplate);
+  void PresentGirders();
+  void StartGame();
+  void StartQuestions();
+  // The answered card goes back to the deck; the lightest card takes its robot.
+  void ReplaceAndAsk();
+  void Whistle();
+  virtual void OnCharacterTap(const engine::Notification& note) = 0;
+  virtual void OnCharacterAnimEnd(const engine::Notification& note) = 0;
+
+ protected:
+  // The tutorial entry of this game in the player's record.
+  virtual int TutorialEntry() const = 0;
+  virtual WindowManager::GameScenes ReplayScene() const = 0;
+  // How a robot shows the card it was just dealt.
+  virtual void ShowDealt(Robot& robot) = 0;
+  // What the game does after a word is chosen and before taps are taken.
+  virtual void BeforeTaps() {}
+  // The animation a robot plays to point out the right card.
+  virtual const char* WhistleName() const { return "whistle"; }
+
+  // While the game runs: false. Otherwise true, and `step` is kept for the
+  // resume when the game is paused (dropped once it has ended).
+  bool HoldBackUnlessRunning(std::function<void()> step);
+  Robot* HolderOf(const CardPtr& card) const;
+  static bool Holds(const CardPtr& card, const Robot* robot);
+  void ScoreRightAnswer();
+  void CountWrongAnswer();
+
+ private:
+  void ChooseTutorial();
+};

@@ -2,7 +2,10 @@
 
 #include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "minigames/CardDropSlot.h"
 #include "minigames/DispatchAnimEnd.h"
+#include "minigames/DragAndDropGame.h"
+#include "minigames/DraggingCard.h"
 #include "minigames/WeightAnimation.h"
 #include "minigames/ZB_AnimatedCharacter2020.h"
 
@@ -10,5 +13,8 @@ void RegisterMiniGameComponents(engine::ComponentRegistry& components,
                                 engine::StateBehaviourRegistry& behaviours) {
   components.Register<ZB_AnimatedCharacter2020>();
   components.Register<WeightAnimation>();
+  components.Register<DraggingCard>();
+  components.Register<CardDropSlot>();
+  components.Register<DragAndDropGame>();
   behaviours.Register<DispatchAnimEnd>(DispatchAnimEnd::kTypeName);
 }

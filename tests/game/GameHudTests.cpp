@@ -27,11 +27,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSpace.h"
+#include "game/BaseGame.h"
 #include "game/Bonus.h"
 #include "game/RoundTimer.h"
 #include "game/Score.h"
-#include "game/StandInGame.h"
 #include "game/Timer.h"
+#include "minigames/DraggingCard.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
@@ -76,6 +77,14 @@ struct Box {
   bool CoversCanvas() const { return left <= -960 && right >= 960 && bottom <= -540 && top >= 540; }
   bool OffCanvas() const { return top <= -540 || bottom >= 540 || right <= -960 || left >= 960; }
 };
+
+// What a child answers with: the picture buttons, or in the drag-and-drop
+// game the shelf cards it drags.
+bool Drags(const GameScene& scene) { return scene.name == "DragAndDropGame"; }
+std::string AnswerPath(const GameScene& scene, int n) {
+  if (Drags(scene)) return "Canvas/Shelf/Slot" + std::to_string(n) + "/Card" + std::to_string(n);
+  return "Canvas/Answers/Answer" + std::to_string(n);
+}
 
 Box BoxOf(const engine::SceneObject& object) {
   const engine::RectTransform* rt = object.GetRectTransform();
@@ -142,7 +151,7 @@ std::vector<T*> AllOf(GameHarness& game) {
   return game.WaitUntil(
       [&] {
         const engine::SceneObject* controller = game.Find("Controller");
-        const StandInGame* g = controller ? controller->GetComponent<StandInGame>() : nullptr;
+        const BaseGame* g = controller ? controller->GetComponent<BaseGame>() : nullptr;
         return g && g->gameIsRunning;
       },
       "the game to run");
@@ -181,8 +190,14 @@ TEST(GameHud, EverySceneHoldsTheObjectsItsControllerNames) {
     auto* pause = Part<engine::Button>(game, "Canvas/PauseButton");
     ASSERT_NE(pause, nullptr);
     EXPECT_NE(Part<engine::Image>(game, "Canvas/PauseButton")->sprite, nullptr);
-    for (const char* answer : {"Answer1", "Answer2", "Answer3"}) {
-      const std::string path = std::string("Canvas/Answers/") + answer;
+    for (int n = 1; n <= 3; ++n) {
+      const std::string path = AnswerPath(s, n);
+      if (Drags(s)) {
+        auto* card = Part<DraggingCard>(game, path);
+        ASSERT_NE(card, nullptr) << path;
+        EXPECT_TRUE(card->innerCardImage && card->myCanvas && card->shelf) << path;
+        continue;
+      }
       EXPECT_NE(Part<engine::Button>(game, path), nullptr) << path;
       EXPECT_NE(Part<engine::Image>(game, path + "/Picture"), nullptr) << path;
     }
@@ -259,9 +274,9 @@ TEST(GameHud, TapTargetsAreBigEnoughForASmallFinger) {
     SCOPED_TRACE(s.name);
     GameHarness game;
     ASSERT_TRUE(Open(game, s));
-    std::vector<std::string> targets = {"Canvas/PauseButton",     "Canvas/Answers/Answer1",
-                                        "Canvas/Answers/Answer2", "Canvas/Answers/Answer3",
-                                        "Canvas/SpeakerButton",   HudPath("TutorialRenderer")};
+    std::vector<std::string> targets = {"Canvas/PauseButton",   AnswerPath(s, 1),
+                                        AnswerPath(s, 2),       AnswerPath(s, 3),
+                                        "Canvas/SpeakerButton", HudPath("TutorialRenderer")};
     if (!s.review) targets.push_back(HudPath("BonusMeter/BonusButton"));
     std::vector<Box> boxes;
     for (const std::string& path : targets) {
@@ -326,13 +341,13 @@ TEST(GameHud, TheWipeCoversTheScreenAtTheTopAndHasSlidOffBelow) {
     // The scene opens covered, where the game places the wipe.
     EXPECT_FLOAT_EQ(wipe->GetTransform().LocalPosition().y, 1800);
     EXPECT_TRUE(BoxOf(*wipe).CoversCanvas());
-    EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
+    EXPECT_FALSE(game.Driver().TapReaches(*game.Find(AnswerPath(s, 2))));
     EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/PauseButton")));
 
     ASSERT_TRUE(WaitForPlay(game));
     EXPECT_FLOAT_EQ(wipe->GetTransform().LocalPosition().y, -1800);
     EXPECT_TRUE(BoxOf(*wipe).OffCanvas());
-    EXPECT_TRUE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
+    EXPECT_TRUE(game.Driver().TapReaches(*game.Find(AnswerPath(s, 2))));
     EXPECT_TRUE(game.Driver().TapReaches(*game.Find("Canvas/PauseButton")));
   }
 }
@@ -350,8 +365,8 @@ TEST(GameHud, TheBlockerStopsTapsAndTheTutorialAboveItPostsItsTap) {
     blocker->SetActive(true);
     game.Frames(1);
     EXPECT_TRUE(BoxOf(*blocker).CoversCanvas());
-    for (const char* path :
-         {"Canvas/PauseButton", "Canvas/Answers/Answer1", "Canvas/Answers/Answer3"})
+    for (const std::string& path :
+         {std::string("Canvas/PauseButton"), AnswerPath(s, 1), AnswerPath(s, 3)})
       EXPECT_FALSE(game.Driver().TapReaches(*game.Find(path))) << path;
 
     engine::SceneObject* tutorial = game.Find(HudPath("TutorialRenderer"));

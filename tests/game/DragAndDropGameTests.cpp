@@ -20,11 +20,14 @@
 #include "engine/app/Application.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/object/RectTransform.h"
+#include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/object/World.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/GameEndPopup.h"
 #include "game/Timer.h"
@@ -561,6 +564,57 @@ TEST_F(DragGameTest, PicturesComeByKeyAndALateOneReachesItsShelfCard) {
 }
 
 // ---------------------------------------------------------------- the scale's load
+
+// A deal asked for before the scale has come waits for it: no word without a
+// scale, and the deal follows as soon as the scale is there. The game is
+// built in code beside the running book so the deal can come first.
+TEST_F(DragGameTest, TheDealWaitsForAScaleThatHasNotComeYet) {
+  Manager().selectedUnit = kDragUnit;
+  Manager().selectedDifficulty = 1;
+  Manager().currentUnitType = 2;
+  Manager().isReloading = true;
+  engine::World& world = game.App().GetWorld();
+  if (engine::Scene* shown = world.ActiveScene()) world.UnloadScene(*shown);
+  game.Frames(1);
+  engine::Scene& scene = game.CreateScene("Dealing");
+  engine::SceneObject& canvas = scene.CreateObject("Canvas", nullptr, true);
+  auto& drawn = canvas.AddComponent<engine::Canvas>();
+  canvas.GetRectTransform()->sizeDelta = {1920, 1080};
+  engine::SceneObject& area = canvas.CreateChild("ScaleArea", true);
+  engine::SceneObject& target = area.CreateChild("CardDrop", true);
+  target.AddComponent<CardDropSlot>();
+  std::vector<DraggingCard*> cards;
+  for (int i = 0; i < 3; ++i) {
+    engine::SceneObject& slot = canvas.CreateChild("Slot" + std::to_string(i + 1), true);
+    engine::SceneObject& card = slot.CreateChild("Card", true);
+    auto& picture = card.AddComponent<engine::Image>();
+    auto& dragging = card.AddComponent<DraggingCard>();
+    dragging.innerCardImage = engine::Handle<engine::Image>(&picture);
+    dragging.myCanvas = engine::Handle<engine::Canvas>(&drawn);
+    dragging.shelf = engine::Handle<engine::SceneObject>(&slot);
+    cards.push_back(&dragging);
+  }
+  engine::SceneObject& controller = scene.CreateObject("Controller");
+  auto& g = controller.AddComponent<DragAndDropGame>();
+  g.canvas = engine::Handle<engine::SceneObject>(&area);
+  g.cardDrop = engine::Handle<engine::SceneObject>(&target);
+  for (DraggingCard* card : cards) g.allCardsInShelf.emplace_back(card);
+  g.dropPositions = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
+  // At once, while the template is on its way.
+  ASSERT_EQ(g.ScaleLoad(), DragAndDropGame::ScaleState::Loading);
+  g.StartQuestions();
+  EXPECT_TRUE(game.LogContains("Waiting for the weighing scale"));
+  EXPECT_FALSE(g.gameIsRunning);
+  EXPECT_EQ(g.currentCard, nullptr);
+  ASSERT_TRUE(game.WaitUntil([&] { return g.currentCard != nullptr; }, "the deal", 0.9));
+  ASSERT_NE(g.Scale(), nullptr);
+  EXPECT_EQ(g.ScaleLoad(), DragAndDropGame::ScaleState::Ready);
+  EXPECT_EQ(&g.Scale()->Owner().Parent()->GetTransform(), &area.GetTransform());
+  EXPECT_TRUE(g.gameIsRunning);
+  EXPECT_EQ(g.cardsOnScreen.size(), 3u);
+  for (DraggingCard* card : cards) EXPECT_TRUE(card->Owner().ActiveSelf());
+  EXPECT_FLOAT_EQ(target.GetTransform().LocalPosition().x, 1);
+}
 
 // A copy of the built bundles whose scale template is missing.
 class DragGameWithoutScale : public DragGameTest {

@@ -684,7 +684,7 @@ TEST_F(DragGameTest, TheUnitPlayedThroughItsThreeStages) {
     ASSERT_TRUE(Asked());
     // A card held over the scale, its placeholder showing.
     game.PressAt(CanvasPointOf(ShelfPath(RightCard()) + "/Face"));
-    game.MoveTo(CanvasPointOf(kTarget) + engine::Vector2{-40, -60});
+    game.MoveTo(CanvasPointOf(kTarget) + engine::Vector2{-330, -180});
     shot(name + "_dragging");
     game.ReleaseAt(CanvasPointOf(kTarget));
     game.Seconds(0.3);

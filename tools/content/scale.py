@@ -20,7 +20,7 @@ SOUNDS = "commonassets"
 PLACES = 5
 
 # Where the scale stands in its holder on the game canvas (the plinth's foot).
-AT = (440, -360)
+AT = (380, -360)
 BASE = (0, 115)
 COLUMN = (0, 350)
 DIAL = (0, 340)

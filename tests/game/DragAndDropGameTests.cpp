@@ -371,7 +371,7 @@ TEST_F(DragGameTest, OnlyTheDragInPlayCountsAndOnlyOnce) {
   slot->OnDrop(nothing);
   Shelf(0)->OnEndDrag(nothing);
   EXPECT_EQ(state(), before) << "a drop or drag end with no card lifted";
-  EXPECT_FALSE(Windows().gameInteractionEnabled == false) << "the taps stay on";
+  EXPECT_TRUE(Windows().gameInteractionEnabled) << "the taps stay on";
 
   DropRight();
   ASSERT_TRUE(g->AwaitingScale());

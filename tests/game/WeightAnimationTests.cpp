@@ -197,7 +197,6 @@ TEST_F(WeightTest, EachAddGrowsItsCardTurnsTheNeedleAndReportsOnce) {
   // After the fifth the scale empties itself: lamps off, needle and tray back.
   EXPECT_EQ(Animator().CurrentStateName(), "idle");
   for (int lamp = 1; lamp <= WeightAnimation::kPlaces; ++lamp) EXPECT_FALSE(LampLit(lamp));
-  scale->ResetCards();
   scale->animStage = 5;
   scale->ResetCards();
   EXPECT_EQ(scale->animStage, 0);

@@ -9,6 +9,7 @@
 #include "core/WindowManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
 #include "engine/object/World.h"
@@ -92,6 +93,13 @@ void DragAndDropGame::InitScene() {
     GetLog().Error("The shelf has " + std::to_string(allCardsInShelf.size()) + " cards; " +
                    std::to_string(displayNum) + " are dealt");
     displayNum = static_cast<int>(allCardsInShelf.size());
+  }
+  // Three cards sit evenly: the last one alone in the middle of its board.
+  if (displayNum == 3) {
+    DraggingCard* last = allCardsInShelf[2].Get();
+    engine::SceneObject* place = last ? last->shelf.Get() : nullptr;
+    if (engine::RectTransform* rect = place ? place->GetRectTransform() : nullptr)
+      rect->SetAnchoredPosition({0, rect->AnchoredPosition().y});
   }
   cardsInWeigh.clear();
   if (Score* meter = scoreScript.Get()) meter->InitialiseScoreGUI(currentGoal);

@@ -186,6 +186,12 @@ class BaseGame : public engine::Behaviour {
   // (unit type 1 to 4) or -1 for the map. Changes G and U, saves nothing.
   int AdvanceProgress();
   bool SaveProgress();
+  // The tutorial to show: the game's own (entry UnitType()) the first time,
+  // else the stage tutorial (entry 0) the first time a timed stage is played;
+  // sets needToShowTut and the blocker and tutorial picture to match.
+  void ChooseTutorial();
+  // After a tap that closed the tutorial: its entry is seen, and saved.
+  void MarkShownTutorialSeen(int shown);
   // The tutorial entry now shown, -1 for none.
   int shownTutorial_ = -1;
 

@@ -2,9 +2,13 @@
 
 #include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "minigames/CardDropSlot.h"
 #include "minigames/DispatchAnimEnd.h"
 #include "minigames/DoubleTapGame.h"
 #include "minigames/SingleTapGame.h"
+#include "minigames/DragAndDropGame.h"
+#include "minigames/DraggingCard.h"
+#include "minigames/WeightAnimation.h"
 #include "minigames/ZB_AnimatedCharacter2020.h"
 
 void RegisterMiniGameComponents(engine::ComponentRegistry& components,
@@ -12,5 +16,9 @@ void RegisterMiniGameComponents(engine::ComponentRegistry& components,
   components.Register<ZB_AnimatedCharacter2020>();
   components.Register<SingleTapGame>();
   components.Register<DoubleTapGame>();
+  components.Register<WeightAnimation>();
+  components.Register<DraggingCard>();
+  components.Register<CardDropSlot>();
+  components.Register<DragAndDropGame>();
   behaviours.Register<DispatchAnimEnd>(DispatchAnimEnd::kTypeName);
 }

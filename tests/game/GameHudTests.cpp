@@ -33,6 +33,7 @@
 #include "game/Score.h"
 #include "game/Speaker.h"
 #include "game/Timer.h"
+#include "minigames/DraggingCard.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
@@ -78,6 +79,14 @@ struct Box {
   bool CoversCanvas() const { return left <= -960 && right >= 960 && bottom <= -540 && top >= 540; }
   bool OffCanvas() const { return top <= -540 || bottom >= 540 || right <= -960 || left >= 960; }
 };
+
+// What a child answers with: the picture buttons, or in the drag-and-drop
+// game the shelf cards it drags.
+bool Drags(const GameScene& scene) { return scene.name == "DragAndDropGame"; }
+std::string AnswerPath(const GameScene& scene, int n) {
+  if (Drags(scene)) return "Canvas/Shelf/Slot" + std::to_string(n) + "/Card" + std::to_string(n);
+  return "Canvas/Answers/Answer" + std::to_string(n);
+}
 
 Box BoxOf(const engine::SceneObject& object) {
   const engine::RectTransform* rt = object.GetRectTransform();
@@ -153,7 +162,7 @@ std::vector<T*> AllOf(GameHarness& game) {
 // A tap target of the game itself: an answer button, or the speaker where
 // robots hold the answers.
 std::string AnswerTarget(const GameScene& s) {
-  return s.tapGame ? "Canvas/SpeakerButton" : "Canvas/Answers/Answer2";
+  return s.tapGame ? "Canvas/SpeakerButton" : AnswerPath(s, 2);
 }
 
 // Sweeps the opening wipe off the screen, as the scene opening does.
@@ -195,8 +204,14 @@ TEST(GameHud, EverySceneHoldsTheObjectsItsControllerNames) {
       EXPECT_NE(game.Find("Canvas/Characters"), nullptr);
       EXPECT_NE(Part<Speaker>(game, "Canvas/SpeakerButton"), nullptr);
     } else {
-      for (const char* answer : {"Answer1", "Answer2", "Answer3"}) {
-        const std::string path = std::string("Canvas/Answers/") + answer;
+      for (int n = 1; n <= 3; ++n) {
+        const std::string path = AnswerPath(s, n);
+        if (Drags(s)) {
+          auto* card = Part<DraggingCard>(game, path);
+          ASSERT_NE(card, nullptr) << path;
+          EXPECT_TRUE(card->innerCardImage && card->myCanvas && card->shelf) << path;
+          continue;
+        }
         EXPECT_NE(Part<engine::Button>(game, path), nullptr) << path;
         EXPECT_NE(Part<engine::Image>(game, path + "/Picture"), nullptr) << path;
       }
@@ -276,10 +291,8 @@ TEST(GameHud, TapTargetsAreBigEnoughForASmallFinger) {
     ASSERT_TRUE(Open(game, s));
     std::vector<std::string> targets = {"Canvas/PauseButton", "Canvas/SpeakerButton",
                                         HudPath("TutorialRenderer")};
-    if (!s.tapGame) {
-      for (const char* answer : {"Answer1", "Answer2", "Answer3"})
-        targets.push_back(std::string("Canvas/Answers/") + answer);
-    }
+    if (!s.tapGame)
+      for (int n = 1; n <= 3; ++n) targets.push_back(AnswerPath(s, n));
     if (!s.review) targets.push_back(HudPath("BonusMeter/BonusButton"));
     std::vector<Box> boxes;
     for (const std::string& path : targets) {
@@ -369,8 +382,7 @@ TEST(GameHud, TheBlockerStopsTapsAndTheTutorialAboveItPostsItsTap) {
     game.Frames(1);
     EXPECT_TRUE(BoxOf(*blocker).CoversCanvas());
     std::vector<std::string> covered = {"Canvas/PauseButton", AnswerTarget(s)};
-    if (!s.tapGame)
-      covered = {"Canvas/PauseButton", "Canvas/Answers/Answer1", "Canvas/Answers/Answer3"};
+    if (!s.tapGame) covered = {"Canvas/PauseButton", AnswerPath(s, 1), AnswerPath(s, 3)};
     for (const std::string& path : covered)
       EXPECT_FALSE(game.Driver().TapReaches(*game.Find(path))) << path;
 

@@ -27,6 +27,7 @@
 #include "game/StandInGame.h"
 #include "game/Timer.h"
 #include "minigames/TapGame.h"
+#include "minigames/DragAndDropGame.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
@@ -272,7 +273,7 @@ class GameScenesTest : public ::testing::Test {
     ASSERT_TRUE(game.WaitUntil([&] { return Loads(scene) > before; }, "a load of " + scene, 3));
     ASSERT_TRUE(SceneChangeDone());
     ASSERT_TRUE(game.WaitForScene(scene));
-    ASSERT_TRUE(game.WaitUntil([this] { return Controller() && !Controller()->HasEnded(); },
+    ASSERT_TRUE(game.WaitUntil([this] { return Base() && !Base()->HasEnded(); },
                                "the new scene's game", 1));
   }
 
@@ -384,8 +385,10 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
       ASSERT_FALSE(HasFatalFailure());
       EXPECT_EQ(Manager().selectedUnit, 2);
       EXPECT_EQ(Manager().selectedDifficulty, 1);
-      ASSERT_TRUE(QuestionOpen());
-      const BaseGame* next = Controller();
+      auto* next = dynamic_cast<DragAndDropGame*>(Controller());
+      ASSERT_NE(next, nullptr);
+      ASSERT_TRUE(game.WaitUntil([next] { return next->gameIsRunning && next->currentCard; },
+                                 "the first word of the drag-and-drop game", 10));
       EXPECT_EQ(next->currentUnit, 2);
       EXPECT_EQ(next->currentDifficulty, 1);
       // Unit 2's cards.

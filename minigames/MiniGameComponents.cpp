@@ -5,9 +5,9 @@
 #include "minigames/CardDropSlot.h"
 #include "minigames/DispatchAnimEnd.h"
 #include "minigames/DoubleTapGame.h"
-#include "minigames/SingleTapGame.h"
 #include "minigames/DragAndDropGame.h"
 #include "minigames/DraggingCard.h"
+#include "minigames/SingleTapGame.h"
 #include "minigames/WeightAnimation.h"
 #include "minigames/ZB_AnimatedCharacter2020.h"
 

@@ -26,8 +26,8 @@
 #include "game/ReviewEndPopup.h"
 #include "game/StandInGame.h"
 #include "game/Timer.h"
-#include "minigames/TapGame.h"
 #include "minigames/DragAndDropGame.h"
+#include "minigames/TapGame.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
@@ -273,7 +273,7 @@ class GameScenesTest : public ::testing::Test {
     ASSERT_TRUE(game.WaitUntil([&] { return Loads(scene) > before; }, "a load of " + scene, 3));
     ASSERT_TRUE(SceneChangeDone());
     ASSERT_TRUE(game.WaitForScene(scene));
-    ASSERT_TRUE(game.WaitUntil([this] { return Base() && !Base()->HasEnded(); },
+    ASSERT_TRUE(game.WaitUntil([this] { return Controller() && !Controller()->HasEnded(); },
                                "the new scene's game", 1));
   }
 

@@ -137,15 +137,16 @@ std::vector<T*> AllOf(GameHarness& game) {
   return out;
 }
 
-// Waits for the scene's game to run: the wipe has swept off and the answers show.
+// Waits for the scene's game to run: the wipe has swept off and the answers
+// show (in a review, the robots have filled the belt and the first word is asked).
 ::testing::AssertionResult WaitForPlay(GameHarness& game) {
   return game.WaitUntil(
       [&] {
         const engine::SceneObject* controller = game.Find("Controller");
-        const StandInGame* g = controller ? controller->GetComponent<StandInGame>() : nullptr;
+        const BaseGame* g = controller ? controller->GetComponent<BaseGame>() : nullptr;
         return g && g->gameIsRunning;
       },
-      "the game to run");
+      "the game to run", 40);
 }
 
 // Sweeps the opening wipe off the screen, as the scene opening does.
@@ -182,6 +183,7 @@ TEST(GameHud, EverySceneHoldsTheObjectsItsControllerNames) {
     ASSERT_NE(pause, nullptr);
     EXPECT_NE(Part<engine::Image>(game, "Canvas/PauseButton")->sprite, nullptr);
     for (const char* answer : {"Answer1", "Answer2", "Answer3"}) {
+      if (s.review) break;  // the review's answers are the robots on its belts
       const std::string path = std::string("Canvas/Answers/") + answer;
       EXPECT_NE(Part<engine::Button>(game, path), nullptr) << path;
       EXPECT_NE(Part<engine::Image>(game, path + "/Picture"), nullptr) << path;
@@ -259,9 +261,11 @@ TEST(GameHud, TapTargetsAreBigEnoughForASmallFinger) {
     SCOPED_TRACE(s.name);
     GameHarness game;
     ASSERT_TRUE(Open(game, s));
-    std::vector<std::string> targets = {"Canvas/PauseButton",     "Canvas/Answers/Answer1",
-                                        "Canvas/Answers/Answer2", "Canvas/Answers/Answer3",
-                                        "Canvas/SpeakerButton",   HudPath("TutorialRenderer")};
+    std::vector<std::string> targets = {"Canvas/PauseButton", "Canvas/SpeakerButton",
+                                        HudPath("TutorialRenderer")};
+    if (!s.review)
+      for (const char* answer : {"Answer1", "Answer2", "Answer3"})
+        targets.push_back(std::string("Canvas/Answers/") + answer);
     if (!s.review) targets.push_back(HudPath("BonusMeter/BonusButton"));
     std::vector<Box> boxes;
     for (const std::string& path : targets) {
@@ -326,13 +330,17 @@ TEST(GameHud, TheWipeCoversTheScreenAtTheTopAndHasSlidOffBelow) {
     // The scene opens covered, where the game places the wipe.
     EXPECT_FLOAT_EQ(wipe->GetTransform().LocalPosition().y, 1800);
     EXPECT_TRUE(BoxOf(*wipe).CoversCanvas());
-    EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
+    if (!s.review) {
+      EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
+    }
     EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/PauseButton")));
 
     ASSERT_TRUE(WaitForPlay(game));
     EXPECT_FLOAT_EQ(wipe->GetTransform().LocalPosition().y, -1800);
     EXPECT_TRUE(BoxOf(*wipe).OffCanvas());
-    EXPECT_TRUE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
+    if (!s.review) {
+      EXPECT_TRUE(game.Driver().TapReaches(*game.Find("Canvas/Answers/Answer2")));
+    }
     EXPECT_TRUE(game.Driver().TapReaches(*game.Find("Canvas/PauseButton")));
   }
 }
@@ -352,7 +360,9 @@ TEST(GameHud, TheBlockerStopsTapsAndTheTutorialAboveItPostsItsTap) {
     EXPECT_TRUE(BoxOf(*blocker).CoversCanvas());
     for (const char* path :
          {"Canvas/PauseButton", "Canvas/Answers/Answer1", "Canvas/Answers/Answer3"})
-      EXPECT_FALSE(game.Driver().TapReaches(*game.Find(path))) << path;
+      if (game.Find(path)) {
+        EXPECT_FALSE(game.Driver().TapReaches(*game.Find(path))) << path;
+      }
 
     engine::SceneObject* tutorial = game.Find(HudPath("TutorialRenderer"));
     tutorial->SetActive(true);

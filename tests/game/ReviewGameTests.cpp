@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -808,6 +809,60 @@ TEST_F(ReviewGameTest, TheShippedSceneHasEveryPieceTheReviewIndexes) {
         line.find("No banner") == std::string::npos &&
         line.find("\"LevelSelection\"") == std::string::npos)
       ADD_FAILURE() << line;
+}
+
+// ---------------------------------------------------------------- pictures
+
+// Pictures of the review for a person to look at, in the temp folder.
+TEST_F(ReviewGameTest, PicturesOfTheFactory) {
+  const auto folder = std::filesystem::temp_directory_path() / "wordworks-review";
+  std::filesystem::create_directories(folder);
+  const auto shot = [&](const std::string& name) {
+    EXPECT_TRUE(game.Screenshot((folder / (name + ".png")).string())) << name;
+  };
+  ASSERT_TRUE(Open(kReview1));
+  game.Seconds(2.5);
+  shot("one_belt_intro");
+  ASSERT_TRUE(Asked());
+  game.Seconds(6);
+  shot("one_belt");
+  ASSERT_TRUE(Open(kFinalReview));
+  ASSERT_TRUE(Asked());
+  game.Seconds(6);
+  shot("two_belts");
+  ReviewGame* g = G();
+  // The open word has waited; then two fast answers, and the third doubles:
+  // the badge slides in.
+  AnswerRight(0.2);
+  ASSERT_TRUE(Next());
+  for (int i = 0; i < 2; ++i) {
+    AnswerRight(0.2);
+    ASSERT_TRUE(Next());
+  }
+  AnswerRight(0.2);
+  game.Seconds(0.35);
+  EXPECT_TRUE(g->multiplierSprite->Owner().ActiveInHierarchy());
+  shot("multiplier_badge");
+  ASSERT_TRUE(Next());
+  // A speed-up: the main wheel throbs.
+  g->trackedSpeedStage = 4;
+  AnswerRight(2.5);
+  game.Seconds(0.45);
+  shot("speed_up");
+  ASSERT_TRUE(Next());
+  // An achievement banner at its biggest: the score achievements again.
+  std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
+  g->CheckInGameAchievements();
+  game.Seconds(0.9);
+  shot("achievement_banner");
+  game.Seconds(2);
+  // The end: the last life.
+  g->life = 1;
+  ASSERT_TRUE(Asked());
+  AnswerWrong();
+  ASSERT_TRUE(game.WaitUntil([g] { return g->HasEnded(); }, "the end", 6));
+  game.Seconds(1.5);
+  shot("end_popup");
 }
 
 }  // namespace

@@ -559,6 +559,7 @@ void ReviewGame::UpdateScore() {
 }
 
 void ReviewGame::SpeedUp() {
+  PlaySound(speedUpSnd);
   if (engine::SceneObject* wheel = Contraption(0)) {
     engine::TweenOptions options;
     options.time = 0.3f;
@@ -691,6 +692,7 @@ void ReviewGame::CheckInGameAchievements() {
 }
 
 void ReviewGame::PlayAchievementAnim(int alertId, int iconId) {
+  PlaySound(achievementSnd);
   engine::Image* icon = achievementAlertSprite.Get();
   engine::Image* banner = levelAlertOverlay.Get();
   if (icon) Tweens().Stop(icon->Owner());

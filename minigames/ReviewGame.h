@@ -69,6 +69,8 @@ class ReviewGame : public BaseGame {
         .Field("reviewEndPopup", &ReviewGame::reviewEndPopup)
         .Field("lifeLostSnd", &ReviewGame::lifeLostSnd)
         .Field("multiplierSnd", &ReviewGame::multiplierSnd)
+        .Field("speedUpSnd", &ReviewGame::speedUpSnd)
+        .Field("achievementSnd", &ReviewGame::achievementSnd)
         .Operation("PlaceCharacters", &ReviewGame::PlaceCharacters)
         .Operation("Whistle", &ReviewGame::Whistle)
         .Operation("StopSpeedUpAnim", &ReviewGame::StopSpeedUpAnim);
@@ -98,6 +100,8 @@ class ReviewGame : public BaseGame {
   engine::Handle<ReviewEndPopup> reviewEndPopup;
   ClipPtr lifeLostSnd;
   ClipPtr multiplierSnd;
+  ClipPtr speedUpSnd;      // the belts whirring faster
+  ClipPtr achievementSnd;  // with an achievement's banner
 
   // Run-time state.
   int consecutiveHit = 0;

@@ -692,6 +692,26 @@ TEST_F(ReviewGameTest, TwoTutorialTapsInOneFrameBuildOnePool) {
   EXPECT_EQ((*Saved().tutorialStatus)[4], 1);
 }
 
+TEST_F(ReviewGameTest, AResumeLeavesATimerStoppedByTheAnswerStopped) {
+  ASSERT_TRUE(Open(kReview1));
+  ReviewGame* g = G();
+  // A right answer with half a second left, paused and resumed at once:
+  // the resume comes before the smile ends (1.2 s), with the bar still low.
+  const auto answered = (Asked(), g->currentCard);
+  EXPECT_EQ(AnswerRight(7.5), 20);
+  g->PauseGame();
+  ASSERT_TRUE(g->IsPaused());
+  g->OnResumeGame();
+  game.Seconds(0.65);
+  ASSERT_FALSE(g->IsPaused());
+  ASSERT_EQ(g->currentCard, answered) << "the smile is still on";
+  EXPECT_FALSE(g->roundTimerScript->timerStarted);
+  ASSERT_TRUE(Next());
+  game.Seconds(1);
+  EXPECT_EQ(Lost(), 0);
+  EXPECT_FALSE(game.LogContains("Timer Up"));
+}
+
 TEST_F(ReviewGameTest, MissingRobotTemplatesAreSkippedNotWaitedFor) {
   auto kept = Manager().AllCharacters;
   Manager().AllCharacters[1] = nullptr;
@@ -793,6 +813,8 @@ TEST_F(ReviewGameTest, TheShippedSceneHasEveryPieceTheReviewIndexes) {
   EXPECT_TRUE(g->reviewEndPopup);
   EXPECT_TRUE(g->lifeLostSnd);
   EXPECT_TRUE(g->multiplierSnd);
+  EXPECT_TRUE(g->speedUpSnd);
+  EXPECT_TRUE(g->achievementSnd);
   EXPECT_TRUE(g->canvas);
   // Past the end of the arrays: told, not read.
   g->musicLoops.resize(2);

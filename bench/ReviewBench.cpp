@@ -102,7 +102,8 @@ void BM_ReviewFrame(benchmark::State& state) {
     BuildDrawList(game.App(), letterbox, list);
     benchmark::DoNotOptimize(list.Indices().data());
   }
-  state.counters["robots"] = static_cast<double>(g->characterPool.size() + g->charactersInScene.size());
+  state.counters["robots"] =
+      static_cast<double>(g->characterPool.size() + g->charactersInScene.size());
   state.counters["onBelts"] = static_cast<double>(g->charactersInScene.size());
   state.counters["commands"] = static_cast<double>(list.Commands().size());
   state.SetLabel(g->hasMultipleBelts ? "two belts" : "one belt");
@@ -144,7 +145,8 @@ void BM_WholeReview(benchmark::State& state) {
       const int wait = words % 4 == 3 ? 200 : 10;
       if (++waited < wait) continue;
       waited = 0;
-      auto* holder = dynamic_cast<ZB_AnimatedCharacter2020*>(g->currentCard->characterHoldingThis.Get());
+      auto* holder =
+          dynamic_cast<ZB_AnimatedCharacter2020*>(g->currentCard->characterHoldingThis.Get());
       ZB_AnimatedCharacter2020* tapped = holder;
       if (words >= 200 - 3)
         for (const auto& h : g->charactersInScene)

@@ -273,6 +273,35 @@ TEST_F(ReviewGameTest, RobotsLeavingTheBeltsGoBackToThePoolAndTheAskedOneComesBa
   }
 }
 
+// On two full belts, a finger on a robot's card reaches that robot and no
+// other: the belts are far enough apart that no robot covers another.
+TEST_F(ReviewGameTest, ATapOnACardReachesTheRobotHoldingIt) {
+  ASSERT_TRUE(Open(kFinalReview));
+  ReviewGame* g = G();
+  ASSERT_TRUE(Asked());
+  g->roundTimerScript->PauseTimer();
+  game.Seconds(15);
+  std::vector<Robot*> heard;
+  engine::SceneObject& ear = game.Find("Controller")->CreateChild("Ear");
+  game.App().GetNotifications().AddObserver(
+      ear.GetTransform(), "OnCharacterTap",
+      [&heard](const engine::Notification& note) { heard.push_back(Robot::Of(note)); });
+  const float scale = g->canvas->GetTransform().LocalScale().x;
+  int tried = 0;
+  for (const auto& h : std::vector<ReviewGame::RobotHandle>(g->charactersInScene)) {
+    const engine::Vector3 at = h->Owner().GetTransform().LocalPosition();
+    const engine::Vector2 card{at.x * scale, (at.y + 522) * scale};
+    if (std::abs(card.x) > 860) continue;  // off or at the edge of the screen
+    heard.clear();
+    game.PressAt(card);
+    game.ReleaseAt(card);
+    ASSERT_EQ(heard.size(), 1u) << h->Owner().Name();
+    EXPECT_EQ(heard[0], h.Get()) << h->Owner().Name() << " at " << card.x << ", " << card.y;
+    ++tried;
+  }
+  EXPECT_GE(tried, 8) << "both belts full on screen";
+}
+
 TEST_F(ReviewGameTest, TheWheelsTickAndTheSurfacesScrollWithoutEnd) {
   Record()->bookId = "zz1";
   ASSERT_TRUE(Open(kReview1));

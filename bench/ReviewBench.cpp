@@ -128,6 +128,8 @@ void BM_WholeReview(benchmark::State& state) {
     long frames = 0;
     int words = 0;
     int waited = 0;
+    int worstAt = 0;
+    bool worstAfterEnd = false;
     const auto frame = [&] {
       const auto t0 = std::chrono::steady_clock::now();
       game.App().RunFrame(kFrame);
@@ -135,7 +137,11 @@ void BM_WholeReview(benchmark::State& state) {
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       total += ms;
-      worst = std::max(worst, ms);
+      if (ms > worst) {
+        worst = ms;
+        worstAt = words;
+        worstAfterEnd = g->HasEnded();
+      }
       ++frames;
     };
     while (!g->HasEnded() && frames < 60 * 60 * 60) {
@@ -158,6 +164,9 @@ void BM_WholeReview(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["meanFrameMs"] = frames ? total / static_cast<double>(frames) : 0;
     state.counters["worstFrameMs"] = worst;
+    // Where the worst frame came: the word being answered, and whether it was the end.
+    state.counters["worstAtWord"] = worstAt;
+    state.counters["worstAtEnd"] = worstAfterEnd ? 1 : 0;
     state.counters["score"] = g->score;
     state.counters["speed"] = g->currentSpeed;
   }

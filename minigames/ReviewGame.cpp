@@ -238,7 +238,9 @@ void ReviewGame::PlaceACharacter(bool onTop) {
   card->characterHoldingThis = robot;
   robot->cardHeld = card;
   charactersInScene.push_back(handle);
-  if (!currentCard && !HasEnded() && static_cast<int>(charactersInScene.size()) >= StartCount())
+  // Once only: a word missing later (nothing to ask) must not restart the scores.
+  if (!started_ && !currentCard && !HasEnded() &&
+      static_cast<int>(charactersInScene.size()) >= StartCount())
     StartGame();
 }
 
@@ -348,6 +350,7 @@ void ReviewGame::MoveConveyor(float dt) {
 // ------------------------------------------------------------ questions
 
 void ReviewGame::StartGame() {
+  started_ = true;
   SetShown(levelAlertOverlay, false);
   InitGame();
 }

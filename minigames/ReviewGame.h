@@ -197,6 +197,7 @@ class ReviewGame : public BaseGame {
   void EndReview();
 
   bool poolBuilt_ = false;
+  bool started_ = false;
   bool questionOpen_ = false;   // a word is asked and not answered yet
   bool answerPending_ = false;  // an answer's animation is running to its end
   bool poolEmptyLogged_ = false;

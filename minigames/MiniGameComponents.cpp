@@ -7,6 +7,7 @@
 #include "minigames/DoubleTapGame.h"
 #include "minigames/DragAndDropGame.h"
 #include "minigames/DraggingCard.h"
+#include "minigames/ReviewGame.h"
 #include "minigames/SingleTapGame.h"
 #include "minigames/WeightAnimation.h"
 #include "minigames/ZB_AnimatedCharacter2020.h"
@@ -20,5 +21,6 @@ void RegisterMiniGameComponents(engine::ComponentRegistry& components,
   components.Register<DraggingCard>();
   components.Register<CardDropSlot>();
   components.Register<DragAndDropGame>();
+  components.Register<ReviewGame>();
   behaviours.Register<DispatchAnimEnd>(DispatchAnimEnd::kTypeName);
 }

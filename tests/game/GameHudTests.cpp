@@ -148,7 +148,8 @@ std::vector<T*> AllOf(GameHarness& game) {
   return out;
 }
 
-// Waits for the scene's game to run: the wipe has swept off and the answers show.
+// Waits for the scene's game to run: the wipe has swept off and the answers
+// show (in a review, the robots have filled the belt and the first word is asked).
 ::testing::AssertionResult WaitForPlay(GameHarness& game) {
   return game.WaitUntil(
       [&] {
@@ -156,13 +157,13 @@ std::vector<T*> AllOf(GameHarness& game) {
         const BaseGame* g = controller ? controller->GetComponent<BaseGame>() : nullptr;
         return g && g->gameIsRunning;
       },
-      "the game to run");
+      "the game to run", 40);
 }
 
 // A tap target of the game itself: an answer button, or the speaker where
 // robots hold the answers.
 std::string AnswerTarget(const GameScene& s) {
-  return s.tapGame ? "Canvas/SpeakerButton" : AnswerPath(s, 2);
+  return s.tapGame || s.review ? "Canvas/SpeakerButton" : AnswerPath(s, 2);
 }
 
 // Sweeps the opening wipe off the screen, as the scene opening does.
@@ -203,7 +204,7 @@ TEST(GameHud, EverySceneHoldsTheObjectsItsControllerNames) {
         EXPECT_NE(game.Find("Canvas/Girders/Girder" + std::to_string(i)), nullptr) << i;
       EXPECT_NE(game.Find("Canvas/Characters"), nullptr);
       EXPECT_NE(Part<Speaker>(game, "Canvas/SpeakerButton"), nullptr);
-    } else {
+    } else if (!s.review) {  // the review's answers are the robots on its belts
       for (int n = 1; n <= 3; ++n) {
         const std::string path = AnswerPath(s, n);
         if (Drags(s)) {
@@ -291,7 +292,7 @@ TEST(GameHud, TapTargetsAreBigEnoughForASmallFinger) {
     ASSERT_TRUE(Open(game, s));
     std::vector<std::string> targets = {"Canvas/PauseButton", "Canvas/SpeakerButton",
                                         HudPath("TutorialRenderer")};
-    if (!s.tapGame)
+    if (!s.tapGame && !s.review)
       for (int n = 1; n <= 3; ++n) targets.push_back(AnswerPath(s, n));
     if (!s.review) targets.push_back(HudPath("BonusMeter/BonusButton"));
     std::vector<Box> boxes;
@@ -382,7 +383,8 @@ TEST(GameHud, TheBlockerStopsTapsAndTheTutorialAboveItPostsItsTap) {
     game.Frames(1);
     EXPECT_TRUE(BoxOf(*blocker).CoversCanvas());
     std::vector<std::string> covered = {"Canvas/PauseButton", AnswerTarget(s)};
-    if (!s.tapGame) covered = {"Canvas/PauseButton", AnswerPath(s, 1), AnswerPath(s, 3)};
+    if (!s.tapGame && !s.review)
+      covered = {"Canvas/PauseButton", AnswerPath(s, 1), AnswerPath(s, 3)};
     for (const std::string& path : covered)
       EXPECT_FALSE(game.Driver().TapReaches(*game.Find(path))) << path;
 

@@ -18,6 +18,7 @@
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/SceneObject.h"
 #include "engine/ui/Image.h"
@@ -27,6 +28,7 @@
 #include "game/StandInGame.h"
 #include "game/Timer.h"
 #include "minigames/DragAndDropGame.h"
+#include "minigames/ReviewGame.h"
 #include "minigames/TapGame.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
@@ -106,6 +108,9 @@ class GameScenesTest : public ::testing::Test {
     const engine::SceneObject* object = game.Find(path);
     return object && object->ActiveInHierarchy();
   }
+
+  // The review's own state; none in the other games.
+  ReviewGame* Review() const { return dynamic_cast<ReviewGame*>(Controller()); }
 
   BaseGame* Controller() const {
     engine::SceneObject* object = game.Find("Controller");
@@ -273,8 +278,13 @@ class GameScenesTest : public ::testing::Test {
     ASSERT_TRUE(game.WaitUntil([&] { return Loads(scene) > before; }, "a load of " + scene, 3));
     ASSERT_TRUE(SceneChangeDone());
     ASSERT_TRUE(game.WaitForScene(scene));
-    ASSERT_TRUE(game.WaitUntil([this] { return Controller() && !Controller()->HasEnded(); },
-                               "the new scene's game", 1));
+    ASSERT_TRUE(game.WaitUntil(
+        [this] {
+          const auto* g =
+              game.Find("Controller") ? game.Find("Controller")->GetComponent<BaseGame>() : nullptr;
+          return g && !g->HasEnded();
+        },
+        "the new scene's game", 1));
   }
 
   // No error logged but the map's own absence (its scene is not built yet).
@@ -502,30 +512,43 @@ TEST_F(GameScenesTest, AReviewPlayedToItsEndAndLeftByTheMap) {
   // The review scene has no unit popups.
   EXPECT_EQ(game.Find(kEndPopup), nullptr);
   EXPECT_EQ(game.Find(kClearPopup), nullptr);
-  ASSERT_TRUE(QuestionOpen());
-  StandInGame* g = StandIn();
+  ReviewGame* g = Review();
+  ASSERT_NE(g, nullptr);
   ASSERT_TRUE(g->IsReview());
   EXPECT_EQ(g->overallCards.size(), 12u);
   int right = 0;
-  while (!g->HasEnded() && g->questionsAsked <= g->reviewQuestionCount) {
-    const int q = g->questionsAsked;
-    if (q == 2) {
-      ASSERT_NO_FATAL_FAILURE(PauseAndResume());
+  int words = 0;
+  while (!g->HasEnded() && words < 30) {
+    ASSERT_TRUE(
+        game.WaitUntil([g] { return g->QuestionOpen() || g->HasEnded(); }, "a word asked", 40));
+    if (g->HasEnded()) break;
+    EXPECT_EQ(LastSaid(), g->currentCard->key);
+    if (words == 2) {
+      ASSERT_TRUE(game.Tap(kPauseButton));
+      ASSERT_TRUE(g->IsPaused());
+      ASSERT_TRUE(game.WaitForObject(kPausePopup));
+      game.Seconds(0.6);
+      ASSERT_TRUE(game.Tap(std::string(kPausePopup) + "/ResumeButton"));
+      ASSERT_TRUE(game.WaitUntil([&] { return !g->IsPaused(); }, "the resume"));
     }
-    if (q == 4) {
-      ASSERT_TRUE(QuestionOpen());
-      game.Seconds(g->reviewQuestionTime + 0.2);  // left to run out
-      EXPECT_FALSE(g->questionOpen);
+    // Right answers, then every third word one left to run out.
+    auto* holder =
+        dynamic_cast<ZB_AnimatedCharacter2020*>(g->currentCard->characterHoldingThis.Get());
+    ASSERT_NE(holder, nullptr);
+    if (words % 3 == 2) {
+      game.Seconds(8.2);
     } else {
-      Answer(q != 6);
-      ASSERT_FALSE(HasFatalFailure());
-      right += q != 6;
+      game.App().GetNotifications().Post(holder->Owner(), "OnCharacterTap");
+      ++right;
     }
-    game.Seconds(1.1);
+    ++words;
+    ASSERT_TRUE(game.WaitUntil([g] { return !g->QuestionOpen(); }, "the answer", 1));
+    ASSERT_TRUE(
+        game.WaitUntil([g] { return g->QuestionOpen() || g->HasEnded(); }, "the next word", 12));
   }
   ASSERT_TRUE(g->HasEnded());
-  EXPECT_EQ(g->questionsAsked, 10);
-  EXPECT_EQ(right, 8);
+  EXPECT_EQ(words, 9);
+  EXPECT_EQ(right, 6);
   EXPECT_GT(g->score, 0);
   ASSERT_TRUE(game.WaitForObject(kReviewPopup));
   UserData saved = Saved();
@@ -650,25 +673,30 @@ TEST_F(GameScenesLook, EveryStageAndPopup) {
 TEST_F(GameScenesLook, TheReviewAndItsBadges) {
   Record()->currentUnit = 4;
   ASSERT_TRUE(OpenFromMap(4, 1, 4));
-  ASSERT_TRUE(QuestionOpen());
-  Answer(true);
+  ReviewGame* g = Review();
+  ASSERT_TRUE(game.WaitUntil([g] { return g->QuestionOpen(); }, "a word asked", 40));
+  auto* holder =
+      dynamic_cast<ZB_AnimatedCharacter2020*>(g->currentCard->characterHoldingThis.Get());
+  game.App().GetNotifications().Post(holder->Owner(), "OnCharacterTap");
   game.Seconds(0.5);
   Shot("review_hud");
-  StandInGame* g = StandIn();
+  ASSERT_TRUE(game.WaitUntil([g] { return g->QuestionOpen(); }, "the next word", 12));
   ASSERT_TRUE(game.Tap(kPauseButton));
   game.Seconds(0.7);
   Shot("review_pause");
   ASSERT_TRUE(game.Tap(std::string(kPausePopup) + "/ResumeButton"));
   ASSERT_TRUE(game.WaitUntil([&] { return !g->IsPaused(); }, "the resume"));
-  // The game's own end, then the popup filled again at each of kx1's thresholds.
-  g->questionsAsked = g->reviewQuestionCount;
-  Answer(true);
-  ASSERT_TRUE(game.WaitForObject(kReviewPopup));
+  // The game's own end (its last life), then the popup filled again at each
+  // of kx1's thresholds.
+  g->life = 1;
+  ASSERT_TRUE(game.WaitUntil([g] { return g->QuestionOpen(); }, "a word asked", 12));
+  game.Seconds(8.2);
+  ASSERT_TRUE(game.WaitForObject(kReviewPopup, 8));
   auto* popup = game.Find(kReviewPopup)->GetComponent<ReviewEndPopup>();
   const std::vector<std::shared_ptr<const engine::Sprite>> earned = {g->allAchievementSprites[1],
                                                                      g->allAchievementSprites[9]};
-  for (const int score : {0, 15, 30, 50, 75}) {
-    popup->UpdateReviewDisplay(score, "Review 1", score == 75 ? earned : decltype(earned){});
+  for (const int score : {0, 500, 1500, 3000, 5000}) {
+    popup->UpdateReviewDisplay(score, "Review 1", score == 5000 ? earned : decltype(earned){});
     game.Seconds(1.2);
     Shot("review_score_" + std::to_string(score));
   }

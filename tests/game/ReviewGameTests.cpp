@@ -67,14 +67,7 @@ class ReviewGameTest : public ::testing::Test {
     UserDataManager* users = UserDataManager::Instance();
     return users && users->currentUser ? &*users->currentUser : nullptr;
   }
-  static UserData Saved() {
-    std::ifstream file(UserDataManager::SaveFilePath(), std::ios::binary);
-    SerialiseHelper::Bytes bytes{std::istreambuf_iterator<char>(file),
-                                 std::istreambuf_iterator<char>()};
-    std::optional<UserData> read = SerialiseHelper::DeSerialise<UserData>(bytes);
-    EXPECT_TRUE(read.has_value());
-    return read.value_or(UserData{});
-  }
+  static UserData Saved() { return game::test::GameHarness::Saved(); }
 
   ::testing::AssertionResult SceneChangeDone() {
     return game.WaitUntil([this] { return !game.App().GetTransition().IsRunning(); },

@@ -96,14 +96,7 @@ class StandInTest : public ::testing::Test {
   static WindowManager& Windows() { return *WindowManager::Instance(); }
 
   // The save file as it is on disk now.
-  static UserData Saved() {
-    std::ifstream file(UserDataManager::SaveFilePath(), std::ios::binary);
-    SerialiseHelper::Bytes bytes{std::istreambuf_iterator<char>(file),
-                                 std::istreambuf_iterator<char>()};
-    std::optional<UserData> read = SerialiseHelper::DeSerialise<UserData>(bytes);
-    EXPECT_TRUE(read.has_value()) << UserDataManager::SaveFilePath();
-    return read.value_or(UserData{});
-  }
+  static UserData Saved() { return game::test::GameHarness::Saved(); }
 
   // Closes the scene shown and opens a new stand-in scene; the game starts on
   // the next frame.

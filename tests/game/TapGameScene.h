@@ -153,14 +153,8 @@ class TapGameTest : public ::testing::Test {
     return game.WaitUntil([&] { return !controller->IsPaused(); }, "the resume", 3);
   }
 
-  static UserData Saved() {
-    std::ifstream file(UserDataManager::SaveFilePath(), std::ios::binary);
-    SerialiseHelper::Bytes bytes{std::istreambuf_iterator<char>(file),
-                                 std::istreambuf_iterator<char>()};
-    std::optional<UserData> read = SerialiseHelper::DeSerialise<UserData>(bytes);
-    EXPECT_TRUE(read.has_value()) << UserDataManager::SaveFilePath();
-    return read.value_or(UserData{});
-  }
+  // The save file as it is on disk now.
+  static UserData Saved() { return game::test::GameHarness::Saved(); }
 
   GameHarness game;
   bool booted = false;

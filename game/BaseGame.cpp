@@ -161,8 +161,6 @@ void BaseGame::InitScene() {
 void BaseGame::ChooseTutorial() {
   // The tutorial: the game's own the first time, else the stage tutorial the
   // first time a timed stage is played.
-  const GameManager* game = GameManager::Instance();
-  const int selectedStage = game ? game->selectedDifficulty : 1;
   shownTutorial_ = -1;
   std::size_t picture = 0;
   const auto seen = [this](int entry) {
@@ -173,10 +171,10 @@ void BaseGame::ChooseTutorial() {
     }
     return (*currentUser->tutorialStatus)[static_cast<std::size_t>(entry)] != 0;
   };
-  if (!seen(UnitType())) {
-    shownTutorial_ = UnitType();
+  if (!seen(TutorialEntry())) {
+    shownTutorial_ = TutorialEntry();
     picture = 1;
-  } else if (!IsReview() && selectedStage >= 2 && !seen(0)) {
+  } else if (!IsReview() && currentDifficulty >= 2 && !seen(0)) {
     shownTutorial_ = 0;
     picture = 0;
   }

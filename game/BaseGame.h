@@ -186,7 +186,9 @@ class BaseGame : public engine::Behaviour {
   // (unit type 1 to 4) or -1 for the map. Changes G and U, saves nothing.
   int AdvanceProgress();
   bool SaveProgress();
-  // The tutorial to show: the game's own (entry UnitType()) the first time,
+  // The game's own tutorial entry in the player's record: its unit type.
+  virtual int TutorialEntry() const { return UnitType(); }
+  // The tutorial to show: the game's own (entry TutorialEntry()) the first time,
   // else the stage tutorial (entry 0) the first time a timed stage is played;
   // sets needToShowTut and the blocker and tutorial picture to match.
   void ChooseTutorial();

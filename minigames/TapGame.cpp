@@ -45,48 +45,10 @@ void TapGame::InitScene() {
   BaseGame::InitScene();
 }
 
-void TapGame::ChooseTutorial() {
-  // The game's own tutorial the first time, else the stage tutorial the first
-  // time a timed stage is played.
-  shownTutorial_ = -1;
-  std::size_t picture = 0;
-  const auto seen = [this](int entry) {
-    if (!currentUser->tutorialStatus ||
-        static_cast<std::size_t>(entry) >= currentUser->tutorialStatus->size()) {
-      GetLog().Error("Tutorial " + std::to_string(entry) + " is not in the player's record");
-      return true;
-    }
-    return (*currentUser->tutorialStatus)[static_cast<std::size_t>(entry)] != 0;
-  };
-  if (!seen(TutorialEntry())) {
-    shownTutorial_ = TutorialEntry();
-    picture = 1;
-  } else if (currentDifficulty >= 2 && !seen(0)) {
-    shownTutorial_ = 0;
-    picture = 0;
-  }
-  needToShowTut = shownTutorial_ >= 0;
-  if (needToShowTut) {
-    if (engine::Image* renderer = tutorialRenderer.Get()) {
-      if (picture < tutorialAlerts.size())
-        renderer->sprite = tutorialAlerts[picture];
-      else
-        GetLog().Error("No tutorial picture " + std::to_string(picture));
-    }
-  }
-  SetShown(disablerOverlay, needToShowTut);
-  SetShown(tutorialRenderer, needToShowTut);
-}
-
 bool TapGame::OnTutorialTap() {
   const int shown = shownTutorial_;
   if (!BaseGame::OnTutorialTap()) return false;
-  shownTutorial_ = -1;
-  if (shown >= 0 && currentUser->tutorialStatus &&
-      static_cast<std::size_t>(shown) < currentUser->tutorialStatus->size()) {
-    (*currentUser->tutorialStatus)[static_cast<std::size_t>(shown)] = 1;
-    SaveProgress();
-  }
+  MarkShownTutorialSeen(shown);
   return true;
 }
 

@@ -74,7 +74,7 @@ class TapGame : public BaseGame {
 
  protected:
   // The tutorial entry of this game in the player's record.
-  virtual int TutorialEntry() const = 0;
+  int TutorialEntry() const override = 0;
   virtual WindowManager::GameScenes ReplayScene() const = 0;
   // How a robot shows the card it was just dealt.
   virtual void ShowDealt(Robot& robot) = 0;
@@ -90,7 +90,4 @@ class TapGame : public BaseGame {
   static bool Holds(const CardPtr& card, const Robot* robot);
   void ScoreRightAnswer();
   void CountWrongAnswer();
-
- private:
-  void ChooseTutorial();
 };

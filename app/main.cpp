@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", player.SummaryText().c_str());
     if (result != Bot::Result::Done) {
       std::fprintf(stderr, "wordworks: autoplay: %s\n", player.Failure().c_str());
-      status = kBotStuckStatus;
+      status = result == Bot::Result::StoppedOnError ? kStoppedOnErrorStatus : kBotStuckStatus;
     }
   } else if (cl->headless) {
     app->Advance(cl->runFor.value_or(3.0));

@@ -129,6 +129,12 @@ Bot::Result Bot::Run() {
   engine::Application& app = driver_.App();
   Result result = Result::Done;
   while (true) {
+    // Broken content: the error screen says what; nothing is left to play.
+    if (app.StoppedOnError()) {
+      failure_ = "the game stopped on its error screen (its content is broken or missing)";
+      result = Result::StoppedOnError;
+      break;
+    }
     if (app.QuitRequested()) {
       failure_ = "the game quit before the course was done";
       result = Result::GameQuit;

@@ -46,7 +46,7 @@ struct BotSummary {
 
 class Bot {
  public:
-  enum class Result { Done, Stuck, GameQuit };
+  enum class Result { Done, Stuck, GameQuit, StoppedOnError };
 
   Bot(PlayDriver& driver, BotOptions options);
   ~Bot();

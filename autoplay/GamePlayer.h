@@ -2,6 +2,9 @@
 // scene's controller, asks each player whether it plays that game, and
 // leaves the questions to the one that does; the intro, the map, the
 // tutorials, the pause popup and the end popups are the bot's own.
+// Players today: StandInPlayer, SingleTapPlayer, DoubleTapPlayer. The
+// drag-and-drop and review games get theirs when they land (the marked
+// places are in Bot's constructor); until then their scenes run the stand-in.
 #pragma once
 
 #include <string>

@@ -216,6 +216,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     error = "--autoplay and --script both play the game: choose one";
     return std::nullopt;
   }
+  if (cl.autoplay && cl.demo) {
+    error = "--autoplay plays the game, not the engine demo (--demo)";
+    return std::nullopt;
+  }
   if (cl.autoplay && cl.runFor) {
     error = "--run-for cannot be used with --autoplay: the bot ends the run";
     return std::nullopt;

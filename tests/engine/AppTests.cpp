@@ -184,6 +184,7 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
       {{"--courses", "3"}, false, "--courses is for --autoplay"},
       {{"--autoplay", "--script", "boot.script"}, false, "choose one"},
       {{"--autoplay", "--run-for", "3"}, false, "the bot ends the run"},
+      {{"--autoplay", "--demo"}, false, "not the engine demo"},
   };
   for (const auto& c : cases) {
     std::string error;

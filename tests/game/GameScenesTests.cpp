@@ -556,6 +556,32 @@ TEST_F(GameScenesTest, AReviewPlayedToItsEndAndLeftByTheMap) {
   ExpectNoErrors();
 }
 
+// The final review done completes the whole book: the course achievements
+// are earned there, as the course ends with a review and not with a unit.
+TEST_F(GameScenesTest, TheFinalReviewEarnsTheWholeBookAchievement) {
+  const int last = static_cast<int>(Record()->completedUnits->size());
+  Record()->currentUnit = last;
+  Record()->currentStage = 1;
+  std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
+  for (int u = 0; u < last - 1; ++u) (*Record()->completedUnits)[static_cast<std::size_t>(u)] = 1;
+  ASSERT_TRUE(OpenFromMap(last, 1, 4));
+  StandInGame* g = StandIn();
+  ASSERT_NE(g, nullptr);
+  while (!g->HasEnded()) {
+    Answer(true);
+    ASSERT_FALSE(HasFatalFailure());
+    game.Seconds(1.1);
+  }
+  ASSERT_TRUE(game.WaitForObject(kReviewPopup));
+  const UserData saved = Saved();
+  EXPECT_EQ(std::count(saved.completedUnits->begin(), saved.completedUnits->end(), 1), last);
+  EXPECT_EQ((*saved.achievements)[9], 1);
+  EXPECT_EQ((*saved.achievements)[10], 1);
+  EXPECT_NE(std::find(g->runtimeAchievements.begin(), g->runtimeAchievements.end(),
+                      g->allAchievementSprites[10]),
+            g->runtimeAchievements.end());
+}
+
 // ---------------------------------------------------------------- pictures
 
 // Pictures of the scenes for a person to look at, written only when

@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "autoplay/DoubleTapPlayer.h"
+#include "autoplay/DragPlayer.h"
+#include "autoplay/ReviewPlayer.h"
 #include "autoplay/SingleTapPlayer.h"
 #include "autoplay/StandInPlayer.h"
 #include "core/GameManager.h"
@@ -20,6 +22,7 @@
 #include "engine/time/Clock.h"
 #include "game/BaseGame.h"
 #include "game/StandInGame.h"
+#include "minigames/ReviewGame.h"
 #include "play/PlayDriver.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
@@ -61,11 +64,9 @@ Bot::Bot(PlayDriver& driver, BotOptions options)
     : driver_(driver), options_(options), random_(options.seed) {
   players_.push_back(std::make_unique<SingleTapPlayer>());
   players_.push_back(std::make_unique<DoubleTapPlayer>());
-  // DRAG PLAYER: when the drag-and-drop game (a card onto the weighing scale)
-  // replaces the stand-in in its scene, its player goes here.
-  // REVIEW PLAYER: likewise the review game (the robot on the conveyor belts
-  // holding the asked word, against the round timer).
-  // Until then both scenes run the stand-in, which this player serves.
+  players_.push_back(std::make_unique<DragPlayer>());
+  players_.push_back(std::make_unique<ReviewPlayer>());
+  // The stand-in game, where a scene still runs it.
   players_.push_back(std::make_unique<StandInPlayer>());
 }
 
@@ -288,8 +289,16 @@ bool Bot::StepGame(BaseGame& game) {
     unitsPlayed_.push_back(manager->selectedUnit);
     ++summary_.nodesPlayed;
   }
-  const bool right = random_.Value() < options_.accuracy;
   std::string error;
+  // A review ended on purpose: a miss that is not one of the bot's answers.
+  if (player->MissOnPurpose(game)) {
+    if (!player->Answer(game, false, driver_, random_, error)) {
+      waitingFor_ += " (" + error + ")";
+      return false;
+    }
+    return true;
+  }
+  const bool right = random_.Value() < options_.accuracy;
   if (!player->Answer(game, right, driver_, random_, error)) {
     waitingFor_ += " (" + error + ")";
     return false;
@@ -329,6 +338,10 @@ bool Bot::StepEndPopup(BaseGame& game) {
     if (const ReviewEndPopup* review = standIn->reviewEndPopup.Get();
         review && review->Owner().ActiveInHierarchy())
       popup = &review->Owner();
+  if (const auto* review = dynamic_cast<const ReviewGame*>(&game))
+    if (const ReviewEndPopup* end = review->reviewEndPopup.Get();
+        end && end->Owner().ActiveInHierarchy())
+      popup = &end->Owner();
   waitingFor_ = "the end popup";
   if (!popup) return false;
   driver_.Seconds(kPopupSettle);

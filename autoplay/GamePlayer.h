@@ -2,9 +2,8 @@
 // scene's controller, asks each player whether it plays that game, and
 // leaves the questions to the one that does; the intro, the map, the
 // tutorials, the pause popup and the end popups are the bot's own.
-// Players today: StandInPlayer, SingleTapPlayer, DoubleTapPlayer. The
-// drag-and-drop and review games get theirs when they land (the marked
-// places are in Bot's constructor); until then their scenes run the stand-in.
+// Players: StandInPlayer, SingleTapPlayer, DoubleTapPlayer, DragPlayer and
+// ReviewPlayer.
 #pragma once
 
 #include <string>
@@ -28,4 +27,8 @@ class GamePlayer {
   // when the taps could not be made or were not taken.
   virtual bool Answer(BaseGame& game, bool right, PlayDriver& driver, engine::Random& random,
                       std::string& error) = 0;
+  // A game that ends only by mistakes (the review) is ended on purpose after
+  // a while: true when the open question is to be missed so. Such a miss is
+  // made by Answer(wrong) and is not counted among the bot's answers.
+  virtual bool MissOnPurpose(BaseGame&) { return false; }
 };

@@ -50,7 +50,8 @@ bool DragPlayer::Answer(BaseGame& game, bool right, PlayDriver& driver, engine::
     error = right ? "no shelf card shows the asked word" : "no other card is on the shelf";
     return false;
   }
-  DraggingCard& card = *cards[static_cast<std::size_t>(random.Range(0, static_cast<int>(cards.size())))];
+  DraggingCard& card =
+      *cards[static_cast<std::size_t>(random.Range(0, static_cast<int>(cards.size())))];
   const std::string path = card.Owner().Path();
   const engine::Vector2 from = CanvasPoint(card.Owner());
   const engine::Vector2 to = CanvasPoint(*g.cardDrop.Get());

@@ -34,16 +34,20 @@ bool ReviewPlayer::Ready(const BaseGame& game) const {
   return Open(g) && AskedRobot(g);
 }
 
-int& ReviewPlayer::Answered(ReviewGame& game) {
+int ReviewPlayer::RightAnswers(ReviewGame& game) {
+  // Each right answer counts once on its card; the game's count, not the
+  // bot's, so a tap that went astray or a word that ran out is no right answer.
+  int rights = 0;
+  for (const auto& card : game.overallCards) rights += card ? card->correctTimes : 0;
   if (review_.Get() != &game) {
     review_ = engine::Handle<ReviewGame>(&game);
-    answered_ = 0;
+    baseline_ = rights;
   }
-  return answered_;
+  return rights - baseline_;
 }
 
 bool ReviewPlayer::MissOnPurpose(BaseGame& game) {
-  return Answered(static_cast<ReviewGame&>(game)) >= kHonestQuestions;
+  return RightAnswers(static_cast<ReviewGame&>(game)) >= kHonestQuestions;
 }
 
 bool ReviewPlayer::Tap(ReviewGame& g, const engine::SceneObject& robot, PlayDriver& driver,
@@ -60,7 +64,7 @@ bool ReviewPlayer::Tap(ReviewGame& g, const engine::SceneObject& robot, PlayDriv
 bool ReviewPlayer::Answer(BaseGame& game, bool right, PlayDriver& driver, engine::Random& random,
                           std::string& error) {
   auto& g = static_cast<ReviewGame&>(game);
-  ++Answered(g);
+  (void)RightAnswers(g);  // a review's first word sets where its count starts
   const double timeLeft = g.roundTimerMaxTime + 3;
   if (!right && random.Value() < kRunOutChance) {
     // The word runs out: the round timer answers for the child.

@@ -2,7 +2,7 @@
 // card, mostly at once and now and then after a slow look; a wrong answer is
 // a tap on another robot or, now and then, the word left to run out.
 // A review ends only when three lives are lost, so after kHonestQuestions
-// words of one review the player misses on purpose until it ends; those
+// right answers in one review the player misses on purpose until it ends; those
 // misses close the review and are not counted as the bot's answers.
 #pragma once
 
@@ -29,11 +29,11 @@ class ReviewPlayer : public GamePlayer {
   bool MissOnPurpose(BaseGame& game) override;
 
  private:
-  // The words answered so far in this review; a new review starts at none.
-  int& Answered(ReviewGame& game);
+  // The words this review counted right so far; a new review starts at none.
+  int RightAnswers(ReviewGame& game);
   bool Tap(ReviewGame& game, const engine::SceneObject& robot, PlayDriver& driver,
            std::string& error);
 
   engine::Handle<ReviewGame> review_;
-  int answered_ = 0;
+  int baseline_ = 0;  // right answers on the review's cards when it was first seen
 };

@@ -1,6 +1,6 @@
 // The player bot on the kx1 book in the harness: a course played without a
-// mistake at accuracy 1, every answer wrong at accuracy 0 (the run still
-// ends, reported as stuck), and a game or map that takes no taps reported
+// mistake at accuracy 1 (but the reviews', ended by misses on purpose), every answer wrong at
+// accuracy 0 (the run still ends, reported as stuck), and a game or map that takes no taps reported
 // with its scene and what the bot waited for. The game's own state is
 // watched every frame, so the bot's counts are not taken on trust.
 #include <gtest/gtest.h>
@@ -9,12 +9,14 @@
 #include <string>
 
 #include "autoplay/Bot.h"
+#include "autoplay/ReviewPlayer.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/FramePhase.h"
 #include "engine/object/SceneObject.h"
 #include "engine/scene/SceneManager.h"
 #include "game/BaseGame.h"
+#include "minigames/ReviewGame.h"
 #include "progress/UserData.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
@@ -34,7 +36,11 @@ HarnessOptions Kx1() {
 // What the games showed over a run, frame by frame.
 struct Watch {
   bool mistake = false;  // some game counted a mistake
-  int bestScore = 0;     // the highest score any game reached
+  // A review ends only by lost lives, so the bot misses on purpose after its
+  // honest words: a review's mistake counts only when it came sooner.
+  bool reviewMissedEarly = false;
+  int reviewsMissed = 0;  // reviews whose misses came after the honest words
+  int bestScore = 0;      // the highest score any game reached
   int gamesWon = 0;
 };
 
@@ -51,7 +57,25 @@ class AutoplayTest : public ::testing::Test {
         last_ = nullptr;
         return;
       }
-      watch.mistake |= g->mistakeIsMade;
+      if (const auto* review = dynamic_cast<const ReviewGame*>(g)) {
+        // Right answers so far: each one counts on its card once.
+        int rights = 0;
+        for (const auto& card : review->overallCards) rights += card ? card->correctTimes : 0;
+        if (review != review_) {
+          review_ = review;
+          reviewBaseline_ = rights;
+          reviewMissSeen_ = false;
+        }
+        if (review->mistakeIsMade && !reviewMissSeen_) {
+          reviewMissSeen_ = true;
+          if (rights - reviewBaseline_ < ReviewPlayer::kHonestQuestions)
+            watch.reviewMissedEarly = true;
+          else
+            ++watch.reviewsMissed;
+        }
+      } else {
+        watch.mistake |= g->mistakeIsMade;
+      }
       watch.bestScore = std::max(watch.bestScore, g->score);
       if (g->gameWon && g->HasEnded() && last_ != g) {
         ++watch.gamesWon;
@@ -65,6 +89,9 @@ class AutoplayTest : public ::testing::Test {
 
  private:
   const BaseGame* last_ = nullptr;
+  const ReviewGame* review_ = nullptr;
+  int reviewBaseline_ = 0;  // right answers on the review's cards when it opened
+  bool reviewMissSeen_ = false;
 };
 
 TEST_F(AutoplayTest, AccuracyOnePlaysTheCourseWithoutAMistake) {
@@ -74,6 +101,9 @@ TEST_F(AutoplayTest, AccuracyOnePlaysTheCourseWithoutAMistake) {
   Bot bot(game.Driver(), options);
   ASSERT_EQ(bot.Run(), Bot::Result::Done) << bot.Failure();
   EXPECT_FALSE(watch.mistake) << "a game counted a mistake";
+  EXPECT_FALSE(watch.reviewMissedEarly) << "a review counted a mistake before its honest words";
+  // Three reviews, and a review played again from its end popup now and then.
+  EXPECT_GE(watch.reviewsMissed, 3) << "each of kx1's reviews ended by misses on purpose";
   const BotSummary& s = bot.Summary();
   EXPECT_EQ(s.wrong, 0);
   EXPECT_EQ(s.right, s.questions);

@@ -565,13 +565,23 @@ TEST_F(GameScenesTest, TheFinalReviewEarnsTheWholeBookAchievement) {
   std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
   for (int u = 0; u < last - 1; ++u) (*Record()->completedUnits)[static_cast<std::size_t>(u)] = 1;
   ASSERT_TRUE(OpenFromMap(last, 1, 4));
-  StandInGame* g = StandIn();
+  auto* g = dynamic_cast<ReviewGame*>(Controller());
   ASSERT_NE(g, nullptr);
-  while (!g->HasEnded()) {
-    Answer(true);
-    ASSERT_FALSE(HasFatalFailure());
-    game.Seconds(1.1);
+  // A review ends when its three lives are lost: three taps on robots
+  // without the asked card, as their touch dispatchers post them.
+  for (int miss = 0; miss < ReviewGame::kLifeCount && !g->HasEnded(); ++miss) {
+    ASSERT_TRUE(
+        game.WaitUntil([g] { return g->QuestionOpen() || g->HasEnded(); }, "a word asked", 40));
+    if (g->HasEnded()) break;
+    const CardHolder* asked = g->currentCard ? g->currentCard->characterHoldingThis.Get() : nullptr;
+    ReviewGame::Robot* other = nullptr;
+    for (const auto& h : g->charactersInScene)
+      if (h.Get() && h.Get() != asked) other = h.Get();
+    ASSERT_NE(other, nullptr);
+    game.App().GetNotifications().Post(other->Owner(), "OnCharacterTap");
+    ASSERT_TRUE(game.WaitUntil([g] { return !g->QuestionOpen(); }, "the wrong answer taken", 2));
   }
+  ASSERT_TRUE(game.WaitUntil([g] { return g->HasEnded(); }, "the end of the review", 15));
   ASSERT_TRUE(game.WaitForObject(kReviewPopup));
   const UserData saved = Saved();
   EXPECT_EQ(std::count(saved.completedUnits->begin(), saved.completedUnits->end(), 1), last);

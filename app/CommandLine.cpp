@@ -36,6 +36,9 @@ bool ParseSeed(const std::string& text, std::uint64_t& out) {
 constexpr int kMinWindowSide = 100;
 constexpr int kMaxWindowSide = 16384;
 
+// A soak of the bot is some thousands of questions, a few hundred courses.
+constexpr int kMaxCourses = 10000;
+
 bool ParseSide(std::string_view text, int& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -87,16 +90,23 @@ std::string CommandLine::Usage() {
          "                     and end with its status: 0 done, 3 unreadable script,\n"
          "                     4 a wait timed out, 5 an expect failed, 6 an action\n"
          "                     failed, 7 the game quit first (8 as below)\n"
+         "  --autoplay         the player bot plays the book's course to its end, then\n"
+         "                     prints a summary (9: it got stuck, the message says where)\n"
+         "  --accuracy P       the bot's chance of a right answer, 0 to 1 (default 0.8)\n"
+         "  --courses N        the bot plays N whole courses, each as a new player\n"
+         "                     (1 to 10000, default 1)\n"
          "  --demo             run the engine demo instead of the game\n"
          "  --help             show this help\n"
          "Exit status: 0 the run ended, 1 the run failed (a window, the screenshot),\n"
          "2 a bad command line, 8 the game stopped on its error screen (its content\n"
-         "is broken or missing: the message says what).\n";
+         "is broken or missing: the message says what), 9 the bot got stuck.\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args,
                                               std::string& error) {
   CommandLine cl;
+  bool accuracyGiven = false;
+  bool coursesGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](const char* what) -> const std::string* {
@@ -168,6 +178,25 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       WindowSize size;
       if (!ParseWindowSize(*v, size, error)) return std::nullopt;
       cl.window = size;
+    } else if (a == "--autoplay") {
+      cl.autoplay = true;
+    } else if (a == "--accuracy") {
+      accuracyGiven = true;
+      const std::string* v = value("a chance from 0 to 1");
+      if (!v) return std::nullopt;
+      if (!ParseSeconds(*v, cl.accuracy) || cl.accuracy > 1) {
+        error = "--accuracy needs a chance from 0 to 1, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--courses") {
+      coursesGiven = true;
+      const std::string* v = value("a number of courses");
+      if (!v) return std::nullopt;
+      if (!ParseSide(*v, cl.courses) || cl.courses < 1 || cl.courses > kMaxCourses) {
+        error = "--courses needs a whole number from 1 to " + std::to_string(kMaxCourses) +
+                ", not \"" + *v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--log") {
       const std::string* v = value("a file name");
       if (!v) return std::nullopt;
@@ -180,6 +209,23 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   // A headless run has no window; a size given for one would be silently lost.
   if (cl.headless && cl.window) {
     error = "--window sets the size of a window; a --headless run has none";
+    return std::nullopt;
+  }
+  // The bot and a script would both drive the game; the bot ends its own run.
+  if (cl.autoplay && !cl.script.empty()) {
+    error = "--autoplay and --script both play the game: choose one";
+    return std::nullopt;
+  }
+  if (cl.autoplay && cl.demo) {
+    error = "--autoplay plays the game, not the engine demo (--demo)";
+    return std::nullopt;
+  }
+  if (cl.autoplay && cl.runFor) {
+    error = "--run-for cannot be used with --autoplay: the bot ends the run";
+    return std::nullopt;
+  }
+  if (!cl.autoplay && (accuracyGiven || coursesGiven)) {
+    error = std::string(accuracyGiven ? "--accuracy" : "--courses") + " is for --autoplay";
     return std::nullopt;
   }
   // A script says itself how long the run lasts.

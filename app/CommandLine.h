@@ -27,6 +27,9 @@ struct CommandLine {
   std::string content;               // another streaming-assets folder
   std::string script;                // a play script run instead of the clock (see README)
   std::optional<WindowSize> window;  // none: the window's own default size
+  bool autoplay = false;             // the player bot plays the course (see README)
+  double accuracy = 0.8;             // the bot's chance of a right answer, 0 to 1
+  int courses = 1;                   // whole courses the bot plays, each from a new record
 
   // Parses argv[1..]; on failure returns none and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

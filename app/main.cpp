@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/EngineDemo.h"
+#include "autoplay/Bot.h"
 #include "core/GameComponents.h"
 #include "core/SplashScript.h"
 #include "engine/app/Application.h"
@@ -35,6 +36,9 @@ namespace {
 // The exit status of a run that stopped on the game's error screen (broken or
 // missing content); 1 and 2 and the play scripts' 3 to 7 are listed in the README.
 constexpr int kStoppedOnErrorStatus = 8;
+// The exit status of an --autoplay run whose bot got stuck (or whose game
+// quit before the course was done).
+constexpr int kBotStuckStatus = 9;
 
 }  // namespace
 
@@ -103,7 +107,7 @@ int main(int argc, char** argv) {
   GameRuntime::Attach(app.get());
   // Before the first scene, so the script's waits see every log line.
   std::unique_ptr<PlayDriver> driver;
-  if (script) driver = std::make_unique<PlayDriver>(*app, !cl->headless);
+  if (script || cl->autoplay) driver = std::make_unique<PlayDriver>(*app, !cl->headless);
   if (cl->demo) {
     EngineDemo::Build(*app, engine::PlatformPaths::ExecutableFolder() + "resources");
     // The device's back key (Escape on a desktop) leaves the demo.
@@ -124,12 +128,25 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
-  if (script)
+  if (script) {
     status = static_cast<int>(ScriptRunner(*driver).Run(*script, cl->script));
-  else if (cl->headless)
+  } else if (cl->autoplay) {
+    BotOptions bot;
+    bot.accuracy = cl->accuracy;
+    bot.seed = cl->seed;
+    bot.courses = cl->courses;
+    Bot player(*driver, bot);
+    const Bot::Result result = player.Run();
+    std::printf("%s\n", player.SummaryText().c_str());
+    if (result != Bot::Result::Done) {
+      std::fprintf(stderr, "wordworks: autoplay: %s\n", player.Failure().c_str());
+      status = result == Bot::Result::StoppedOnError ? kStoppedOnErrorStatus : kBotStuckStatus;
+    }
+  } else if (cl->headless) {
     app->Advance(cl->runFor.value_or(3.0));
-  else
+  } else {
     app->Run(cl->runFor);
+  }
 
   if (!cl->screenshot.empty()) {
     if (app->Screenshot(cl->screenshot, error)) {

@@ -452,24 +452,32 @@ void BaseGame::CheckEndGameAchievements() {
     changed |= Award(3);
   if (currentDifficulty == 3) {
     const GameManager* game = GameManager::Instance();
-    changed |= MarkCompleted(game ? game->selectedUnit : currentUnit);
-    const auto n = currentUser->completedUnits ? std::count(currentUser->completedUnits->begin(),
-                                                            currentUser->completedUnits->end(), 1)
-                                               : 0;
-    const std::size_t defined = game ? game->achievements.size() : 0;
-    if (defined > 9) {
-      if (n >= game->achievements[9].complete) changed |= Award(9);
-    } else {
-      GetLog().Error("Achievement 9 is not defined");
-    }
-    if (defined > 10) {
-      if (n > game->achievements[10].complete) changed |= Award(10);
-    } else {
-      GetLog().Error("Achievement 10 is not defined");
-    }
+    MarkCompleted(game ? game->selectedUnit : currentUnit);
+    AwardCompletionAchievements();
     changed = true;  // the unit's mark is kept whatever the end check found
   }
   if (changed) SaveProgress();
+}
+
+bool BaseGame::AwardCompletionAchievements() {
+  if (!currentUser) return false;
+  const GameManager* game = GameManager::Instance();
+  const auto n = currentUser->completedUnits ? std::count(currentUser->completedUnits->begin(),
+                                                          currentUser->completedUnits->end(), 1)
+                                             : 0;
+  const std::size_t defined = game ? game->achievements.size() : 0;
+  bool changed = false;
+  if (defined > 9) {
+    if (n >= game->achievements[9].complete) changed |= Award(9);
+  } else {
+    GetLog().Error("Achievement 9 is not defined");
+  }
+  if (defined > 10) {
+    if (n > game->achievements[10].complete) changed |= Award(10);
+  } else {
+    GetLog().Error("Achievement 10 is not defined");
+  }
+  return changed;
 }
 
 bool BaseGame::SaveProgress() {

@@ -182,6 +182,10 @@ class BaseGame : public engine::Behaviour {
   bool Award(int index);
   // completedUnits[unit - 1] = 1; true when it changed. Bad units are logged.
   bool MarkCompleted(int unit);
+  // After a node is marked done: the achievements for nodes done (9: at
+  // least so many, 10: more than so many, the whole book). A course ends
+  // with a review, so reviews award them too. True when one was earned.
+  bool AwardCompletionAchievements();
   // The player's progress as the next button moves it; the scene to open
   // (unit type 1 to 4) or -1 for the map. Changes G and U, saves nothing.
   int AdvanceProgress();

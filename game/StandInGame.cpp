@@ -202,6 +202,7 @@ void StandInGame::EndReview() {
   // The completion and the best score are kept before the popup opens, so
   // leaving by any button loses neither.
   MarkCompleted(unit);
+  AwardCompletionAchievements();
   const int number = ReviewNumber(name);
   if (number < 1 || !currentUser->trophies ||
       static_cast<std::size_t>(number) > currentUser->trophies->size()) {

@@ -284,6 +284,8 @@ std::vector<std::string> PlayDriver::LogLines(engine::LogLevel level) const {
   return log_->Messages(level);
 }
 
+void PlayDriver::ForgetLog() { log_->Clear(); }
+
 bool PlayDriver::LogContains(const std::string& text) const {
   const auto lines = log_->Messages();
   return std::any_of(lines.begin(), lines.end(),

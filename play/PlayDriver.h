@@ -96,6 +96,9 @@ class PlayDriver {
   std::vector<std::string> LogLines() const;
   std::vector<std::string> LogLines(engine::LogLevel level) const;
   bool LogContains(const std::string& text) const;
+  // Drops the lines read so far, so a long run (the bot's many courses)
+  // keeps its memory flat; later waits see only later lines.
+  void ForgetLog();
   // The current player record; none before the boot made one.
   const UserData* Player() const;
 

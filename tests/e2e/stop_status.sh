@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The exit statuses a caller sees when the game cannot start: 8 when the
 # boot stops on its error screen (here the first scene is missing from the
-# scene bundle), 2 for a --run-for or --book the command line refuses.
+# scene bundle), with --autoplay too, 2 for a --run-for, --book or --accuracy
+# the command line refuses.
 #
 #   stop_status.sh PATH/TO/wordworks OUTPUT_FOLDER
 set -uo pipefail
@@ -46,6 +47,15 @@ timeout 60 "$game" --headless --content content --data-dir data --run-for 1 >run
 status=$?
 [[ $status -eq 8 ]] || fail "a --run-for run stopped on its message ended with $status, not 8"
 
+timeout 60 "$game" --headless --content content --data-dir data --autoplay >autoplay.out 2>&1
+status=$?
+[[ $status -eq 8 ]] || fail "the bot on a stopped boot ended with $status, not 8"
+grep -q 'autoplay: the game stopped on its error screen' autoplay.out ||
+  fail "the bot did not say why it stopped: $(tail -n 3 autoplay.out)"
+timeout 10 "$game" --headless --autoplay --accuracy 1.5 >accuracy.out 2>&1
+status=$?
+[[ $status -eq 2 ]] || fail "--accuracy 1.5 ended with $status, not 2"
+grep -q 'from 0 to 1, not "1.5"' accuracy.out || fail "--accuracy 1.5 was not refused plainly"
 timeout 10 "$game" --headless --run-for 1e9 >long.out 2>&1
 status=$?
 [[ $status -eq 2 ]] || fail "--run-for 1e9 ended with $status, not 2"

@@ -171,6 +171,20 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
       {{"--script", "boot.script", "--run-for", "3"},
        false,
        "--run-for cannot be used with --script"},
+      {{"--headless", "--autoplay", "--accuracy", "0", "--seed", "7"}, true, ""},
+      {{"--autoplay", "--accuracy", "1", "--courses", "10000"}, true, ""},
+      {{"--autoplay", "--accuracy", "1.01"}, false, "from 0 to 1, not \"1.01\""},
+      {{"--autoplay", "--accuracy", "-0.2"}, false, "\"-0.2\""},
+      {{"--autoplay", "--accuracy", "nan"}, false, "\"nan\""},
+      {{"--autoplay", "--accuracy", "most"}, false, "\"most\""},
+      {{"--autoplay", "--accuracy"}, false, "--accuracy needs"},
+      {{"--autoplay", "--courses", "0"}, false, "from 1 to 10000, not \"0\""},
+      {{"--autoplay", "--courses", "10001"}, false, "\"10001\""},
+      {{"--accuracy", "0.5"}, false, "--accuracy is for --autoplay"},
+      {{"--courses", "3"}, false, "--courses is for --autoplay"},
+      {{"--autoplay", "--script", "boot.script"}, false, "choose one"},
+      {{"--autoplay", "--run-for", "3"}, false, "the bot ends the run"},
+      {{"--autoplay", "--demo"}, false, "not the engine demo"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -186,6 +200,17 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
   EXPECT_TRUE(cl->headless);
   EXPECT_DOUBLE_EQ(*cl->runFor, 5.0);
   EXPECT_EQ(cl->seed, 42u);
+  EXPECT_FALSE(cl->autoplay);
+  const auto bot =
+      CommandLine::Parse({"--autoplay", "--accuracy", "0.25", "--courses", "3"}, error);
+  ASSERT_TRUE(bot) << error;
+  EXPECT_TRUE(bot->autoplay);
+  EXPECT_DOUBLE_EQ(bot->accuracy, 0.25);
+  EXPECT_EQ(bot->courses, 3);
+  const auto plain = CommandLine::Parse({"--autoplay"}, error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_DOUBLE_EQ(plain->accuracy, 0.8);
+  EXPECT_EQ(plain->courses, 1);
 }
 
 // The book id names files; the rule the message states is the one applied.

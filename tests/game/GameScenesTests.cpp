@@ -556,6 +556,42 @@ TEST_F(GameScenesTest, AReviewPlayedToItsEndAndLeftByTheMap) {
   ExpectNoErrors();
 }
 
+// The final review done completes the whole book: the course achievements
+// are earned there, as the course ends with a review and not with a unit.
+TEST_F(GameScenesTest, TheFinalReviewEarnsTheWholeBookAchievement) {
+  const int last = static_cast<int>(Record()->completedUnits->size());
+  Record()->currentUnit = last;
+  Record()->currentStage = 1;
+  std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
+  for (int u = 0; u < last - 1; ++u) (*Record()->completedUnits)[static_cast<std::size_t>(u)] = 1;
+  ASSERT_TRUE(OpenFromMap(last, 1, 4));
+  auto* g = dynamic_cast<ReviewGame*>(Controller());
+  ASSERT_NE(g, nullptr);
+  // A review ends when its three lives are lost: three taps on robots
+  // without the asked card, as their touch dispatchers post them.
+  for (int miss = 0; miss < ReviewGame::kLifeCount && !g->HasEnded(); ++miss) {
+    ASSERT_TRUE(
+        game.WaitUntil([g] { return g->QuestionOpen() || g->HasEnded(); }, "a word asked", 40));
+    if (g->HasEnded()) break;
+    const CardHolder* asked = g->currentCard ? g->currentCard->characterHoldingThis.Get() : nullptr;
+    ReviewGame::Robot* other = nullptr;
+    for (const auto& h : g->charactersInScene)
+      if (h.Get() && h.Get() != asked) other = h.Get();
+    ASSERT_NE(other, nullptr);
+    game.App().GetNotifications().Post(other->Owner(), "OnCharacterTap");
+    ASSERT_TRUE(game.WaitUntil([g] { return !g->QuestionOpen(); }, "the wrong answer taken", 2));
+  }
+  ASSERT_TRUE(game.WaitUntil([g] { return g->HasEnded(); }, "the end of the review", 15));
+  ASSERT_TRUE(game.WaitForObject(kReviewPopup));
+  const UserData saved = Saved();
+  EXPECT_EQ(std::count(saved.completedUnits->begin(), saved.completedUnits->end(), 1), last);
+  EXPECT_EQ((*saved.achievements)[9], 1);
+  EXPECT_EQ((*saved.achievements)[10], 1);
+  EXPECT_NE(std::find(g->runtimeAchievements.begin(), g->runtimeAchievements.end(),
+                      g->allAchievementSprites[10]),
+            g->runtimeAchievements.end());
+}
+
 // ---------------------------------------------------------------- pictures
 
 // Pictures of the scenes for a person to look at, written only when

@@ -1,0 +1,372 @@
+#include "autoplay/Bot.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "autoplay/DoubleTapPlayer.h"
+#include "autoplay/DragPlayer.h"
+#include "autoplay/ReviewPlayer.h"
+#include "autoplay/SingleTapPlayer.h"
+#include "autoplay/StandInPlayer.h"
+#include "core/GameManager.h"
+#include "core/WindowManager.h"
+#include "engine/app/Application.h"
+#include "engine/app/ScreenTransition.h"
+#include "engine/base/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Clock.h"
+#include "game/BaseGame.h"
+#include "game/StandInGame.h"
+#include "minigames/ReviewGame.h"
+#include "play/PlayDriver.h"
+#include "progress/UserData.h"
+#include "progress/UserDataManager.h"
+#include "scenes/IntroScript.h"
+#include "scenes/LevelScene.h"
+
+namespace {
+
+// Game seconds an end popup takes to grow before its buttons are tapped, and
+// a pause popup before its resume.
+constexpr double kPopupSettle = 1.0;
+constexpr double kPauseSettle = 0.6;
+// A child looks and listens a moment before answering: this, plus up to as much again.
+constexpr double kThinkSeconds = 0.3;
+
+// The resident memory of this process in kilobytes; 0 where it cannot be read.
+long ResidentKilobytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+std::vector<engine::Handle<UnitNode>> MapNodes(const LevelScene& map) {
+  // The layout shown is the one whose holder is active.
+  const auto shown = [](const engine::Handle<engine::SceneObject>& holder) {
+    const engine::SceneObject* o = holder.Get();
+    return o && o->ActiveInHierarchy();
+  };
+  if (shown(map.levelSeqHolderRV)) return map.allNodesRV;
+  if (shown(map.levelSeqHolderRVWelcome)) return map.allNodesRVWelcome;
+  return map.allNodes;
+}
+
+}  // namespace
+
+Bot::Bot(PlayDriver& driver, BotOptions options)
+    : driver_(driver), options_(options), random_(options.seed) {
+  players_.push_back(std::make_unique<SingleTapPlayer>());
+  players_.push_back(std::make_unique<DoubleTapPlayer>());
+  players_.push_back(std::make_unique<DragPlayer>());
+  players_.push_back(std::make_unique<ReviewPlayer>());
+  // The stand-in game, where a scene still runs it.
+  players_.push_back(std::make_unique<StandInPlayer>());
+}
+
+Bot::~Bot() = default;
+
+double Bot::Now() const {
+  engine::Application& app = driver_.App();
+  return static_cast<double>(app.GetClock().FrameCount()) / app.FrameRate();
+}
+
+bool Bot::TapIfReachable(const std::string& path) {
+  const engine::SceneObject* object = driver_.Find(path);
+  if (!object || !object->ActiveInHierarchy() || !driver_.TapReaches(*object)) return false;
+  std::string error;
+  if (!driver_.Tap(path, error)) {
+    waitingFor_ = "a tap on " + path + " (" + error + ")";
+    return false;
+  }
+  return true;
+}
+
+bool Bot::CourseDone() const {
+  const UserData* record = driver_.Player();
+  const GameManager* game = GameManager::Instance();
+  if (!record || !record->completedUnits || !game || game->levelData.size() < 2) return false;
+  const std::size_t nodes = game->levelData.size() - 1;
+  const auto& done = *record->completedUnits;
+  return done.size() >= nodes && std::all_of(done.begin(), done.begin() + static_cast<long>(nodes),
+                                             [](std::int32_t d) { return d == 1; });
+}
+
+std::string Bot::SummaryText() const {
+  const BotSummary& s = summary_;
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "autoplay: courses %d, nodes played %d, questions %d (right %d, wrong %d), "
+                "furthest unit %d, %.1f game seconds, %.1f wall seconds",
+                s.courses, s.nodesPlayed, s.questions, s.right, s.wrong, s.furthestUnit,
+                s.gameSeconds, s.wallSeconds);
+  return text;
+}
+
+void Bot::FinishCourse() {
+  ++summary_.courses;
+  if (const UserData* record = driver_.Player()) summary_.furthestUnit = record->currentUnit;
+  std::printf("autoplay: course %d done after %d questions; resident memory %ld kB\n",
+              summary_.courses, summary_.questions, ResidentKilobytes());
+  std::fflush(stdout);
+  if (summary_.courses >= options_.courses) return;
+  // The next course: a new child on the same device, from the boot scene.
+  unitsPlayed_.clear();
+  UserDataManager::DeleteUserData();
+  (void)driver_.App().GetScenes().LoadScene(0);
+  driver_.ForgetLog();
+}
+
+Bot::Result Bot::Run() {
+  const auto wallStart = std::chrono::steady_clock::now();
+  const double start = Now();
+  lastAction_ = lastMove_ = start;
+  engine::Application& app = driver_.App();
+  Result result = Result::Done;
+  while (true) {
+    // Broken content: the error screen says what; nothing is left to play.
+    if (app.StoppedOnError()) {
+      failure_ = "the game stopped on its error screen (its content is broken or missing)";
+      result = Result::StoppedOnError;
+      break;
+    }
+    if (app.QuitRequested()) {
+      failure_ = "the game quit before the course was done";
+      result = Result::GameQuit;
+      break;
+    }
+    // Where the player is: a change is the course moving on.
+    if (const UserData* record = driver_.Player()) {
+      int done = 0;
+      if (record->completedUnits)
+        done = static_cast<int>(
+            std::count(record->completedUnits->begin(), record->completedUnits->end(), 1));
+      const std::string place = std::to_string(done) + "/" + std::to_string(record->currentUnit) +
+                                "/" + std::to_string(record->currentStage);
+      if (place != lastPlace_) {
+        lastPlace_ = place;
+        lastMove_ = Now();
+      }
+    }
+    const std::string scene = app.GetScenes().ActiveSceneName();
+    if (scene == "LevelSelection" && !app.GetTransition().IsRunning() && CourseDone()) {
+      FinishCourse();
+      if (summary_.courses >= options_.courses) break;
+      lastAction_ = lastMove_ = Now();
+      continue;
+    }
+    waitingFor_.clear();
+    if (Step()) {
+      lastAction_ = Now();
+    } else {
+      driver_.Frames(1);
+    }
+    const double now = Now();
+    const char* why = nullptr;
+    double since = 0;
+    if (now - lastAction_ > options_.stuckSeconds) {
+      why = "no tap was taken";
+      since = now - lastAction_;
+    } else if (now - lastMove_ > options_.stallSeconds) {
+      why = "the player has not moved on";
+      since = now - lastMove_;
+    }
+    if (why) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.0f", since);
+      failure_ = std::string("stuck in the scene \"") + app.GetScenes().ActiveSceneName() +
+                 "\": " + why + " for " + seconds + " game seconds, waiting for " +
+                 (waitingFor_.empty() ? std::string("the scene to settle") : waitingFor_);
+      result = Result::Stuck;
+      break;
+    }
+  }
+  summary_.gameSeconds = Now() - start;
+  summary_.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (const UserData* record = driver_.Player()) summary_.furthestUnit = record->currentUnit;
+  if (result != Result::Done) app.GetLog().Error("Autoplay failed: " + failure_);
+  return result;
+}
+
+bool Bot::Step() {
+  engine::Application& app = driver_.App();
+  if (app.GetScenes().IsLoading() || app.GetTransition().IsRunning()) {
+    waitingFor_ = "the scene change to end";
+    return false;
+  }
+  const std::string scene = app.GetScenes().ActiveSceneName();
+  if (scene == "Intro") return StepIntro();
+  if (scene == "LevelSelection") return StepMap();
+  engine::SceneObject* controller = driver_.Find("Controller");
+  if (BaseGame* game = controller ? controller->GetComponent<BaseGame>() : nullptr)
+    return StepGame(*game);
+  waitingFor_ = "a scene the bot plays (intro, map or game)";
+  return false;
+}
+
+bool Bot::StepIntro() {
+  engine::SceneObject* root = driver_.Find("Intro");
+  const IntroScript* intro = root ? root->GetComponent<IntroScript>() : nullptr;
+  const engine::Button* enter = intro ? intro->enterButton.Get() : nullptr;
+  waitingFor_ = "the intro's enter button";
+  if (!enter || intro->SceneDone()) return false;
+  if (!TapIfReachable(enter->Owner().Path())) return false;
+  // Only the first press counts; the intro then leaves on its own.
+  driver_.Seconds(0.5);
+  return true;
+}
+
+bool Bot::StepMap() {
+  engine::SceneObject* root = driver_.Find("LevelScene");
+  const LevelScene* map = root ? root->GetComponent<LevelScene>() : nullptr;
+  const WindowManager* windows = WindowManager::Instance();
+  waitingFor_ = "the map to take taps";
+  if (!map || !windows || !windows->gameInteractionEnabled) return false;
+  // The furthest node that is not locked: the one the player plays next. It
+  // may show as done with the next one still locked (a stage 3 that ran out
+  // of time is kept as done, but only a win moves the player on): then it is
+  // played again.
+  const UnitNode* next = nullptr;
+  for (const auto& handle : MapNodes(*map)) {
+    const UnitNode* node = handle.Get();
+    if (node && node->Owner().ActiveInHierarchy() &&
+        node->currentState != UnitNode::UnitStates::locked &&
+        (!next || node->unitId > next->unitId))
+      next = node;
+  }
+  waitingFor_ = "an open node on the map";
+  if (!next) return false;
+  waitingFor_ =
+      "node " + std::to_string(next->unitId) + " (" + next->Owner().Path() + ") to take a tap";
+  if (!TapIfReachable(next->Owner().Path())) return false;
+  driver_.Seconds(0.2);
+  return true;
+}
+
+bool Bot::StepGame(BaseGame& game) {
+  const WindowManager* windows = WindowManager::Instance();
+  // A tutorial over the blocker: tapped away.
+  if (const engine::Image* tutorial = game.tutorialRenderer.Get();
+      tutorial && tutorial->Owner().ActiveInHierarchy() && !game.HasEnded()) {
+    waitingFor_ = "the tutorial to take a tap";
+    if (!windows || !windows->gamePopupInteractionEnabled) return false;
+    if (!TapIfReachable(tutorial->Owner().Path())) return false;
+    driver_.Seconds(0.2);
+    return true;
+  }
+  if (game.HasEnded()) return StepEndPopup(game);
+  GamePlayer* player = nullptr;
+  for (const auto& p : players_)
+    if (p->Plays(game)) {
+      player = p.get();
+      break;
+    }
+  if (!player) {
+    waitingFor_ = "a player for the game of " + driver_.App().GetScenes().ActiveSceneName();
+    return false;
+  }
+  waitingFor_ = std::string("a question of the ") + player->Name() + " game";
+  if (!player->Ready(game)) {
+    answerAt_ = -1;
+    return false;
+  }
+  // The moment to answer: a short look first.
+  if (answerAt_ < 0) answerAt_ = Now() + kThinkSeconds * (1 + random_.Value());
+  if (Now() < answerAt_) return false;
+  answerAt_ = -1;
+  if (Chance(options_.pauseChance)) return PauseAndResume(game);
+
+  if (GameManager* manager = GameManager::Instance();
+      manager && std::find(unitsPlayed_.begin(), unitsPlayed_.end(), manager->selectedUnit) ==
+                     unitsPlayed_.end()) {
+    unitsPlayed_.push_back(manager->selectedUnit);
+    ++summary_.nodesPlayed;
+  }
+  std::string error;
+  // A review ended on purpose: a miss that is not one of the bot's answers.
+  if (player->MissOnPurpose(game)) {
+    if (!player->Answer(game, false, driver_, random_, error)) {
+      waitingFor_ += " (" + error + ")";
+      return false;
+    }
+    return true;
+  }
+  const bool right = random_.Value() < options_.accuracy;
+  if (!player->Answer(game, right, driver_, random_, error)) {
+    waitingFor_ += " (" + error + ")";
+    return false;
+  }
+  ++summary_.questions;
+  ++(right ? summary_.right : summary_.wrong);
+  return true;
+}
+
+bool Bot::PauseAndResume(BaseGame& game) {
+  waitingFor_ = "the pause button to take a tap";
+  if (!TapIfReachable("Canvas/PauseButton")) return false;
+  std::string error;
+  const PausePopup* popup = game.pausePopup.Get();
+  if (!popup || !driver_.WaitForObject(popup->Owner().Path(), 3, error)) {
+    waitingFor_ = "the pause popup to open" + (error.empty() ? "" : " (" + error + ")");
+    return false;
+  }
+  driver_.Seconds(kPauseSettle);
+  waitingFor_ = "the pause popup's resume button";
+  if (!TapIfReachable(popup->Owner().Path() + "/ResumeButton")) return false;
+  if (!driver_.WaitUntil([&game] { return !game.IsPaused(); }, "the resume", 3, error)) {
+    waitingFor_ = error;
+    return false;
+  }
+  return true;
+}
+
+bool Bot::StepEndPopup(BaseGame& game) {
+  const engine::SceneObject* popup = nullptr;
+  for (const engine::SceneObject* candidate :
+       {game.gameEndPopup.Get() ? &game.gameEndPopup.Get()->Owner() : nullptr,
+        game.stageClearPopup.Get() ? &game.stageClearPopup.Get()->Owner() : nullptr}) {
+    if (candidate && candidate->ActiveInHierarchy()) popup = candidate;
+  }
+  if (const auto* standIn = dynamic_cast<const StandInGame*>(&game))
+    if (const ReviewEndPopup* review = standIn->reviewEndPopup.Get();
+        review && review->Owner().ActiveInHierarchy())
+      popup = &review->Owner();
+  if (const auto* review = dynamic_cast<const ReviewGame*>(&game))
+    if (const ReviewEndPopup* end = review->reviewEndPopup.Get();
+        end && end->Owner().ActiveInHierarchy())
+      popup = &end->Owner();
+  waitingFor_ = "the end popup";
+  if (!popup) return false;
+  driver_.Seconds(kPopupSettle);
+  const std::string buttons = popup->Path() + "/Buttons/";
+  const auto shown = [&](const char* name) {
+    const engine::SceneObject* o = driver_.Find(buttons + name);
+    return o && o->ActiveInHierarchy();
+  };
+  std::vector<const char*> order;
+  // The course's last node goes to the map, where the run ends.
+  if (!CourseDone()) {
+    if (Chance(options_.mapChance)) order.push_back("Map");
+    if (Chance(options_.replayChance)) order.push_back("Replay");
+    order.push_back("Next");
+    order.push_back(Chance(0.5) ? "Replay" : "Map");
+  }
+  order.push_back("Map");
+  order.push_back("Next");
+  waitingFor_ = "a button of the end popup " + popup->Path();
+  for (const char* name : order) {
+    if (!shown(name)) continue;
+    if (TapIfReachable(buttons + name)) {
+      driver_.Seconds(0.2);
+      return true;
+    }
+  }
+  return false;
+}

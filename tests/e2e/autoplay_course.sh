@@ -24,7 +24,9 @@ rm -rf "$out"
 mkdir -p "$out"
 cd "$out" || fail "cannot enter $out"
 start=$(date +%s)
-timeout 100 "$game" --headless --book "$book" --autoplay --seed "$seed" --data-dir "$out/data" \
+# A course takes about half a minute in release and a few minutes under the
+# sanitizers on a small machine; the bot itself reports a game that gets stuck.
+timeout 1200 "$game" --headless --book "$book" --autoplay --seed "$seed" --data-dir "$out/data" \
   --log "$out/run.log" >run.out 2>run.err
 status=$?
 [[ $status -eq 0 ]] || fail "the bot ended with $status: $(tail -n 5 run.err)"

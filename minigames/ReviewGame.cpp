@@ -773,15 +773,6 @@ void ReviewGame::FadeOutComplete() {
 void ReviewGame::CheckReviewEndGameAchievements() {
   const GameManager* game = GameManager::Instance();
   bool changed = MarkCompleted(game ? game->selectedUnit : currentUnit);
-  const auto n =
-      currentUser && currentUser->completedUnits
-          ? std::count(currentUser->completedUnits->begin(), currentUser->completedUnits->end(), 1)
-          : 0;
-  if (game && game->achievements.size() > 10) {
-    if (n >= game->achievements[9].complete) changed |= Award(9);
-    if (n > game->achievements[10].complete) changed |= Award(10);
-  } else {
-    GetLog().Error("Achievements 9 and 10 are not defined");
-  }
+  changed |= AwardCompletionAchievements();
   if (changed) SaveProgress();
 }

@@ -155,11 +155,11 @@ def pose(length, rig_y=None, rig_rot=None, rig_scale=None, arm=None, head_y=None
     ]
     for i, (x, y) in enumerate(NOTE):
         n = f"Rig/Note{i + 1}"
-        spec = (notes or {}).get(i)
-        if spec is None:
+        shown = (notes or {}).get(i)
+        if shown is None:
             tracks.append(track(n, "active", "", rest(False)))
             continue
-        start, end = spec
+        start, end = shown
         tracks += [
             track(n, "active", "", [(0, False), (start, True), (end, False)]),
             track(n, "localPosition", "xy",

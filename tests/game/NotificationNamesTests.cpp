@@ -17,8 +17,8 @@ namespace {
 
 // The fields whose text is posted as a notification's name.
 const std::set<std::string> kNameFields = {
-    "touchDownEventToDispatch",     "touchUpEventToDispatch", "touchDragEventToDispatch",
-    "timerUpNotificationName",      "animEndEventToDispatch", "scoreAchieveNotificationName",
+    "touchDownEventToDispatch", "touchUpEventToDispatch", "touchDragEventToDispatch",
+    "timerUpNotificationName",  "animEndEventToDispatch", "scoreAchieveNotificationName",
 };
 
 struct PostedName {
@@ -48,8 +48,7 @@ std::vector<PostedName> NamesInShippedFiles() {
     EXPECT_NE(bundle, nullptr) << error;
     if (!bundle) continue;
     for (const auto& entry : bundle->Entries()) {
-      if (!entry.path.ends_with(".scene.json") && !entry.path.ends_with(".template.json"))
-        continue;
+      if (!entry.path.ends_with(".scene.json") && !entry.path.ends_with(".template.json")) continue;
       std::vector<std::uint8_t> bytes;
       const bool read = bundle->Read(entry, bytes, error);
       EXPECT_TRUE(read) << error;

@@ -212,7 +212,8 @@ void SplashScript::ShowMessage(const std::string& message) {
 }
 
 void SplashScript::LoadUserBackendData() {
-  UserDataManager::FitRecordToBook(static_cast<int>(GameManager::Instance()->levelData.size()) - 1,
+  UserDataManager::FitRecordToBook(bookId,
+                                   static_cast<int>(GameManager::Instance()->levelData.size()) - 1,
                                    static_cast<int>(GameManager::Instance()->achievements.size()));
   GetLog().Info("User loaded");
   WindowManager::ChangeScene(sceneToLoad);

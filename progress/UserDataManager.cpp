@@ -264,11 +264,12 @@ void UserDataManager::RecoverFromCorruptFile(engine::Storage& storage,
   Call(handleFirstUse);
 }
 
-void UserDataManager::FitRecordToBook(int numUnits, int numAchievements) {
+void UserDataManager::FitRecordToBook(const std::string& bookId, int numUnits,
+                                      int numAchievements) {
   UserDataManager* manager = Instance();
   if (!manager || !manager->currentUser) return;
   const std::vector<std::string> changes =
-      manager->currentUser->FitToBook(numUnits, numAchievements);
+      manager->currentUser->FitToBook(bookId, numUnits, numAchievements);
   if (changes.empty()) return;
   std::string list;
   for (const std::string& change : changes) list += (list.empty() ? "" : "; ") + change;

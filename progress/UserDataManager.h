@@ -57,9 +57,9 @@ class UserDataManager : public Singleton<UserDataManager> {
   static void LoadUserData(const std::string& bookId, const std::function<void()>& loadComplete,
                            const std::function<void()>& handleFirstUse);
   // Brings the loaded record into the book's range (the boot calls it once the
-  // level list and achievements are known). Logs what changed and, only then,
-  // keeps the file's original bytes under the next ".corrupt-" name.
-  static void FitRecordToBook(int numUnits, int numAchievements);
+  // level list and achievements are known; `bookId` as given to LoadUserData). Logs what changed
+  // and, only then, keeps the file's original bytes under the next ".corrupt-" name.
+  static void FitRecordToBook(const std::string& bookId, int numUnits, int numAchievements);
   // A new initialised record becomes current; nothing is written until a save.
   static void CreateNewUserData(const std::string& bookId, int numUnits, int numAchievements);
   // Writes currentUser; false (with LastSaveError) when nothing was written.

@@ -129,16 +129,19 @@ TEST_F(GrownUpNoticeTest, ARecordFromAnOlderBookIsFittedBeforeTheFirstScene) {
   older.InitialiseUser("fixture", 3, 9);  // the book has since grown to 6 units, 11 achievements
   older.currentUnit = 2147483647;
   older.currentBonus = -4;
+  older.bookId.reset();  // read back as empty: the book's special words would be lost
   const std::string original = RecordText(older);
   WriteFile(SaveFile(), original);
   game.Boot();
   ASSERT_TRUE(game.WaitForScene("Intro"));
   ASSERT_TRUE(UserDataManager::SaveUserData());
   ASSERT_TRUE(game.WaitForLog("Userdata saved in"));
-  EXPECT_TRUE(
-      game.LogContains("Userdata brought into the book's range: currentUnit 2147483647 -> 7"));
+  EXPECT_TRUE(game.LogContains(
+      "Userdata brought into the book's range: bookId '' -> 'fixture'; currentUnit "
+      "2147483647 -> 7"));
   const UserData* player = game.Player();
   ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->bookId, "fixture");
   EXPECT_EQ(player->currentUnit, 7);
   EXPECT_EQ(player->currentBonus, 0);
   EXPECT_EQ(player->completedUnits->size(), 6u);

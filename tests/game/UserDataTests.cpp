@@ -926,7 +926,9 @@ TEST_F(UserDataTest, AFileOverTheSizeCapIsTreatedAsDamagedWithoutReadingIt) {
   EXPECT_TRUE(LoggedStartingWith(LogLevel::Warning, "storage: cannot read"));
   EXPECT_EQ(firstUse, 1);
   EXPECT_EQ(fs::file_size(Aside(1)), big.size());
-  EXPECT_TRUE(GameRuntime::Notices().All().empty());  // damaged, not unreadable: no notice
+  // Damaged, not unreadable: the grown-up is told it was set aside, not that saves fail.
+  ASSERT_EQ(GameRuntime::Notices().All().size(), 1u);
+  EXPECT_EQ(GameRuntime::Notices().All()[0].reason, UserDataManager::kNoticeSetAside);
 }
 
 }  // namespace

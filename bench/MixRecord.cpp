@@ -89,9 +89,12 @@ int main(int argc, char** argv) {
   std::string wav;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--book") options.book = argv[i + 1];
-    else if (option == "--seed") bot.seed = options.seed = std::stoull(argv[i + 1]);
-    else if (option == "--wav") wav = argv[i + 1];
+    if (option == "--book")
+      options.book = argv[i + 1];
+    else if (option == "--seed")
+      bot.seed = options.seed = std::stoull(argv[i + 1]);
+    else if (option == "--wav")
+      wav = argv[i + 1];
   }
 
   game::test::GameHarness game(options);

@@ -563,6 +563,14 @@ void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes ValidWav() { return MakeWav({}, Pcm(16, {1, 2, 3, 4})); }
 
+// One Ogg page (no checksum) holding `packet` as the stream's first packet.
+Bytes OggFirstPage(const std::string& packet) {
+  Bytes b{'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  b.push_back(static_cast<std::uint8_t>(packet.size()));
+  b.insert(b.end(), packet.begin(), packet.end());
+  return b;
+}
+
 Bytes Broken(std::function<void(Bytes&)> change) {
   Bytes b = ValidWav();
   change(b);
@@ -648,7 +656,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "longer than 15 minutes"},
         HostileCase{"OggHeaderOnly",
                     [] { return Bytes{'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1}; },
-                    "not a readable Ogg Vorbis stream"}),
+                    "its first page is cut short"},
+        // Other codecs in an Ogg file are named, not called damaged.
+        HostileCase{"OggOpus", [] { return OggFirstPage("OpusHead\x01\x02"); },
+                    "an Ogg Opus file; only Ogg Vorbis is played"},
+        HostileCase{"OggFlac",
+                    [] {
+                      return OggFirstPage(
+                          "\x7f"
+                          "FLAC\x01\x02 and more");
+                    },
+                    "an Ogg FLAC file"},
+        HostileCase{"OggSpeex", [] { return OggFirstPage("Speex   1.2"); }, "an Ogg Speex file"},
+        HostileCase{"OggUnknown", [] { return OggFirstPage("Mystery codec"); },
+                    "a codec this game does not know"},
+        HostileCase{"OggVorbisHeaderCut", [] { return OggFirstPage("\x01vorbis\x00"); },
+                    "damaged Ogg Vorbis headers"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ resampling
@@ -743,8 +766,8 @@ TEST_F(AudioTestBase, TruncatedOggGivesAnErrorAndNoClip) {
   EXPECT_TRUE(HasMessage(*sink, LogLevel::Error, "Audio clip 'cut'"));
 }
 
-// The comment header's lengths are the decoder library's to trust: a count or
-// length that does not fit its packet is refused before the library sees it.
+// A comment header whose count or length does not fit its packet is damage,
+// never an allocation of gigabytes or a read past the packet.
 TEST_F(AudioTestBase, OggCommentHeaderLengthsThatDoNotFitAreRefused) {
   const Bytes fixture = ReadFixture("tone_stereo_44100.ogg");
   const std::string marker = "\x03vorbis";
@@ -763,7 +786,7 @@ TEST_F(AudioTestBase, OggCommentHeaderLengthsThatDoNotFitAreRefused) {
     for (int i = 0; i < 4; ++i) bytes[c.at + i] = static_cast<std::uint8_t>(c.value >> (8 * i));
     sink->Clear();
     EXPECT_EQ(AudioDecoder::Decode(bytes, "comments", kRate, log), nullptr) << c.value;
-    EXPECT_TRUE(HasMessage(*sink, LogLevel::Error, "comment header")) << c.value;
+    EXPECT_TRUE(HasMessage(*sink, LogLevel::Error, "damaged Ogg Vorbis headers")) << c.value;
   }
 }
 

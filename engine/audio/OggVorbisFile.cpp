@@ -43,7 +43,11 @@ std::string OggVorbisFile::CodecOf(std::span<const std::uint8_t> bytes) {
   };
   if (starts("\x01vorbis", 7)) return "Vorbis";
   if (starts("OpusHead", 8)) return "Opus";
-  if (starts("\x7f" "FLAC", 5) || starts("fLaC", 4)) return "FLAC";
+  if (starts("\x7f"
+             "FLAC",
+             5) ||
+      starts("fLaC", 4))
+    return "FLAC";
   if (starts("Speex   ", 8)) return "Speex";
   if (starts("\x80theora", 7)) return "Theora";
   return "";

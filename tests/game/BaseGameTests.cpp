@@ -51,6 +51,7 @@ TEST(BaseGameRegistry, TheStandInCarriesTheControllerFieldsFirstInOrder) {
   game::test::GameHarness game{[] {
     game::test::HarnessOptions o;
     o.screen = false;
+    o.standInGame = true;
     return o;
   }()};
   const engine::ComponentType* type = game.App().GetComponents().Find("StandInGame");

@@ -1,6 +1,6 @@
 // The four game scenes as shipped, played with the kx1 book the way a child
 // plays them: opened from the game state's selection, answered by taps on the
-// answer buttons, paused and resumed, and left by the end popups' buttons into
+// robots, paused and resumed, and left by the end popups' buttons into
 // the next scene or towards the map, the save file read back after each step.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,6 @@
 #include "game/GameEndPopup.h"
 #include "game/PausePopup.h"
 #include "game/ReviewEndPopup.h"
-#include "game/StandInGame.h"
 #include "game/Timer.h"
 #include "minigames/DragAndDropGame.h"
 #include "minigames/ReviewGame.h"
@@ -54,8 +53,6 @@ HarnessOptions Kx1(int width, int height) {
   options.screenHeight = height;
   return options;
 }
-
-std::string AnswerPath(int slot) { return "Canvas/Answers/Answer" + std::to_string(slot + 1); }
 
 class GameScenesTest : public ::testing::Test {
  protected:
@@ -109,14 +106,11 @@ class GameScenesTest : public ::testing::Test {
     engine::SceneObject* object = game.Find("Controller");
     return object ? object->GetComponent<BaseGame>() : nullptr;
   }
-  // The stand-in's own state (the review); none in a tap game.
-  StandInGame* StandIn() const { return dynamic_cast<StandInGame*>(Controller()); }
   // The robots' games (single tap, double tap); none elsewhere.
   TapGame* Robots() const { return dynamic_cast<TapGame*>(Controller()); }
 
-  // Words asked so far: the stand-in counts them, a tap game logs each.
+  // Words asked so far: a tap game logs each.
   int Asked() const {
-    if (const StandInGame* g = StandIn()) return g->questionsAsked;
     const std::vector<std::string> lines = game.LogLines();
     return static_cast<int>(std::count(lines.begin(), lines.end(), "ask"));
   }
@@ -124,25 +118,11 @@ class GameScenesTest : public ::testing::Test {
   ::testing::AssertionResult QuestionOpen() {
     return game.WaitUntil(
         [this] {
-          if (const StandInGame* g = StandIn()) return g->questionOpen && g->gameIsRunning;
           const TapGame* t = Robots();
           return t && t->gameIsRunning && t->currentCard && Asked() > answeredAt_ &&
                  WindowManager::Instance()->gameInteractionEnabled;
         },
         "an open question", 10);
-  }
-
-  int RightSlot() const {
-    const StandInGame* g = StandIn();
-    for (std::size_t i = 0; i < g->shownCards.size(); ++i)
-      if (g->shownCards[i] == g->currentCard) return static_cast<int>(i);
-    return -1;
-  }
-  int WrongSlot() const {
-    const StandInGame* g = StandIn();
-    for (std::size_t i = 0; i < g->shownCards.size(); ++i)
-      if (g->shownCards[i] != g->currentCard) return static_cast<int>(i);
-    return -1;
   }
 
   // The speaker's last word said.
@@ -183,20 +163,7 @@ class GameScenesTest : public ::testing::Test {
       AnswerByRobot(*t, right);
       return;
     }
-    const StandInGame* g = StandIn();
-    ASSERT_TRUE(g->currentCard);
-    EXPECT_EQ(LastSaid(), g->currentCard->key);
-    const int slot = right ? RightSlot() : WrongSlot();
-    ASSERT_GE(slot, 0);
-    // Each answer shows its card's picture once loaded: at once in a scene
-    // opened with the wipe, a frame or so after a reload's first question.
-    const engine::Image* picture =
-        game.Find(AnswerPath(slot) + "/Picture")->GetComponent<engine::Image>();
-    ASSERT_TRUE(game.WaitUntil([picture] { return picture->sprite != nullptr; },
-                               "the answer's picture", 0.5));
-    EXPECT_EQ(picture->sprite, g->shownCards[static_cast<std::size_t>(slot)]->cardSprite);
-    ASSERT_TRUE(game.Tap(AnswerPath(slot)));
-    EXPECT_FALSE(g->questionOpen) << "the tap did not reach the answer";
+    ADD_FAILURE() << "this scene runs no tap game";
   }
 
   // Right answers until the target is reached and the game has ended; the

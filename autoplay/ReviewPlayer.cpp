@@ -10,14 +10,15 @@
 namespace {
 
 const engine::SceneObject* AskedRobot(const ReviewGame& g) {
-  const CardHolder* holder = g.currentCard ? g.currentCard->characterHoldingThis.Get() : nullptr;
+  const CardHolder* holder =
+      g.CurrentCard() ? g.CurrentCard()->characterHoldingThis.Get() : nullptr;
   const auto* robot = dynamic_cast<const ReviewGame::Robot*>(holder);
   return robot ? &robot->Owner() : nullptr;
 }
 
 bool Open(const ReviewGame& g) {
   const WindowManager* windows = WindowManager::Instance();
-  return g.QuestionOpen() && g.gameIsRunning && !g.IsPaused() && !g.HasEnded() && windows &&
+  return g.QuestionOpen() && g.IsRunning() && !g.IsPaused() && !g.HasEnded() && windows &&
          windows->gameInteractionEnabled;
 }
 
@@ -38,7 +39,7 @@ int ReviewPlayer::RightAnswers(ReviewGame& game) {
   // Each right answer counts once on its card; the game's count, not the
   // bot's, so a tap that went astray or a word that ran out is no right answer.
   int rights = 0;
-  for (const auto& card : game.overallCards) rights += card ? card->correctTimes : 0;
+  for (const auto& card : game.OverallCards()) rights += card ? card->correctTimes : 0;
   if (review_.Get() != &game) {
     review_ = engine::Handle<ReviewGame>(&game);
     baseline_ = rights;

@@ -152,7 +152,7 @@ void BM_WholeReview(benchmark::State& state) {
       if (++waited < wait) continue;
       waited = 0;
       auto* holder =
-          dynamic_cast<ZB_AnimatedCharacter2020*>(g->currentCard->characterHoldingThis.Get());
+          dynamic_cast<ZB_AnimatedCharacter2020*>(g->CurrentCard()->characterHoldingThis.Get());
       ZB_AnimatedCharacter2020* tapped = holder;
       if (words >= 200 - 3)
         for (const auto& h : g->charactersInScene)
@@ -167,7 +167,7 @@ void BM_WholeReview(benchmark::State& state) {
     // Where the worst frame came: the word being answered, and whether it was the end.
     state.counters["worstAtWord"] = worstAt;
     state.counters["worstAtEnd"] = worstAfterEnd ? 1 : 0;
-    state.counters["score"] = g->score;
+    state.counters["score"] = g->CurrentScore();
     state.counters["speed"] = g->currentSpeed;
   }
 }

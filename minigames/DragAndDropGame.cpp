@@ -178,7 +178,7 @@ void DragAndDropGame::StartQuestions() {
   if (currentDifficulty >= 2) {
     if (Timer* timer = timerScript.Get()) timer->StartTimer();
   }
-  gameIsRunning = true;
+  BeginRunning();
   ResetWeightAnimation();
   AskQuestion();
 }
@@ -186,9 +186,8 @@ void DragAndDropGame::StartQuestions() {
 // ------------------------------------------------------------ a word
 
 void DragAndDropGame::AskQuestion() {
-  if (HasEnded()) return;
-  if (!gameIsRunning) {
-    MethodToCall = [this] { AskQuestion(); };
+  if (!IsRunning()) {
+    RunOrHoldBack([this] { AskQuestion(); });
     return;
   }
   if (gameWon) {
@@ -205,7 +204,6 @@ void DragAndDropGame::AskQuestion() {
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
   isDragging = false;
   cardDragged = {};
-  MethodToCall = nullptr;
   if (engine::SceneObject* target = cardDrop.Get()) {
     const auto place = static_cast<std::size_t>(emptyCardPointer - 1);
     if (place < dropPositions.size())
@@ -234,7 +232,7 @@ void DragAndDropGame::OnCardStartDrag(const engine::Notification& note) {
   DraggingCard* card = CardOf(note);
   if (!card) return;
   // One card at a time, and only while a word is asked.
-  if (!gameIsRunning || isDragging || cardDragged.Get() || awaitingScale_) {
+  if (!IsRunning() || isDragging || cardDragged.Get() || awaitingScale_) {
     card->isTheMovingCard = false;
     return;
   }
@@ -246,7 +244,7 @@ void DragAndDropGame::OnCardStartDrag(const engine::Notification& note) {
 }
 
 void DragAndDropGame::OnCardDrop(const engine::Notification& note) {
-  if (!gameIsRunning) return;
+  if (!IsRunning()) return;
   // Only the drag in play counts, once: a drop with no card lifted, of
   // another object, or after this drag's drop was counted changes nothing.
   DraggingCard* d = Dragged();
@@ -276,7 +274,7 @@ void DragAndDropGame::OnCardDrop(const engine::Notification& note) {
 }
 
 void DragAndDropGame::OnCardStopDrag(const engine::Notification& note) {
-  if (!gameIsRunning) return;
+  if (!IsRunning()) return;
   DraggingCard* d = Dragged();
   if (!isDragging || !d || CardOf(note) != d) {
     GetLog().Info("A drag end with no card in play is ignored");
@@ -401,7 +399,7 @@ void DragAndDropGame::OnTimerUp() {
 }
 
 void DragAndDropGame::PauseGame() {
-  if (!gameIsRunning) return;
+  if (!IsRunning()) return;
   ReleaseDrag();
   BaseGame::PauseGame();
 }

@@ -178,7 +178,7 @@ class ReviewGame : public BaseGame {
   // of a review that has fewer.
   int StartCount() const;
   bool PoolBuilt() const { return poolBuilt_; }
-  bool QuestionOpen() const { return questionOpen_; }
+  bool QuestionOpen() const { return round_ == Round::Asked; }
 
  protected:
   void Start() override;
@@ -196,10 +196,15 @@ class ReviewGame : public BaseGame {
   void ScrollSurface(std::size_t first, float d, bool leftwards);
   void EndReview();
 
+  // Where the word in play is, inside the running game.
+  enum class Round {
+    Waiting,   // no word asked, or the answer taken and its animation not begun
+    Asked,     // a word is asked and not answered yet
+    Answered,  // an answer's animation (or the whistle of a miss) runs to its end
+  };
+
   bool poolBuilt_ = false;
-  bool started_ = false;
-  bool questionOpen_ = false;   // a word is asked and not answered yet
-  bool answerPending_ = false;  // an answer's animation is running to its end
+  Round round_ = Round::Waiting;
   bool poolEmptyLogged_ = false;
   bool deckEmptyLogged_ = false;
   std::vector<bool> alertWarned_;

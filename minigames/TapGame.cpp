@@ -180,20 +180,17 @@ void TapGame::StartQuestions() {
   if (currentDifficulty >= 2) {
     if (Timer* timer = timerScript.Get()) timer->StartTimer();
   }
-  gameIsRunning = true;
+  BeginRunning();
   AskQuestion();
 }
 
 // ------------------------------------------------------------ questions
 
-bool TapGame::HoldBackUnlessRunning(std::function<void()> step) {
-  if (gameIsRunning) return false;
-  if (IsPaused()) RunOrHoldBack(std::move(step));
-  return true;
-}
-
 void TapGame::AskQuestion() {
-  if (HoldBackUnlessRunning([this] { AskQuestion(); })) return;
+  if (!IsRunning()) {
+    RunOrHoldBack([this] { AskQuestion(); });
+    return;
+  }
   if (gameWon) {
     OnTimerUp();
     return;
@@ -207,7 +204,6 @@ void TapGame::AskQuestion() {
   currentCard = cardsOnScreen[static_cast<std::size_t>(index)];
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
   BeforeTaps();
-  MethodToCall = nullptr;
   if (WindowManager* windows = WindowManager::Instance()) windows->DefaultInteractionState();
 }
 

@@ -83,9 +83,6 @@ class TapGame : public BaseGame {
   // The animation a robot plays to point out the right card.
   virtual const char* WhistleName() const { return "whistle"; }
 
-  // While the game runs: false. Otherwise true, and `step` is kept for the
-  // resume when the game is paused (dropped once it has ended).
-  bool HoldBackUnlessRunning(std::function<void()> step);
   Robot* HolderOf(const CardPtr& card) const;
   static bool Holds(const CardPtr& card, const Robot* robot);
   void ScoreRightAnswer();

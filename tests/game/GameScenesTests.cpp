@@ -119,7 +119,7 @@ class GameScenesTest : public ::testing::Test {
     return game.WaitUntil(
         [this] {
           const TapGame* t = Robots();
-          return t && t->gameIsRunning && t->currentCard && Asked() > answeredAt_ &&
+          return t && t->IsRunning() && t->CurrentCard() && Asked() > answeredAt_ &&
                  WindowManager::Instance()->gameInteractionEnabled;
         },
         "an open question", 10);
@@ -141,7 +141,7 @@ class GameScenesTest : public ::testing::Test {
     ZB_AnimatedCharacter2020* chosen = nullptr;
     for (const auto& handle : t.characters) {
       ZB_AnimatedCharacter2020* robot = handle.Get();
-      if (robot && (t.currentCard->characterHoldingThis.Get() == robot) == right) chosen = robot;
+      if (robot && (t.CurrentCard()->characterHoldingThis.Get() == robot) == right) chosen = robot;
     }
     ASSERT_NE(chosen, nullptr);
     answeredAt_ = Asked();
@@ -159,7 +159,7 @@ class GameScenesTest : public ::testing::Test {
   void Answer(bool right) {
     ASSERT_TRUE(QuestionOpen());
     if (TapGame* t = Robots()) {
-      EXPECT_EQ(LastSaid(), t->currentCard->key);
+      EXPECT_EQ(LastSaid(), t->CurrentCard()->key);
       AnswerByRobot(*t, right);
       return;
     }
@@ -171,7 +171,7 @@ class GameScenesTest : public ::testing::Test {
   int PlayToTheEnd() {
     int taps = 0;
     BaseGame* g = Controller();
-    while (!g->gameWon && taps < 40) {
+    while (!g->GameWon() && taps < 40) {
       Answer(true);
       if (::testing::Test::HasFatalFailure()) return taps;
       ++taps;
@@ -271,7 +271,7 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
   std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
   ASSERT_TRUE(OpenFromMap(1, 1, 1));
   // From the map the white wipe sweeps off first; the game waits for it.
-  EXPECT_FALSE(Controller()->gameIsRunning);
+  EXPECT_FALSE(Controller()->IsRunning());
   for (const char* popup : {kPausePopup, kEndPopup, kClearPopup})
     EXPECT_FALSE(Shown(popup)) << popup << " shows at the start";
   ASSERT_TRUE(QuestionOpen());
@@ -280,7 +280,7 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
     SCOPED_TRACE("stage " + std::to_string(stage));
     BaseGame* g = Controller();
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->currentDifficulty, stage);
+    ASSERT_EQ(g->CurrentDifficulty(), stage);
     EXPECT_EQ(g->IsReview(), false);
     const bool timed = stage >= 2;
     EXPECT_EQ(Shown("Canvas/Hud/TimerBar"), timed);
@@ -301,34 +301,34 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
     const int taps = PlayToTheEnd();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(g->HasEnded());
-    EXPECT_TRUE(g->gameWon);
-    EXPECT_EQ(g->score, g->currentGoal);
+    EXPECT_TRUE(g->GameWon());
+    EXPECT_EQ(g->CurrentScore(), g->CurrentGoal());
     // Seven cards, each worth two at its first right answer and one after.
-    EXPECT_GE(taps, g->currentGoal - 7);
-    EXPECT_LT(taps, g->currentGoal);
+    EXPECT_GE(taps, g->CurrentGoal() - 7);
+    EXPECT_LT(taps, g->CurrentGoal());
     const char* popup = stage == 3 ? kClearPopup : kEndPopup;
     ASSERT_TRUE(game.WaitForObject(popup));
     // Stage 1 earns nothing; stage 2 no bonus used and half the time left
     // (not "no mistake"); stage 3 no mistake. Each is saved as it is earned.
     const std::vector<std::int32_t> earned = *Saved().achievements;
     if (stage == 1) {
-      EXPECT_TRUE(g->runtimeAchievements.empty());
+      EXPECT_TRUE(g->RuntimeAchievements().empty());
       EXPECT_EQ(std::count(earned.begin(), earned.end(), 1), 0);
     }
     if (stage == 2) {
       EXPECT_EQ(earned[1], 0);
       EXPECT_EQ(earned[2], 1);
       EXPECT_EQ(earned[3], 1);
-      EXPECT_NE(std::find(g->runtimeAchievements.begin(), g->runtimeAchievements.end(),
+      EXPECT_NE(std::find(g->RuntimeAchievements().begin(), g->RuntimeAchievements().end(),
                           g->allAchievementSprites[2]),
-                g->runtimeAchievements.end());
+                g->RuntimeAchievements().end());
     }
     if (stage == 3) {
       EXPECT_EQ(earned[1], 1);
       EXPECT_EQ(*Saved().completedUnits, Completed({1}));
-      EXPECT_NE(std::find(g->runtimeAchievements.begin(), g->runtimeAchievements.end(),
+      EXPECT_NE(std::find(g->RuntimeAchievements().begin(), g->RuntimeAchievements().end(),
                           g->allAchievementSprites[1]),
-                g->runtimeAchievements.end());
+                g->RuntimeAchievements().end());
     }
     EXPECT_EQ(earned, *Record()->achievements);
 
@@ -344,7 +344,7 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
       ArriveIn("SingleTapGame", singleLoads);
       ASSERT_FALSE(HasFatalFailure());
       // A reload skips the wipe: the game runs at once, or after its girders come in.
-      ASSERT_TRUE(game.WaitUntil([this] { return Controller() && Controller()->gameIsRunning; },
+      ASSERT_TRUE(game.WaitUntil([this] { return Controller() && Controller()->IsRunning(); },
                                  "the reloaded game to run", 3));
       EXPECT_FALSE(Manager().isReloading);
     } else {
@@ -357,13 +357,13 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
       EXPECT_EQ(Manager().selectedDifficulty, 1);
       auto* next = dynamic_cast<DragAndDropGame*>(Controller());
       ASSERT_NE(next, nullptr);
-      ASSERT_TRUE(game.WaitUntil([next] { return next->gameIsRunning && next->currentCard; },
+      ASSERT_TRUE(game.WaitUntil([next] { return next->IsRunning() && next->CurrentCard(); },
                                  "the first word of the drag-and-drop game", 10));
-      EXPECT_EQ(next->currentUnit, 2);
-      EXPECT_EQ(next->currentDifficulty, 1);
+      EXPECT_EQ(next->CurrentUnit(), 2);
+      EXPECT_EQ(next->CurrentDifficulty(), 1);
       // Unit 2's cards.
-      EXPECT_EQ(next->overallCards.size(), 8u);
-      EXPECT_EQ(LastSaid(), next->currentCard->key);
+      EXPECT_EQ(next->OverallCards().size(), 8u);
+      EXPECT_EQ(LastSaid(), next->CurrentCard()->key);
     }
   }
   ExpectNoErrors();
@@ -394,7 +394,7 @@ TEST_F(GameScenesTest, TheTutorialsShowOnceAndATapStartsTheGame) {
     game.Frames(1);
     EXPECT_EQ(game.Find(tutorial)->GetComponent<engine::Image>()->sprite->Name(), c.picture);
     EXPECT_TRUE(Shown("Canvas/Hud/DisablerOverlay"));
-    EXPECT_FALSE(Controller()->gameIsRunning);
+    EXPECT_FALSE(Controller()->IsRunning());
     EXPECT_FALSE(game.Driver().TapReaches(*game.Find(kPauseButton)));
     ASSERT_TRUE(game.Tap(tutorial));
     ASSERT_TRUE(QuestionOpen());
@@ -419,9 +419,9 @@ TEST_F(GameScenesTest, ReplayFromThePauseAndTheEndPopupsOpensTheStageAgain) {
   ASSERT_TRUE(game.Tap(std::string(kPausePopup) + "/ReplayButton"));
   ArriveIn("SingleTapGame", loads);
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(game.WaitUntil([this] { return Controller()->gameIsRunning; }, "the replay", 3));
-  EXPECT_EQ(Controller()->currentDifficulty, 2);
-  EXPECT_EQ(Controller()->score, 0);
+  ASSERT_TRUE(game.WaitUntil([this] { return Controller()->IsRunning(); }, "the replay", 3));
+  EXPECT_EQ(Controller()->CurrentDifficulty(), 2);
+  EXPECT_EQ(Controller()->CurrentScore(), 0);
   EXPECT_FALSE(Shown(kPausePopup));
 
   PlayToTheEnd();
@@ -431,7 +431,7 @@ TEST_F(GameScenesTest, ReplayFromThePauseAndTheEndPopupsOpensTheStageAgain) {
   ASSERT_FALSE(HasFatalFailure());
   ArriveIn("SingleTapGame", loads);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(Controller()->currentDifficulty, 2);
+  EXPECT_EQ(Controller()->CurrentDifficulty(), 2);
   const UserData saved = Saved();
   EXPECT_EQ(saved.currentUnit, 1);
   EXPECT_EQ(saved.currentStage, 2);
@@ -448,7 +448,7 @@ TEST_F(GameScenesTest, ALostStageGoesToTheMapAndKeepsThePlace) {
   ASSERT_FALSE(HasFatalFailure());
   BaseGame* g = Controller();
   ASSERT_TRUE(game.WaitUntil([&] { return g->HasEnded(); }, "the bar to run out", 100));
-  EXPECT_FALSE(g->gameWon);
+  EXPECT_FALSE(g->GameWon());
   ASSERT_TRUE(game.WaitForObject(kEndPopup));
   EXPECT_FALSE(Shown(std::string(kEndPopup) + "/Buttons/Next"));
   TapPopupButton(kEndPopup, "Map");
@@ -475,14 +475,14 @@ TEST_F(GameScenesTest, AReviewPlayedToItsEndAndLeftByTheMap) {
   ReviewGame* g = Review();
   ASSERT_NE(g, nullptr);
   ASSERT_TRUE(g->IsReview());
-  EXPECT_EQ(g->overallCards.size(), 12u);
+  EXPECT_EQ(g->OverallCards().size(), 12u);
   int right = 0;
   int words = 0;
   while (!g->HasEnded() && words < 30) {
     ASSERT_TRUE(
         game.WaitUntil([g] { return g->QuestionOpen() || g->HasEnded(); }, "a word asked", 40));
     if (g->HasEnded()) break;
-    EXPECT_EQ(LastSaid(), g->currentCard->key);
+    EXPECT_EQ(LastSaid(), g->CurrentCard()->key);
     if (words == 2) {
       ASSERT_TRUE(game.Tap(kPauseButton));
       ASSERT_TRUE(g->IsPaused());
@@ -493,7 +493,7 @@ TEST_F(GameScenesTest, AReviewPlayedToItsEndAndLeftByTheMap) {
     }
     // Right answers, then every third word one left to run out.
     auto* holder =
-        dynamic_cast<ZB_AnimatedCharacter2020*>(g->currentCard->characterHoldingThis.Get());
+        dynamic_cast<ZB_AnimatedCharacter2020*>(g->CurrentCard()->characterHoldingThis.Get());
     ASSERT_NE(holder, nullptr);
     if (words % 3 == 2) {
       game.Seconds(8.2);
@@ -509,11 +509,11 @@ TEST_F(GameScenesTest, AReviewPlayedToItsEndAndLeftByTheMap) {
   ASSERT_TRUE(g->HasEnded());
   EXPECT_EQ(words, 9);
   EXPECT_EQ(right, 6);
-  EXPECT_GT(g->score, 0);
+  EXPECT_GT(g->CurrentScore(), 0);
   ASSERT_TRUE(game.WaitForObject(kReviewPopup));
   UserData saved = Saved();
   EXPECT_EQ(*saved.completedUnits, Completed({1, 2, 3, 4}));
-  EXPECT_EQ((*saved.trophies)[0], g->score);
+  EXPECT_EQ((*saved.trophies)[0], g->CurrentScore());
   TapPopupButton(kReviewPopup, "Map");
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(game.LogContains("Change scene to LevelSelection"));
@@ -540,7 +540,8 @@ TEST_F(GameScenesTest, TheFinalReviewEarnsTheWholeBookAchievement) {
     ASSERT_TRUE(
         game.WaitUntil([g] { return g->QuestionOpen() || g->HasEnded(); }, "a word asked", 40));
     if (g->HasEnded()) break;
-    const CardHolder* asked = g->currentCard ? g->currentCard->characterHoldingThis.Get() : nullptr;
+    const CardHolder* asked =
+        g->CurrentCard() ? g->CurrentCard()->characterHoldingThis.Get() : nullptr;
     ReviewGame::Robot* other = nullptr;
     for (const auto& h : g->charactersInScene)
       if (h.Get() && h.Get() != asked) other = h.Get();
@@ -554,9 +555,9 @@ TEST_F(GameScenesTest, TheFinalReviewEarnsTheWholeBookAchievement) {
   EXPECT_EQ(std::count(saved.completedUnits->begin(), saved.completedUnits->end(), 1), last);
   EXPECT_EQ((*saved.achievements)[9], 1);
   EXPECT_EQ((*saved.achievements)[10], 1);
-  EXPECT_NE(std::find(g->runtimeAchievements.begin(), g->runtimeAchievements.end(),
+  EXPECT_NE(std::find(g->RuntimeAchievements().begin(), g->RuntimeAchievements().end(),
                       g->allAchievementSprites[10]),
-            g->runtimeAchievements.end());
+            g->RuntimeAchievements().end());
 }
 
 // ---------------------------------------------------------------- pictures
@@ -672,7 +673,7 @@ TEST_F(GameScenesLook, TheReviewAndItsBadges) {
   ReviewGame* g = Review();
   ASSERT_TRUE(game.WaitUntil([g] { return g->QuestionOpen(); }, "a word asked", 40));
   auto* holder =
-      dynamic_cast<ZB_AnimatedCharacter2020*>(g->currentCard->characterHoldingThis.Get());
+      dynamic_cast<ZB_AnimatedCharacter2020*>(g->CurrentCard()->characterHoldingThis.Get());
   game.App().GetNotifications().Post(holder->Owner(), "OnCharacterTap");
   game.Seconds(0.5);
   Shot("review_hud");

@@ -29,6 +29,7 @@
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/harness/GameHarness.h"
+#include "tests/game/GameStateProbe.h"
 
 namespace {
 
@@ -103,13 +104,13 @@ class ReviewGameTest : public ::testing::Test {
   }
 
   ::testing::AssertionResult Asked(double timeout = 40) {
-    return game.WaitUntil([this] { return G() && G()->QuestionOpen() && G()->gameIsRunning; },
+    return game.WaitUntil([this] { return G() && G()->QuestionOpen() && G()->IsRunning(); },
                           "a word asked", timeout);
   }
 
   Robot* Holder() const {
-    return G()->currentCard ? dynamic_cast<Robot*>(G()->currentCard->characterHoldingThis.Get())
-                            : nullptr;
+    return G()->CurrentCard() ? dynamic_cast<Robot*>(G()->CurrentCard()->characterHoldingThis.Get())
+                              : nullptr;
   }
   Robot* Other() const {
     for (const auto& h : G()->charactersInScene)
@@ -127,9 +128,9 @@ class ReviewGameTest : public ::testing::Test {
   int AnswerRight(double wait = 0.2) {
     EXPECT_TRUE(Asked());
     game.Seconds(wait);
-    const int before = G()->score;
+    const int before = G()->CurrentScore();
     TapRobot(Holder());
-    return G()->score - before;
+    return G()->CurrentScore() - before;
   }
   void AnswerWrong() {
     EXPECT_TRUE(Asked());
@@ -199,23 +200,23 @@ TEST_F(ReviewGameTest, BeltsRobotsAndTheFirstWordByBookAndUnit) {
     // Frame by frame: the word comes in the step the threshold is reached
     // (with two belts the other belt may take its robot in that step too).
     std::size_t lastBefore = 0;
-    for (int frame = 0; frame < 60 * 40 && !g->currentCard; ++frame) {
+    for (int frame = 0; frame < 60 * 40 && !g->CurrentCard(); ++frame) {
       lastBefore = g->charactersInScene.size();
       game.Frames(1);
     }
-    ASSERT_TRUE(g->currentCard);
+    ASSERT_TRUE(g->CurrentCard());
     EXPECT_LT(lastBefore, c.onBeltsAtFirstWord);
     EXPECT_GE(g->charactersInScene.size(), c.onBeltsAtFirstWord);
     EXPECT_LE(g->charactersInScene.size(), c.onBeltsAtFirstWord + (c.twoBelts ? 1 : 0));
     // The lower belt's surface shows only with two belts.
     EXPECT_EQ(g->contraptions[6]->ActiveInHierarchy(), c.twoBelts);
     // Each robot on a belt holds one card, that card is on screen and knows it.
-    EXPECT_EQ(g->cardsOnScreen.size(), g->charactersInScene.size());
+    EXPECT_EQ(g->CardsOnScreen().size(), g->charactersInScene.size());
     for (const auto& h : g->charactersInScene) {
       ASSERT_TRUE(h->cardHeld);
       EXPECT_EQ(h->cardHeld->characterHoldingThis.Get(), h.Get());
-      EXPECT_NE(std::find(g->cardsOnScreen.begin(), g->cardsOnScreen.end(), h->cardHeld),
-                g->cardsOnScreen.end());
+      EXPECT_NE(std::find(g->CardsOnScreen().begin(), g->CardsOnScreen().end(), h->cardHeld),
+                g->CardsOnScreen().end());
       const float y = h->Owner().GetTransform().LocalPosition().y;
       EXPECT_EQ(y >= 0, !c.twoBelts || y >= 0) << "one belt: every robot on the upper";
     }
@@ -247,7 +248,7 @@ TEST_F(ReviewGameTest, RobotsLeavingTheBeltsGoBackToThePoolAndTheAskedOneComesBa
       if (std::abs(after - before) > 100) askedCameBack = true;
       someonePooled |= !g->characterPool.empty();
       ASSERT_EQ(g->characterPool.size() + g->charactersInScene.size(), robots);
-      ASSERT_EQ(g->cardsOnScreen.size(), g->charactersInScene.size());
+      ASSERT_EQ(g->CardsOnScreen().size(), g->charactersInScene.size());
       // Only the asked robot waits past an exit, until the next entry.
       for (const auto& h : g->charactersInScene) {
         const float x = h->Owner().GetTransform().LocalPosition().x;
@@ -262,7 +263,7 @@ TEST_F(ReviewGameTest, RobotsLeavingTheBeltsGoBackToThePoolAndTheAskedOneComesBa
     EXPECT_TRUE(askedCameBack) << "the asked robot went round to an entry";
     EXPECT_EQ(Holder(), asked) << "it kept its card";
     EXPECT_TRUE(someonePooled);
-    EXPECT_EQ(g->overallCards.size(), g->cardsOnDeck.size() + g->cardsOnScreen.size());
+    EXPECT_EQ(g->OverallCards().size(), g->CardsOnDeck().size() + g->CardsOnScreen().size());
   }
 }
 
@@ -329,7 +330,7 @@ TEST_F(ReviewGameTest, ARightTapScoresAndAsksTheNextWordOnTheSameRobot) {
   ASSERT_TRUE(Open(kReview1));
   ASSERT_TRUE(Asked());
   Robot* holder = Holder();
-  const auto card = G()->currentCard;
+  const auto card = G()->CurrentCard();
   // A real tap on the robot, once it is well on screen.
   ASSERT_TRUE(game.WaitUntil(
       [holder] { return std::abs(holder->Owner().GetTransform().LocalPosition().x) < 1300; },
@@ -337,7 +338,7 @@ TEST_F(ReviewGameTest, ARightTapScoresAndAsksTheNextWordOnTheSameRobot) {
   G()->roundTimerScript->InitialiseTimerGUI(8);
   G()->roundTimerScript->StartTimer();
   ASSERT_TRUE(game.Tap("Canvas/Belts/" + holder->Owner().Name()));
-  EXPECT_EQ(G()->score, 140);
+  EXPECT_EQ(G()->CurrentScore(), 140);
   EXPECT_EQ(card->correctTimes, 1);
   EXPECT_TRUE(card->isAnswered);
   EXPECT_FALSE(G()->roundTimerScript->timerStarted);
@@ -350,10 +351,10 @@ TEST_F(ReviewGameTest, AWrongTapOrTheTimeRunningOutCostsALifeAfterTheWhistle) {
   ASSERT_TRUE(Open(kReview1));
   // Wrong: a tap during the 2 s wait is not taken.
   AnswerWrong();
-  EXPECT_EQ(G()->score, 0);
+  EXPECT_EQ(G()->CurrentScore(), 0);
   game.Seconds(0.5);
   TapRobot(Holder());
-  EXPECT_EQ(G()->score, 0) << "a tap in the wait";
+  EXPECT_EQ(G()->CurrentScore(), 0) << "a tap in the wait";
   ASSERT_TRUE(Next());
   EXPECT_EQ(Lost(), 1);
   EXPECT_TRUE(game.LogContains("whistle just ended!"));
@@ -364,7 +365,7 @@ TEST_F(ReviewGameTest, AWrongTapOrTheTimeRunningOutCostsALifeAfterTheWhistle) {
   ASSERT_TRUE(Next());
   EXPECT_EQ(Lost(), 2);
   EXPECT_EQ(LivesShown(), (std::vector<bool>{true, false, false}));
-  EXPECT_EQ(G()->score, 0);
+  EXPECT_EQ(G()->CurrentScore(), 0);
 }
 
 TEST_F(ReviewGameTest, PointsByTheTimeLeftAtTheBandEdges) {
@@ -401,8 +402,8 @@ TEST_F(ReviewGameTest, TheThirdFastAnswerInARowDoublesAndTheRunStartsAgain) {
     EXPECT_EQ(G()->multiplierSprite->Owner().ActiveSelf(), steps[i].badge);
     ASSERT_TRUE(Next());
   }
-  EXPECT_EQ(G()->multiplier, 1);
-  EXPECT_EQ(G()->score, 140 * 4 + 70 + 280);
+  EXPECT_EQ(G()->Multiplier(), 1);
+  EXPECT_EQ(G()->CurrentScore(), 140 * 4 + 70 + 280);
   // A wrong answer breaks a run too.
   EXPECT_EQ(AnswerRight(), 140);
   ASSERT_TRUE(Next());
@@ -460,23 +461,23 @@ TEST_F(ReviewGameTest, AchievementsDuringPlayEachWithItsBanner) {
     std::function<void()> meet;
   };
   const std::vector<Case> cases = {
-      {4, 0, [g] { g->multiplier = 2; }},
+      {4, 0, [g] { GameStateProbe::Multiplier(*g) = 2; }},
       {5, 1, [g, &defs] { g->currentSpeed = defs[5].speed; }},
-      {6, 2, [g, &defs] { g->score = defs[6].points; }},
-      {7, 3, [g, &defs] { g->score = defs[7].points; }},
-      {8, 4, [g, &defs] { g->score = defs[8].points; }},
+      {6, 2, [g, &defs] { GameStateProbe::Score(*g) = defs[6].points; }},
+      {7, 3, [g, &defs] { GameStateProbe::Score(*g) = defs[7].points; }},
+      {8, 4, [g, &defs] { GameStateProbe::Score(*g) = defs[8].points; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
-    g->multiplier = 0;
+    GameStateProbe::Multiplier(*g) = 0;
     g->currentSpeed = 0;
-    g->score = 0;
-    g->runtimeAchievements.clear();
+    GameStateProbe::Score(*g) = 0;
+    GameStateProbe::RuntimeAchievements(*g).clear();
     ASSERT_TRUE(Asked());
     // Just short of the condition: nothing.
     g->CheckInGameAchievements();
-    EXPECT_EQ(g->runtimeAchievements.size(), 0u);
+    EXPECT_EQ(g->RuntimeAchievements().size(), 0u);
     c.meet();
     g->CheckInGameAchievements();
     // A score reaches the lower score achievements on its way.
@@ -491,9 +492,9 @@ TEST_F(ReviewGameTest, AchievementsDuringPlayEachWithItsBanner) {
               g->allAchievementSprites[static_cast<std::size_t>(c.index)]);
     EXPECT_TRUE(g->achievementAlertSprite->Owner().ActiveSelf());
     // Earned once: the same condition again awards nothing more.
-    const std::size_t earned = g->runtimeAchievements.size();
+    const std::size_t earned = g->RuntimeAchievements().size();
     g->CheckInGameAchievements();
-    EXPECT_EQ(g->runtimeAchievements.size(), earned);
+    EXPECT_EQ(g->RuntimeAchievements().size(), earned);
     game.Seconds(2.5);
     EXPECT_TRUE(game.LogContains("Fade Label"));
     EXPECT_FALSE(g->achievementAlertSprite->Owner().ActiveSelf()) << "the icon fades away";
@@ -509,7 +510,7 @@ TEST_F(ReviewGameTest, TheSecondDoublingAwardsDoubleDouble) {
     }
     ASSERT_TRUE(Next());
   }
-  EXPECT_EQ(G()->multiplier, 2);
+  EXPECT_EQ(G()->Multiplier(), 2);
   EXPECT_EQ((*Record()->achievements)[4], 1);
 }
 
@@ -558,11 +559,11 @@ TEST_F(ReviewGameTest, APauseAtEachStepHoldsItBackAndResumesItOnce) {
   // During the right answer's animation, tapped late with the timer almost
   // run out: the resume leaves the stopped timer stopped, so it cannot run
   // out under the animation and take a life. One next word follows.
-  const auto answered = G()->currentCard;
+  const auto answered = G()->CurrentCard();
   AnswerRight(7.5);
   ASSERT_NO_FATAL_FAILURE(PauseNow());
   ASSERT_NO_FATAL_FAILURE(Resume());
-  if (G()->currentCard == answered) {
+  if (G()->CurrentCard() == answered) {
     EXPECT_FALSE(g->roundTimerScript->timerStarted) << "a timer stopped by the answer";
   }
   ASSERT_TRUE(Next());
@@ -623,7 +624,7 @@ TEST_F(ReviewGameTest, AReviewPlayedToItsLastLifeIsSavedAndTheMapMovesThePlayerO
   EXPECT_EQ(Lost(), 2);
   AnswerWrong();
   ASSERT_TRUE(game.WaitUntil([g] { return g->HasEnded(); }, "the end", 6));
-  EXPECT_EQ(g->score, expected);
+  EXPECT_EQ(g->CurrentScore(), expected);
   ASSERT_TRUE(game.WaitForObject(kReviewPopup));
   // The belts still run behind the popup.
   const float x = g->charactersInScene[0]->Owner().GetTransform().LocalPosition().x;
@@ -719,14 +720,14 @@ TEST_F(ReviewGameTest, AResumeLeavesATimerStoppedByTheAnswerStopped) {
   ReviewGame* g = G();
   // A right answer with half a second left, paused and resumed at once:
   // the resume comes before the smile ends (1.2 s), with the bar still low.
-  const auto answered = (Asked(), g->currentCard);
+  const auto answered = (Asked(), g->CurrentCard());
   EXPECT_EQ(AnswerRight(7.5), 20);
   g->PauseGame();
   ASSERT_TRUE(g->IsPaused());
   g->OnResumeGame();
   game.Seconds(0.65);
   ASSERT_FALSE(g->IsPaused());
-  ASSERT_EQ(g->currentCard, answered) << "the smile is still on";
+  ASSERT_EQ(g->CurrentCard(), answered) << "the smile is still on";
   EXPECT_FALSE(g->roundTimerScript->timerStarted);
   ASSERT_TRUE(Next());
   game.Seconds(1);
@@ -803,8 +804,8 @@ TEST_F(ReviewGameTest, PicturesGoOnTheRobotsByKeyAlsoWhenTheyComeLate) {
   g->ReplaceCardBack(*robot);
   card->characterHoldingThis = robot;
   robot->cardHeld = card;
-  g->cardsOnScreen.push_back(card);
-  std::erase(g->cardsOnDeck, card);
+  GameStateProbe::CardsOnScreen(*g).push_back(card);
+  std::erase(GameStateProbe::CardsOnDeck(*g), card);
   robot->InitialiseCard(card->key);
   ASSERT_TRUE(
       game.WaitUntil([robot] { return robot->picObj->sprite != nullptr; }, "the late picture", 3));

@@ -203,7 +203,7 @@ class StandInTest : public ::testing::Test {
   // The answer button that shows the asked card, or another.
   int Slot(bool right) const {
     for (std::size_t i = 0; i < controller->shownCards.size(); ++i)
-      if ((controller->shownCards[i] == controller->currentCard) == right)
+      if ((controller->shownCards[i] == controller->CurrentCard()) == right)
         return static_cast<int>(i);
     return -1;
   }

@@ -133,8 +133,8 @@ class TapGameTest : public ::testing::Test {
     return out;
   }
   Robot* RightRobot() const {
-    return controller->currentCard
-               ? dynamic_cast<Robot*>(controller->currentCard->characterHoldingThis.Get())
+    return controller->CurrentCard()
+               ? dynamic_cast<Robot*>(controller->CurrentCard()->characterHoldingThis.Get())
                : nullptr;
   }
   Robot* WrongRobot() const {

@@ -1,0 +1,21 @@
+// GameStateProbe: the tests' hand on a game controller's run-time state, for
+// the few cases that set up a moment no tap can reach quickly (a card put
+// in as the next word, a score just under the goal, a belt stepped by hand).
+// Everything else is read through the controllers' own accessors.
+#pragma once
+
+#include "game/BaseGame.h"
+#include "minigames/ReviewGame.h"
+
+struct GameStateProbe {
+  static BaseGame::CardPtr& CurrentCard(BaseGame& g) { return g.currentCard; }
+  static int& Score(BaseGame& g) { return g.score; }
+  static bool& GameWon(BaseGame& g) { return g.gameWon; }
+  static bool& MistakeIsMade(BaseGame& g) { return g.mistakeIsMade; }
+  static int& Multiplier(BaseGame& g) { return g.multiplier; }
+  static std::vector<BaseGame::SpritePtr>& RuntimeAchievements(BaseGame& g) {
+    return g.runtimeAchievements;
+  }
+  static std::vector<BaseGame::CardPtr>& CardsOnScreen(BaseGame& g) { return g.cardsOnScreen; }
+  static std::vector<BaseGame::CardPtr>& CardsOnDeck(BaseGame& g) { return g.cardsOnDeck; }
+};

@@ -66,7 +66,7 @@ bool ReviewPlayer::Answer(BaseGame& game, bool right, PlayDriver& driver, engine
                           std::string& error) {
   auto& g = static_cast<ReviewGame&>(game);
   (void)RightAnswers(g);  // a review's first word sets where its count starts
-  const double timeLeft = g.roundTimerMaxTime + 3;
+  const double timeLeft = g.RoundTimerMaxTime() + 3;
   if (!right && random.Value() < kRunOutChance) {
     // The word runs out: the round timer answers for the child.
     return driver.WaitUntil([&g] { return !g.QuestionOpen() || g.HasEnded(); },
@@ -81,7 +81,7 @@ bool ReviewPlayer::Answer(BaseGame& game, bool right, PlayDriver& driver, engine
     if (!Open(g)) return true;
     const engine::SceneObject* asked = AskedRobot(g);
     std::vector<const engine::SceneObject*> robots;
-    for (const auto& handle : g.charactersInScene) {
+    for (const auto& handle : g.CharactersInScene()) {
       const ReviewGame::Robot* robot = handle.Get();
       if (!robot || (&robot->Owner() == asked) != right) continue;
       if (robot->Owner().ActiveInHierarchy() && driver.TapReaches(robot->Owner()))

@@ -17,7 +17,7 @@ TapGame::Robot* TapPlayer::Choose(const TapGame& game, bool right, engine::Rando
   const CardHolder* holder =
       game.CurrentCard() ? game.CurrentCard()->characterHoldingThis.Get() : nullptr;
   std::vector<TapGame::Robot*> robots;
-  for (const auto& handle : game.characters) {
+  for (const auto& handle : game.Characters()) {
     TapGame::Robot* robot = handle.Get();
     if (!robot || !robot->Owner().ActiveInHierarchy()) continue;
     if ((static_cast<const CardHolder*>(robot) == holder) == right) robots.push_back(robot);

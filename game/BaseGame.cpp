@@ -10,6 +10,7 @@
 #include "core/LevelLine.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/Input.h"
 #include "engine/object/Transform.h"
@@ -232,7 +233,9 @@ bool BaseGame::OnTutorialTap() {
   windows->DisableInteractionState();
   SetShown(disablerOverlay, false);
   SetShown(tutorialRenderer, false);
+  const int shown = shownTutorial_;
   SceneIntro();
+  MarkShownTutorialSeen(shown);
   return true;
 }
 
@@ -249,11 +252,18 @@ void BaseGame::InitGame() {
     Observe("OnTimerUp", [this](const engine::Notification&) { OnTimerUp(); });
     if (Timer* timer = timerScript.Get()) timer->InitialiseTimerGUI(gameTimeLimit);
   }
+  consecutiveHit = 0;
+  score = 0;
   Observe("OnScoreAchieved", [this](const engine::Notification&) { OnScoreAchieved(); });
   Observe("OnBackToMap", [this](const engine::Notification& note) { OnBackToMap(note); });
   Observe("OnResumeGame", [this](const engine::Notification&) { OnResumeGame(); });
   Observe("OnReplayGame", [this](const engine::Notification&) { OnReplayGame(); });
   Observe("OnNextGame", [this](const engine::Notification&) { OnNextGame(); });
+}
+
+void BaseGame::StartGame() {
+  SetShown(levelAlertOverlay, false);
+  InitGame();
 }
 
 // ------------------------------------------------------------ the deck
@@ -274,6 +284,48 @@ BaseGame::CardPtr BaseGame::GetSortedCardByWeight() {
 }
 
 // ------------------------------------------------------------ play
+
+bool BaseGame::ChooseAndSayWord(const char* none) {
+  if (!IsRunning()) {
+    RunOrHoldBack([this] { AskQuestion(); });
+    return false;
+  }
+  if (gameWon) {
+    OnTimerUp();
+    return false;
+  }
+  if (cardsOnScreen.empty()) {
+    GetLog().Error(none);
+    return false;
+  }
+  GetLog().Info("ask");
+  const int index = GetRandom().Range(0, static_cast<int>(cardsOnScreen.size()));
+  currentCard = cardsOnScreen[static_cast<std::size_t>(index)];
+  if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
+  return true;
+}
+
+void BaseGame::ScoreRightAnswer() {
+  if (!currentCard) return;
+  ++consecutiveHit;
+  ++rightAnswers_;
+  if (currentDifficulty >= 2 && !IsReview()) {
+    if (Bonus* bonus = bonusScript.Get()) bonus->AddLiquid(kBonusHitValue);
+  }
+  score += currentCard->value();
+  ++currentCard->correctTimes;
+  if (LaterAnswersEarnLess()) currentCard->isAnswered = true;
+  // Last: at the target the meter tells the game it is won.
+  if (Score* meter = scoreScript.Get()) meter->UpdateScore(score);
+}
+
+void BaseGame::CountWrongAnswer() {
+  mistakeIsMade = true;
+  consecutiveHit = 0;
+  if (currentDifficulty >= 2 && !IsReview()) {
+    if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
+  }
+}
 
 void BaseGame::OnBonusTap() {
   const WindowManager* windows = WindowManager::Instance();

@@ -140,6 +140,8 @@ class BaseGame : public engine::Behaviour {
   virtual void OnNextGame();
 
   void AddWhiteWipeOut();
+  // The intro is over: the stage announcement goes and the game starts.
+  void StartGame();
   void CheckEndGameAchievements();
   void SlowResume();
 
@@ -178,8 +180,9 @@ class BaseGame : public engine::Behaviour {
   bool HasUsedBonus() const { return hasUsedBonus; }
   int Multiplier() const { return multiplier; }
   const std::vector<SpritePtr>& RuntimeAchievements() const { return runtimeAchievements; }
-  // Right answers given in this game so far.
+  // Right answers given in this game so far, and how many in a row now.
   int RightAnswers() const { return rightAnswers_; }
+  int ConsecutiveHit() const { return consecutiveHit; }
 
  protected:
   void Start() override;
@@ -226,6 +229,20 @@ class BaseGame : public engine::Behaviour {
   // The tutorial entry now shown, -1 for none.
   int shownTutorial_ = -1;
 
+  // The start of every game's AskQuestion: held back while paused; ends a
+  // won game instead; else a card on screen is chosen and its word said.
+  // False when no word was asked (`none` is logged when there is no card).
+  bool ChooseAndSayWord(const char* none);
+  // A right answer to the card asked: the streak, the bonus gauge at stages
+  // 2 and 3, the card's points and its count; last the score meter, which
+  // tells the game it is won at the goal.
+  void ScoreRightAnswer();
+  // A wrong answer: the mistake is kept, the streak and the bonus gauge drain.
+  void CountWrongAnswer();
+  // Whether a card answered once earns less the next time (the drag game's
+  // cards always earn their first points).
+  virtual bool LaterAnswersEarnLess() const { return true; }
+
   // The one way the phase changes; logged.
   void EnterPhase(Phase next);
   // The first word is about to be asked: the game runs from here on.
@@ -249,6 +266,7 @@ class BaseGame : public engine::Behaviour {
   bool hasUsedBonus = false;
   std::vector<SpritePtr> runtimeAchievements;
   int cardsToLoad = 0;
+  int consecutiveHit = 0;
   int rightAnswers_ = 0;
 
  private:

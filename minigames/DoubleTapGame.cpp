@@ -24,11 +24,11 @@ void DoubleTapGame::OnCharacterTap(const engine::Notification& note) {
 }
 
 void DoubleTapGame::OnCorrectAnswer() {
-  RunOrHoldBack([this] { ScoreRightAnswer(); });
+  RunOrHoldBack([this] { RightTap(); });
 }
 
 void DoubleTapGame::OnWrongAnswer() {
-  RunOrHoldBack([this] { CountWrongAnswer(); });
+  RunOrHoldBack([this] { WrongTap(); });
 }
 
 void DoubleTapGame::TurnDownAndReplace(Robot* answered) {

@@ -106,13 +106,6 @@ void DragAndDropGame::InitScene() {
   BaseGame::InitScene();
 }
 
-bool DragAndDropGame::OnTutorialTap() {
-  const int shown = shownTutorial_;
-  if (!BaseGame::OnTutorialTap()) return false;
-  MarkShownTutorialSeen(shown);
-  return true;
-}
-
 void DragAndDropGame::SceneIntro() {
   BaseGame::SceneIntro();
   engine::Image* overlay = levelAlertOverlay.Get();
@@ -129,15 +122,8 @@ void DragAndDropGame::SceneIntro() {
   ScaleTo(overlay->Owner(), {.x = 1, .y = 1}, std::move(options));
 }
 
-void DragAndDropGame::StartGame() {
-  SetShown(levelAlertOverlay, false);
-  InitGame();
-}
-
 void DragAndDropGame::InitGame() {
   BaseGame::InitGame();
-  consecutiveHit = 0;
-  score = 0;
   if (currentDifficulty >= 2) {
     if (Bonus* bonus = bonusScript.Get()) bonus->InitialiseBonusGUI();
   }
@@ -186,22 +172,7 @@ void DragAndDropGame::StartQuestions() {
 // ------------------------------------------------------------ a word
 
 void DragAndDropGame::AskQuestion() {
-  if (!IsRunning()) {
-    RunOrHoldBack([this] { AskQuestion(); });
-    return;
-  }
-  if (gameWon) {
-    OnTimerUp();
-    return;
-  }
-  if (cardsOnScreen.empty()) {
-    GetLog().Error("No card on the shelf to ask for");
-    return;
-  }
-  GetLog().Info("ask");
-  const int index = GetRandom().Range(0, static_cast<int>(cardsOnScreen.size()));
-  currentCard = cardsOnScreen[static_cast<std::size_t>(index)];
-  if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
+  if (!ChooseAndSayWord("No card on the shelf to ask for")) return;
   isDragging = false;
   cardDragged = {};
   if (engine::SceneObject* target = cardDrop.Get()) {
@@ -318,24 +289,9 @@ void DragAndDropGame::EnableDragOnShelfCards() {
 
 // ------------------------------------------------------------ answers
 
-void DragAndDropGame::OnCorrectAnswer() {
-  ++consecutiveHit;
-  if (currentDifficulty >= 2) {
-    if (Bonus* bonus = bonusScript.Get()) bonus->AddLiquid(kBonusHitValue);
-  }
-  score += currentCard->value();
-  ++currentCard->correctTimes;
-  // Last: at the target the meter tells the game it is won.
-  if (Score* meter = scoreScript.Get()) meter->UpdateScore(score);
-}
+void DragAndDropGame::OnCorrectAnswer() { ScoreRightAnswer(); }
 
-void DragAndDropGame::OnWrongAnswer() {
-  mistakeIsMade = true;
-  consecutiveHit = 0;
-  if (currentDifficulty >= 2) {
-    if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
-  }
-}
+void DragAndDropGame::OnWrongAnswer() { CountWrongAnswer(); }
 
 void DragAndDropGame::OnWeightAnimEnd(const engine::Notification& note) {
   const std::string anim = note.Get("anim");

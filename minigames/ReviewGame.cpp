@@ -119,12 +119,6 @@ void ReviewGame::CheckTutorialDisplay() {
 bool ReviewGame::OnTutorialTap() {
   // A second tap in the same frame is refused by the base: one pool only.
   if (!BaseGame::OnTutorialTap()) return false;
-  shownTutorial_ = -1;
-  if (currentUser && currentUser->tutorialStatus &&
-      currentUser->tutorialStatus->size() > static_cast<std::size_t>(kReviewTutorial)) {
-    (*currentUser->tutorialStatus)[kReviewTutorial] = 1;
-    SaveProgress();
-  }
   PlaceCharacters();
   return true;
 }
@@ -348,15 +342,8 @@ void ReviewGame::MoveConveyor(float dt) {
 
 // ------------------------------------------------------------ questions
 
-void ReviewGame::StartGame() {
-  SetShown(levelAlertOverlay, false);
-  InitGame();
-}
-
 void ReviewGame::InitGame() {
   BaseGame::InitGame();
-  consecutiveHit = 0;
-  score = 0;
   life = kLifeCount;
   if (RoundTimer* timer = roundTimerScript.Get()) {
     timer->UpdateScore(0);
@@ -417,14 +404,14 @@ void ReviewGame::OnCorrectAnswer() {
     if (auto* holder = dynamic_cast<Robot*>(currentCard->characterHoldingThis.Get()))
       holder->playAnimation("correct");
     ++currentCard->correctTimes;
+    ++rightAnswers_;
     currentCard->isAnswered = true;
   });
 }
 
 void ReviewGame::OnWrongAnswer() {
   RunOrHoldBack([this] {
-    mistakeIsMade = true;
-    consecutiveHit = 0;
+    CountWrongAnswer();
     round_ = Round::Answered;
     if (Robot* robot = tappedChar.Get()) robot->playAnimation("wrong");
     Invoke("Whistle", kWhistleDelay, [this] { Whistle(); });
@@ -435,8 +422,7 @@ void ReviewGame::OnRoundTimerUp() {
   if (round_ != Round::Asked || HasEnded()) return;
   GetLog().Info("Timer Up");
   round_ = Round::Answered;
-  consecutiveHit = 0;
-  mistakeIsMade = true;
+  CountWrongAnswer();
   if (WindowManager* windows = WindowManager::Instance()) windows->DisableInteractionState();
   Whistle();
 }

@@ -18,12 +18,12 @@ void SingleTapGame::OnCharacterTap(const engine::Notification& note) {
 
 void SingleTapGame::OnCorrectAnswer() {
   GetLog().Info("correct");
-  RunOrHoldBack([this] { ScoreRightAnswer(); });
+  RunOrHoldBack([this] { RightTap(); });
 }
 
 void SingleTapGame::OnWrongAnswer() {
   GetLog().Info("wrong");
-  RunOrHoldBack([this] { CountWrongAnswer(); });
+  RunOrHoldBack([this] { WrongTap(); });
 }
 
 void SingleTapGame::OnCharacterAnimEnd(const engine::Notification& note) {

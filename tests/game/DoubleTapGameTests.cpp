@@ -53,7 +53,7 @@ TEST_F(DoubleTapTest, CardsAreDealtFaceDownAndTheFirstWordIsAskedWithoutATurn) {
   EXPECT_TRUE(AllDown());
   for (const Robot* r : Robots()) EXPECT_NE(r->picObj->sprite, nullptr) << r->Owner().Name();
   EXPECT_TRUE(reports.empty());
-  EXPECT_EQ(controller->tappedChar.Get(), nullptr);
+  EXPECT_EQ(controller->TappedChar().Get(), nullptr);
 }
 
 TEST_F(DoubleTapTest, AFirstTapTurnsTheCardUpAndTapsWaitForTheTurn) {
@@ -68,7 +68,7 @@ TEST_F(DoubleTapTest, AFirstTapTurnsTheCardUpAndTapsWaitForTheTurn) {
   ASSERT_TRUE(game.WaitUntil([&] { return Windows().gameInteractionEnabled; }, "the turn's end"));
   EXPECT_TRUE(Up(a));
   EXPECT_TRUE(Down(b));
-  EXPECT_EQ(controller->tappedChar.Get(), a);
+  EXPECT_EQ(controller->TappedChar().Get(), a);
   EXPECT_EQ(controller->CurrentScore(), 0);
 }
 
@@ -85,7 +85,7 @@ TEST_F(DoubleTapTest, TappingABAShowsOneCardAtATimeAndAnswersNothing) {
   game.Seconds(0.5);
   EXPECT_TRUE(Down(b));
   EXPECT_TRUE(Up(a));
-  EXPECT_EQ(controller->tappedChar.Get(), a);
+  EXPECT_EQ(controller->TappedChar().Get(), a);
   EXPECT_EQ(controller->CurrentScore(), 0);
   EXPECT_FALSE(controller->MistakeIsMade());
   EXPECT_TRUE(reports.empty());
@@ -196,7 +196,7 @@ TEST_F(DoubleTapTest, AWrongCardLeftUpIsTurnedDownWhenTheNextWordIsAsked) {
   // As a whistle reported before the grimace's card went down would leave it.
   controller->AskQuestion();
   EXPECT_TRUE(wrong->picIsHidden);
-  EXPECT_EQ(controller->tappedChar.Get(), nullptr);
+  EXPECT_EQ(controller->TappedChar().Get(), nullptr);
   game.Seconds(1);
   EXPECT_TRUE(AllDown());
 }

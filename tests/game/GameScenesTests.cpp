@@ -9,10 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "autoplay/DoubleTapPlayer.h"
+#include "autoplay/DragPlayer.h"
+#include "autoplay/SingleTapPlayer.h"
 #include "core/CustomFadeTransition.h"
 #include "core/GameManager.h"
 #include "core/WindowManager.h"
@@ -22,6 +26,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/SceneObject.h"
 #include "engine/ui/Image.h"
+#include "game/Bonus.h"
 #include "game/GameEndPopup.h"
 #include "game/PausePopup.h"
 #include "game/ReviewEndPopup.h"
@@ -33,6 +38,7 @@
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/harness/GameHarness.h"
+#include "tests/game/GameStateProbe.h"
 
 namespace {
 
@@ -139,7 +145,7 @@ class GameScenesTest : public ::testing::Test {
   // another; in the double-tap game the first tap turns its card up.
   void AnswerByRobot(TapGame& t, bool right) {
     ZB_AnimatedCharacter2020* chosen = nullptr;
-    for (const auto& handle : t.characters) {
+    for (const auto& handle : t.Characters()) {
       ZB_AnimatedCharacter2020* robot = handle.Get();
       if (robot && (t.CurrentCard()->characterHoldingThis.Get() == robot) == right) chosen = robot;
     }
@@ -438,6 +444,38 @@ TEST_F(GameScenesTest, ReplayFromThePauseAndTheEndPopupsOpensTheStageAgain) {
   ExpectNoErrors();
 }
 
+// At a timed stage every unit game pours one fifth of the bonus gauge in
+// for each right answer: five in a row earn a bonus. Answered as the bot
+// answers, by its taps and drags.
+TEST_F(GameScenesTest, EachRightAnswerFillsAFifthOfTheBonusGauge) {
+  struct Case {
+    const char* game;
+    int unit;
+    int type;
+    std::unique_ptr<GamePlayer> player;
+  };
+  Case cases[] = {{"single tap", 1, 1, std::make_unique<SingleTapPlayer>()},
+                  {"drag and drop", 2, 2, std::make_unique<DragPlayer>()},
+                  {"double tap", 3, 3, std::make_unique<DoubleTapPlayer>()}};
+  engine::Random random(7);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.game);
+    Record()->currentBonus = 0;
+    ASSERT_TRUE(OpenFromMap(c.unit, 2, c.type));
+    BaseGame* g = Controller();
+    ASSERT_NE(g, nullptr);
+    const Bonus* bonus = g->bonusScript.Get();
+    ASSERT_NE(bonus, nullptr);
+    for (const int expected : {20, 40}) {
+      ASSERT_TRUE(game.WaitUntil([&] { return c.player->Ready(*g); }, "a word to answer", 10));
+      std::string error;
+      ASSERT_TRUE(c.player->Answer(*g, true, game.Driver(), random, error)) << error;
+      EXPECT_EQ(bonus->liquidLevel, expected);
+    }
+    EXPECT_EQ(Record()->currentBonus, 0) << "no bonus stored before the gauge is full";
+  }
+}
+
 // A stage 2 that runs out of time: the popup without next, the map button
 // asks for the level map and keeps the player's place.
 TEST_F(GameScenesTest, ALostStageGoesToTheMapAndKeepsThePlace) {
@@ -543,7 +581,7 @@ TEST_F(GameScenesTest, TheFinalReviewEarnsTheWholeBookAchievement) {
     const CardHolder* asked =
         g->CurrentCard() ? g->CurrentCard()->characterHoldingThis.Get() : nullptr;
     ReviewGame::Robot* other = nullptr;
-    for (const auto& h : g->charactersInScene)
+    for (const auto& h : g->CharactersInScene())
       if (h.Get() && h.Get() != asked) other = h.Get();
     ASSERT_NE(other, nullptr);
     game.App().GetNotifications().Post(other->Owner(), "OnCharacterTap");
@@ -685,7 +723,7 @@ TEST_F(GameScenesLook, TheReviewAndItsBadges) {
   ASSERT_TRUE(game.WaitUntil([&] { return !g->IsPaused(); }, "the resume"));
   // The game's own end (its last life), then the popup filled again at each
   // of kx1's thresholds.
-  g->life = 1;
+  GameStateProbe::Life(*g) = 1;
   ASSERT_TRUE(game.WaitUntil([g] { return g->QuestionOpen(); }, "a word asked", 12));
   game.Seconds(8.2);
   ASSERT_TRUE(game.WaitForObject(kReviewPopup, 8));

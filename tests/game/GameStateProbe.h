@@ -18,4 +18,14 @@ struct GameStateProbe {
   }
   static std::vector<BaseGame::CardPtr>& CardsOnScreen(BaseGame& g) { return g.cardsOnScreen; }
   static std::vector<BaseGame::CardPtr>& CardsOnDeck(BaseGame& g) { return g.cardsOnDeck; }
+  static int& ConsecutiveHit(BaseGame& g) { return g.consecutiveHit; }
+
+  static bool& ConveyorRunning(ReviewGame& g) { return g.conveyorRunning; }
+  static float& TrackedGearTime(ReviewGame& g) { return g.trackedGearTime; }
+  static int& CurrentSpeed(ReviewGame& g) { return g.currentSpeed; }
+  static int& TrackedSpeedStage(ReviewGame& g) { return g.trackedSpeedStage; }
+  static int& CharacterPadding(ReviewGame& g) { return g.characterPadding; }
+  static int& Life(ReviewGame& g) { return g.life; }
+  static ReviewGame::RobotHandle& LastItemOnRight(ReviewGame& g) { return g.lastItemOnRight; }
+  static ReviewGame::RobotHandle& LastItemOnLeft(ReviewGame& g) { return g.lastItemOnLeft; }
 };

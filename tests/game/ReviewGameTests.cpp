@@ -113,7 +113,7 @@ class ReviewGameTest : public ::testing::Test {
                               : nullptr;
   }
   Robot* Other() const {
-    for (const auto& h : G()->charactersInScene)
+    for (const auto& h : G()->CharactersInScene())
       if (h.Get() && h.Get() != Holder()) return h.Get();
     return nullptr;
   }
@@ -142,7 +142,7 @@ class ReviewGameTest : public ::testing::Test {
                           "the next question", 12);
   }
 
-  int Lost() const { return ReviewGame::kLifeCount - G()->life; }
+  int Lost() const { return ReviewGame::kLifeCount - G()->Life(); }
   std::vector<bool> LivesShown() const {
     std::vector<bool> out;
     for (const auto& icon : G()->lifeIcons) out.push_back(icon->sprite == G()->lifeSprites[0]);
@@ -194,25 +194,25 @@ TEST_F(ReviewGameTest, BeltsRobotsAndTheFirstWordByBookAndUnit) {
     ASSERT_TRUE(Open(c.unit));
     ReviewGame* g = G();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->hasMultipleBelts, c.twoBelts);
+    EXPECT_EQ(g->HasMultipleBelts(), c.twoBelts);
     ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the pool"));
-    EXPECT_EQ(g->characterPool.size() + g->charactersInScene.size(), c.robots);
+    EXPECT_EQ(g->CharacterPool().size() + g->CharactersInScene().size(), c.robots);
     // Frame by frame: the word comes in the step the threshold is reached
     // (with two belts the other belt may take its robot in that step too).
     std::size_t lastBefore = 0;
     for (int frame = 0; frame < 60 * 40 && !g->CurrentCard(); ++frame) {
-      lastBefore = g->charactersInScene.size();
+      lastBefore = g->CharactersInScene().size();
       game.Frames(1);
     }
     ASSERT_TRUE(g->CurrentCard());
     EXPECT_LT(lastBefore, c.onBeltsAtFirstWord);
-    EXPECT_GE(g->charactersInScene.size(), c.onBeltsAtFirstWord);
-    EXPECT_LE(g->charactersInScene.size(), c.onBeltsAtFirstWord + (c.twoBelts ? 1 : 0));
+    EXPECT_GE(g->CharactersInScene().size(), c.onBeltsAtFirstWord);
+    EXPECT_LE(g->CharactersInScene().size(), c.onBeltsAtFirstWord + (c.twoBelts ? 1 : 0));
     // The lower belt's surface shows only with two belts.
     EXPECT_EQ(g->contraptions[6]->ActiveInHierarchy(), c.twoBelts);
     // Each robot on a belt holds one card, that card is on screen and knows it.
-    EXPECT_EQ(g->CardsOnScreen().size(), g->charactersInScene.size());
-    for (const auto& h : g->charactersInScene) {
+    EXPECT_EQ(g->CardsOnScreen().size(), g->CharactersInScene().size());
+    for (const auto& h : g->CharactersInScene()) {
       ASSERT_TRUE(h->cardHeld);
       EXPECT_EQ(h->cardHeld->characterHoldingThis.Get(), h.Get());
       EXPECT_NE(std::find(g->CardsOnScreen().begin(), g->CardsOnScreen().end(), h->cardHeld),
@@ -220,7 +220,7 @@ TEST_F(ReviewGameTest, BeltsRobotsAndTheFirstWordByBookAndUnit) {
       const float y = h->Owner().GetTransform().LocalPosition().y;
       EXPECT_EQ(y >= 0, !c.twoBelts || y >= 0) << "one belt: every robot on the upper";
     }
-    for (const auto& h : g->characterPool) {
+    for (const auto& h : g->CharacterPool()) {
       EXPECT_FALSE(h->Owner().ActiveSelf());
       EXPECT_FALSE(h->cardHeld);
     }
@@ -246,14 +246,14 @@ TEST_F(ReviewGameTest, RobotsLeavingTheBeltsGoBackToThePoolAndTheAskedOneComesBa
       g->MoveConveyor(0.02f);
       const float after = asked->Owner().GetTransform().LocalPosition().x;
       if (std::abs(after - before) > 100) askedCameBack = true;
-      someonePooled |= !g->characterPool.empty();
-      ASSERT_EQ(g->characterPool.size() + g->charactersInScene.size(), robots);
-      ASSERT_EQ(g->CardsOnScreen().size(), g->charactersInScene.size());
+      someonePooled |= !g->CharacterPool().empty();
+      ASSERT_EQ(g->CharacterPool().size() + g->CharactersInScene().size(), robots);
+      ASSERT_EQ(g->CardsOnScreen().size(), g->CharactersInScene().size());
       // Only the asked robot waits past an exit, until the next entry.
-      for (const auto& h : g->charactersInScene) {
+      for (const auto& h : g->CharactersInScene()) {
         const float x = h->Owner().GetTransform().LocalPosition().x;
         const float y = h->Owner().GetTransform().LocalPosition().y;
-        const float wait = h.Get() == asked ? static_cast<float>(g->characterPadding) : 0;
+        const float wait = h.Get() == asked ? static_cast<float>(g->CharacterPadding()) : 0;
         if (y >= 0)
           ASSERT_GT(x, g->belt1DespawnPos.x - 20 - wait);
         else
@@ -282,7 +282,7 @@ TEST_F(ReviewGameTest, ATapOnACardReachesTheRobotHoldingIt) {
       [&heard](const engine::Notification& note) { heard.push_back(Robot::Of(note)); });
   const float scale = g->canvas->GetTransform().LocalScale().x;
   int tried = 0;
-  for (const auto& h : std::vector<ReviewGame::RobotHandle>(g->charactersInScene)) {
+  for (const auto& h : std::vector<ReviewGame::RobotHandle>(g->CharactersInScene())) {
     const engine::Vector3 at = h->Owner().GetTransform().LocalPosition();
     const engine::Vector2 card{at.x * scale, (at.y + 522) * scale};
     if (std::abs(card.x) > 860) continue;  // off or at the edge of the screen
@@ -301,18 +301,18 @@ TEST_F(ReviewGameTest, TheWheelsTickAndTheSurfacesScrollWithoutEnd) {
   ASSERT_TRUE(Open(kReview1));
   ReviewGame* g = G();
   ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the pool"));
-  g->conveyorRunning = false;  // stepped by hand from here
+  GameStateProbe::ConveyorRunning(*g) = false;  // stepped by hand from here
   const auto angle = [g](std::size_t i) {
     return g->contraptions[i]->GetTransform().LocalEulerAngles().z;
   };
-  g->trackedGearTime = 0;
+  GameStateProbe::TrackedGearTime(*g) = 0;
   const float tick = angle(1);
   g->MoveConveyor(0.02f);
-  EXPECT_FLOAT_EQ(angle(1), tick + g->slowRotateSpeed.z) << "ticks in the first step";
+  EXPECT_FLOAT_EQ(angle(1), tick + g->SlowRotateSpeed().z) << "ticks in the first step";
   for (int i = 0; i < 99; ++i) g->MoveConveyor(0.02f);
-  EXPECT_FLOAT_EQ(angle(1), tick + g->slowRotateSpeed.z) << "not again before 2 s";
+  EXPECT_FLOAT_EQ(angle(1), tick + g->SlowRotateSpeed().z) << "not again before 2 s";
   g->MoveConveyor(0.02f);
-  EXPECT_FLOAT_EQ(angle(1), tick + 2 * g->slowRotateSpeed.z);
+  EXPECT_FLOAT_EQ(angle(1), tick + 2 * g->SlowRotateSpeed().z);
   for (int i = 0; i < 3000; ++i) {
     g->MoveConveyor(0.02f);
     for (const std::size_t first : {4u, 6u}) {
@@ -378,7 +378,7 @@ TEST_F(ReviewGameTest, PointsByTheTimeLeftAtTheBandEdges) {
   for (const Band b : {Band{1.9, 140}, Band{1.98, 70}, Band{3.98, 70}, Band{4.02, 40},
                        Band{5.98, 40}, Band{6.02, 20}}) {
     SCOPED_TRACE(b.after);
-    G()->consecutiveHit = 0;
+    GameStateProbe::ConsecutiveHit(*G()) = 0;
     ASSERT_TRUE(Asked());
     // The word was asked at the last frame: the wait starts there.
     EXPECT_EQ(AnswerRight(b.after - 0.01), b.points);
@@ -409,7 +409,7 @@ TEST_F(ReviewGameTest, TheThirdFastAnswerInARowDoublesAndTheRunStartsAgain) {
   ASSERT_TRUE(Next());
   AnswerWrong();
   ASSERT_TRUE(Next());
-  EXPECT_EQ(G()->consecutiveHit, 0);
+  EXPECT_EQ(G()->ConsecutiveHit(), 0);
 }
 
 TEST_F(ReviewGameTest, EveryFifthRightAnswerSpeedsTheBeltsAndTheMusicUp) {
@@ -420,7 +420,7 @@ TEST_F(ReviewGameTest, EveryFifthRightAnswerSpeedsTheBeltsAndTheMusicUp) {
   for (int right = 1; right <= 11; ++right) {
     SCOPED_TRACE(right);
     AnswerRight(2.5);  // slow: no doubling to get in the way
-    EXPECT_EQ(g->currentSpeed, right / 5);
+    EXPECT_EQ(g->CurrentSpeed(), right / 5);
     EXPECT_FLOAT_EQ(g->conveyorSpeed, speed + 5.0f * static_cast<float>(right / 5));
     if (right % 5 == 0) {
       EXPECT_EQ(music->Clip(), g->musicLoops[static_cast<std::size_t>(right / 5 - 1)]);
@@ -440,11 +440,11 @@ TEST_F(ReviewGameTest, EveryFifthRightAnswerSpeedsTheBeltsAndTheMusicUp) {
     }
   }
   // At the top speed the belts still speed up, the music stays on the tenth loop.
-  g->currentSpeed = 10;
-  g->trackedSpeedStage = 4;
+  GameStateProbe::CurrentSpeed(*g) = 10;
+  GameStateProbe::TrackedSpeedStage(*g) = 4;
   const float before = g->conveyorSpeed;
   AnswerRight(2.5);
-  EXPECT_EQ(g->currentSpeed, 10);
+  EXPECT_EQ(g->CurrentSpeed(), 10);
   EXPECT_FLOAT_EQ(g->conveyorSpeed, before + 5);
   EXPECT_EQ(music->Clip(), g->musicLoops[9]);
 }
@@ -462,7 +462,7 @@ TEST_F(ReviewGameTest, AchievementsDuringPlayEachWithItsBanner) {
   };
   const std::vector<Case> cases = {
       {4, 0, [g] { GameStateProbe::Multiplier(*g) = 2; }},
-      {5, 1, [g, &defs] { g->currentSpeed = defs[5].speed; }},
+      {5, 1, [g, &defs] { GameStateProbe::CurrentSpeed(*g) = defs[5].speed; }},
       {6, 2, [g, &defs] { GameStateProbe::Score(*g) = defs[6].points; }},
       {7, 3, [g, &defs] { GameStateProbe::Score(*g) = defs[7].points; }},
       {8, 4, [g, &defs] { GameStateProbe::Score(*g) = defs[8].points; }},
@@ -471,7 +471,7 @@ TEST_F(ReviewGameTest, AchievementsDuringPlayEachWithItsBanner) {
     SCOPED_TRACE(c.index);
     std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
     GameStateProbe::Multiplier(*g) = 0;
-    g->currentSpeed = 0;
+    GameStateProbe::CurrentSpeed(*g) = 0;
     GameStateProbe::Score(*g) = 0;
     GameStateProbe::RuntimeAchievements(*g).clear();
     ASSERT_TRUE(Asked());
@@ -549,10 +549,10 @@ TEST_F(ReviewGameTest, APauseAtEachStepHoldsItBackAndResumesItOnce) {
   // During a question: the belts and the timer stand still, and go on after.
   ASSERT_TRUE(Asked());
   ASSERT_NO_FATAL_FAILURE(PauseNow());
-  const float x = g->charactersInScene[0]->Owner().GetTransform().LocalPosition().x;
+  const float x = g->CharactersInScene()[0]->Owner().GetTransform().LocalPosition().x;
   const float left = g->roundTimerScript->liquidLevel;
   game.Seconds(3);
-  EXPECT_FLOAT_EQ(g->charactersInScene[0]->Owner().GetTransform().LocalPosition().x, x);
+  EXPECT_FLOAT_EQ(g->CharactersInScene()[0]->Owner().GetTransform().LocalPosition().x, x);
   EXPECT_FLOAT_EQ(g->roundTimerScript->liquidLevel, left);
   ASSERT_NO_FATAL_FAILURE(Resume());
   EXPECT_TRUE(g->roundTimerScript->timerStarted);
@@ -627,9 +627,9 @@ TEST_F(ReviewGameTest, AReviewPlayedToItsLastLifeIsSavedAndTheMapMovesThePlayerO
   EXPECT_EQ(g->CurrentScore(), expected);
   ASSERT_TRUE(game.WaitForObject(kReviewPopup));
   // The belts still run behind the popup.
-  const float x = g->charactersInScene[0]->Owner().GetTransform().LocalPosition().x;
+  const float x = g->CharactersInScene()[0]->Owner().GetTransform().LocalPosition().x;
   game.Seconds(0.5);
-  EXPECT_NE(g->charactersInScene[0]->Owner().GetTransform().LocalPosition().x, x);
+  EXPECT_NE(g->CharactersInScene()[0]->Owner().GetTransform().LocalPosition().x, x);
   UserData saved = Saved();
   EXPECT_EQ((*saved.completedUnits)[kReview1 - 1], 1);
   EXPECT_EQ((*saved.trophies)[0], expected);
@@ -682,10 +682,10 @@ TEST_F(ReviewGameTest, AShortCardListStartsWithWhatThereIsAndWaitsForCards) {
   ReviewGame* g = G();
   EXPECT_EQ(g->StartCount(), 3);
   ASSERT_TRUE(Asked());
-  EXPECT_EQ(g->charactersInScene.size(), 3u);
+  EXPECT_EQ(g->CharactersInScene().size(), 3u);
   g->roundTimerScript->PauseTimer();
   game.Seconds(6);
-  EXPECT_EQ(g->charactersInScene.size(), 3u) << "no robot without a card";
+  EXPECT_EQ(g->CharactersInScene().size(), 3u) << "no robot without a card";
   EXPECT_EQ(Count("No card on the deck"), 1) << "told once";
   EXPECT_EQ(Count("No card left on the deck"), 0);
   // Playing on, the cards come back and go out again.
@@ -695,7 +695,7 @@ TEST_F(ReviewGameTest, AShortCardListStartsWithWhatThereIsAndWaitsForCards) {
     AnswerRight();
     ASSERT_TRUE(Next());
   }
-  EXPECT_LE(g->charactersInScene.size(), 3u);
+  EXPECT_LE(g->CharactersInScene().size(), 3u);
 }
 
 TEST_F(ReviewGameTest, TwoTutorialTapsInOneFrameBuildOnePool) {
@@ -711,7 +711,7 @@ TEST_F(ReviewGameTest, TwoTutorialTapsInOneFrameBuildOnePool) {
   game.Frames(2);
   EXPECT_TRUE(g->PoolBuilt());
   EXPECT_EQ(Count("Pool initialised with "), 1);
-  EXPECT_EQ(g->characterPool.size() + g->charactersInScene.size(), 7u);
+  EXPECT_EQ(g->CharacterPool().size() + g->CharactersInScene().size(), 7u);
   EXPECT_EQ((*Saved().tutorialStatus)[4], 1);
 }
 
@@ -741,7 +741,7 @@ TEST_F(ReviewGameTest, MissingRobotTemplatesAreSkippedNotWaitedFor) {
   ASSERT_TRUE(Open(kReview1));
   ReviewGame* g = G();
   ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the pool", 5));
-  EXPECT_EQ(g->characterPool.size() + g->charactersInScene.size(), 7u);
+  EXPECT_EQ(g->CharacterPool().size() + g->CharactersInScene().size(), 7u);
   EXPECT_TRUE(game.LogContains("robot templates are missing"));
   ASSERT_TRUE(Asked());
   // None at all: the pool is built empty, once, and told once.
@@ -751,7 +751,7 @@ TEST_F(ReviewGameTest, MissingRobotTemplatesAreSkippedNotWaitedFor) {
   ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the empty pool", 5));
   const int told = Count("Nothing in pool ");
   game.Seconds(2);
-  EXPECT_TRUE(g->charactersInScene.empty());
+  EXPECT_TRUE(g->CharactersInScene().empty());
   EXPECT_LE(Count("Nothing in pool ") - told, 0) << "not told at every step";
   EXPECT_TRUE(game.LogContains("No robot templates"));
   Manager().AllCharacters = kept;
@@ -762,13 +762,13 @@ TEST_F(ReviewGameTest, ABeltWithoutALastRobotTakesOneAtTheNextStep) {
   ASSERT_TRUE(Open(kReview1));
   ReviewGame* g = G();
   ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the pool"));
-  g->lastItemOnRight = nullptr;
-  g->lastItemOnLeft = nullptr;
-  const std::size_t before = g->charactersInScene.size();
+  GameStateProbe::LastItemOnRight(*g) = nullptr;
+  GameStateProbe::LastItemOnLeft(*g) = nullptr;
+  const std::size_t before = g->CharactersInScene().size();
   g->MoveConveyor(0.02f);
-  EXPECT_EQ(g->charactersInScene.size(), before + 2);
-  EXPECT_TRUE(g->lastItemOnRight);
-  EXPECT_TRUE(g->lastItemOnLeft);
+  EXPECT_EQ(g->CharactersInScene().size(), before + 2);
+  EXPECT_TRUE(g->LastItemOnRight());
+  EXPECT_TRUE(g->LastItemOnLeft());
 }
 
 TEST_F(ReviewGameTest, NothingInPoolIsToldWhenItStartsNotAtEveryStep) {
@@ -777,7 +777,7 @@ TEST_F(ReviewGameTest, NothingInPoolIsToldWhenItStartsNotAtEveryStep) {
   ASSERT_TRUE(Asked());
   g->roundTimerScript->PauseTimer();
   // Crowd the belt: robots enter closer than they leave.
-  g->characterPadding = 10;
+  GameStateProbe::CharacterPadding(*g) = 10;
   game.Seconds(3);
   const int told = Count("Nothing in pool ");
   EXPECT_GE(told, 1);
@@ -790,13 +790,14 @@ TEST_F(ReviewGameTest, PicturesGoOnTheRobotsByKeyAlsoWhenTheyComeLate) {
   ASSERT_TRUE(Asked());
   ASSERT_TRUE(game.WaitUntil(
       [g] {
-        return std::all_of(g->charactersInScene.begin(), g->charactersInScene.end(),
+        return std::all_of(g->CharactersInScene().begin(), g->CharactersInScene().end(),
                            [](const auto& h) { return h->picObj->sprite != nullptr; });
       },
       "every robot's picture", 3));
-  for (const auto& h : g->charactersInScene) EXPECT_EQ(h->picObj->sprite->Name(), h->cardHeld->key);
+  for (const auto& h : g->CharactersInScene())
+    EXPECT_EQ(h->picObj->sprite->Name(), h->cardHeld->key);
   // A card whose picture is not here: the robot loads it by the card's key.
-  Robot* robot = g->charactersInScene[0].Get();
+  Robot* robot = g->CharactersInScene()[0].Get();
   auto card = robot->cardHeld;
   auto picture = card->cardSprite;
   card->cardSprite = nullptr;
@@ -841,8 +842,8 @@ TEST_F(ReviewGameTest, TheShippedSceneHasEveryPieceTheReviewIndexes) {
   EXPECT_TRUE(g->canvas);
   // Past the end of the arrays: told, not read.
   g->musicLoops.resize(2);
-  g->currentSpeed = 2;
-  g->trackedSpeedStage = 4;
+  GameStateProbe::CurrentSpeed(*g) = 2;
+  GameStateProbe::TrackedSpeedStage(*g) = 4;
   ASSERT_TRUE(Asked());
   AnswerRight(2.5);
   EXPECT_TRUE(game.LogContains("No music loop for speed 3"));
@@ -890,7 +891,7 @@ TEST_F(ReviewGameTest, PicturesOfTheFactory) {
   shot("multiplier_badge");
   ASSERT_TRUE(Next());
   // A speed-up: the main wheel throbs.
-  g->trackedSpeedStage = 4;
+  GameStateProbe::TrackedSpeedStage(*g) = 4;
   AnswerRight(2.5);
   game.Seconds(0.45);
   shot("speed_up");
@@ -902,7 +903,7 @@ TEST_F(ReviewGameTest, PicturesOfTheFactory) {
   shot("achievement_banner");
   game.Seconds(2);
   // The end: the last life.
-  g->life = 1;
+  GameStateProbe::Life(*g) = 1;
   ASSERT_TRUE(Asked());
   AnswerWrong();
   ASSERT_TRUE(game.WaitUntil([g] { return g->HasEnded(); }, "the end", 6));

@@ -44,7 +44,7 @@ TEST_F(SingleTapTest, EachStageShowsItsNumberOfRobotsOnTheGirdersCardsUp) {
     SCOPED_TRACE("stage " + std::to_string(stage));
     ASSERT_TRUE(Open(stage));
     ASSERT_TRUE(WaitForQuestion());
-    EXPECT_EQ(controller->displayNum, robots);
+    EXPECT_EQ(controller->DisplayNum(), robots);
     const std::vector<Robot*> shown = Robots();
     ASSERT_EQ(shown.size(), static_cast<std::size_t>(robots));
     EXPECT_EQ(controller->CardsOnScreen().size(), static_cast<std::size_t>(robots));
@@ -87,18 +87,18 @@ TEST_F(SingleTapSmallWindow, TheGirdersComeInFromOneCanvasWidthAwayAndLandBefore
   for (std::size_t i = 1; i < 5; ++i) {
     const float x = controller->platforms[i]->GetTransform().LocalPosition().x;
     if (i == 1) {
-      EXPECT_LT(x, controller->girderDestinations[i]) << "girder 1 comes from the left";
+      EXPECT_LT(x, controller->GirderDestination(i)) << "girder 1 comes from the left";
       continue;
     }
     // The others wait for their delays one canvas width away.
-    EXPECT_NEAR(x, controller->girderDestinations[i] + sides[i] * 1920, 1) << "girder " << i;
+    EXPECT_NEAR(x, controller->GirderDestination(i) + sides[i] * 1920, 1) << "girder " << i;
   }
   EXPECT_NEAR(controller->platforms[0]->GetTransform().LocalScale().x, 0, 0.05);
   EXPECT_EQ(Asks(), 0u);
   ASSERT_TRUE(WaitForQuestion());
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_NEAR(controller->platforms[i]->GetTransform().LocalPosition().x,
-                controller->girderDestinations[i], 0.5)
+                controller->GirderDestination(i), 0.5)
         << "girder " << i;
     EXPECT_NEAR(controller->platforms[i]->GetTransform().LocalScale().x, 1, 0.01);
   }
@@ -119,7 +119,7 @@ TEST_F(SingleTapTest, ARightTapSmilesScoresTwoThenOneAndAsksTheNextWord) {
   ASSERT_TRUE(WaitForQuestion());
   EXPECT_EQ(reports, std::vector<std::string>{"correct"});
   EXPECT_FALSE(right->picIsHidden) << "the replaced card stays face up";
-  EXPECT_EQ(controller->consecutiveHit, 1);
+  EXPECT_EQ(controller->ConsecutiveHit(), 1);
   // The same card answered again in this game is worth 1.
   for (int i = 0; i < 30 && controller->CurrentCard() != card; ++i) AnswerRight();
   ASSERT_EQ(controller->CurrentCard(), card);
@@ -146,7 +146,7 @@ TEST_F(SingleTapTest, AWrongTapGrimacesThenTheRightRobotWhistlesAndItsCardIsRepl
   EXPECT_EQ(reports, (std::vector<std::string>{"wrong", "whistle"}));
   EXPECT_EQ(controller->CurrentScore(), 0);
   EXPECT_TRUE(controller->MistakeIsMade());
-  EXPECT_EQ(controller->consecutiveHit, 0);
+  EXPECT_EQ(controller->ConsecutiveHit(), 0);
   EXPECT_EQ(card->correctTimes, 0);
   EXPECT_EQ(card->characterHoldingThis.Get(), nullptr) << "the asked card went back to the deck";
   // The whistling robot holds the deck's next card; the asked one is back on the deck.
@@ -236,7 +236,7 @@ TEST_F(SingleTapTest, AMissingTemplateIsLeftOutAndTooFewDealFewer) {
   Manager().AllCharacters[3] = nullptr;
   ASSERT_TRUE(Open(3));
   ASSERT_TRUE(WaitForQuestion());
-  EXPECT_EQ(controller->displayNum, 3);
+  EXPECT_EQ(controller->DisplayNum(), 3);
   EXPECT_EQ(Robots().size(), 3u);
   EXPECT_EQ(controller->CardsOnScreen().size(), 3u);
   EXPECT_TRUE(game.LogContains("Only 3 robot templates loaded"));

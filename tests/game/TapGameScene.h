@@ -128,7 +128,7 @@ class TapGameTest : public ::testing::Test {
 
   std::vector<Robot*> Robots() const {
     std::vector<Robot*> out;
-    for (const auto& h : controller->characters)
+    for (const auto& h : controller->Characters())
       if (Robot* r = h.Get()) out.push_back(r);
     return out;
   }

@@ -91,8 +91,9 @@ bool Bot::TapIfReachable(const std::string& path) {
 bool Bot::CourseDone() const {
   const UserData* record = driver_.Player();
   const GameManager* game = GameManager::Instance();
-  if (!record || !record->completedUnits || !game || game->levelData.size() < 2) return false;
-  const std::size_t nodes = game->levelData.size() - 1;
+  if (!record || !record->completedUnits || !game) return false;
+  const std::size_t nodes = game->GetCourse().NodeCount();
+  if (nodes == 0) return false;
   const auto& done = *record->completedUnits;
   return done.size() >= nodes && std::all_of(done.begin(), done.begin() + static_cast<long>(nodes),
                                              [](std::int32_t d) { return d == 1; });

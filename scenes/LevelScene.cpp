@@ -1,12 +1,11 @@
 #include "scenes/LevelScene.h"
 
 #include <algorithm>
-#include <cctype>
-#include <exception>
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/LevelLine.h"
+#include "core/MapLayout.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
@@ -31,12 +30,6 @@ constexpr float kNextNodeAcross = 0.4f;
 constexpr float kCourseEndMargin = 460;
 // The running water (a spout and its tank) stands this far past the last node.
 constexpr float kWaterAfterLast = 260;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 void SetActive(const engine::Handle<engine::SceneObject>& object, bool active) {
   if (engine::SceneObject* o = object.Get()) o->SetActive(active);
@@ -67,12 +60,12 @@ void LevelScene::OnCreate() {
     currentUser = UserData();
   }
 
-  const std::string book = Lower(currentUser.bookId.value_or(""));
+  const MapLayout& layout = MapLayout::ForBook(currentUser.bookId.value_or(""));
   engine::Vector3 tapEnd{56, 0, 0};
-  if (book.find("kx") != std::string::npos) {
+  if (&layout == &MapLayout::kFirstLine) {
     SetActive(levelSeqHolderKX, true);
     tapEnd = {0, 0, 0};
-  } else if (book == "rv1") {
+  } else if (&layout == &MapLayout::kWelcome) {
     GetLog().Info("This is RV1");
     SetActive(levelSeqHolderRVWelcome, true);
     useRVWelcome = true;
@@ -99,7 +92,7 @@ void LevelScene::Start() {
   ReleaseSmoke();
   InvokeRepeating("ReleaseSmoke", kSmokeInterval, kSmokeInterval);
 
-  if (const GameManager* game = GameManager::Instance()) levelData = game->levelData;
+  if (const GameManager* game = GameManager::Instance()) course = game->GetCourse();
   InitialiseNodes();
 
   Observe("OnBaseTap", [this](const engine::Notification&) { OnBaseTap(); });
@@ -133,25 +126,16 @@ void LevelScene::InitialiseNodes() {
                                                     : useRVWelcome ? reviewNodesRVWelcome
                                                                    : reviewNodes;
 
-  if (levelData.size() >= 2) {
-    const std::size_t lines = levelData.size() - 1;
-    std::vector<std::vector<std::string>> fields(lines);
-    std::size_t unitLines = 0;
-    for (std::size_t i = 0; i < lines; ++i) {
-      fields[i] = LevelLine::SplitFields(levelData[i + 1]);
-      LevelLine line;
-      if (fields[i].size() > 1) line.unitName = fields[i][1];
-      if (line.IsUnit()) ++unitLines;
-    }
+  const std::size_t lines = course.NodeCount();
+  if (lines >= 1) {
     // More lines of a kind than the layout has stops: the rest are not shown,
     // and the map is told once, with both counts.
-    const std::size_t reviewLines = lines - unitLines;
-    if (unitLines > units.size())
-      GetLog().Error("LevelScene: the level list has " + std::to_string(unitLines) +
+    if (course.UnitCount() > units.size())
+      GetLog().Error("LevelScene: the level list has " + std::to_string(course.UnitCount()) +
                      " unit lines but the map has " + std::to_string(units.size()) +
                      " unit nodes; the later units are not shown");
-    if (reviewLines > reviews.size())
-      GetLog().Error("LevelScene: the level list has " + std::to_string(reviewLines) +
+    if (course.ReviewCount() > reviews.size())
+      GetLog().Error("LevelScene: the level list has " + std::to_string(course.ReviewCount()) +
                      " review lines but the map has " + std::to_string(reviews.size()) +
                      " review nodes; the later reviews are not shown");
 
@@ -159,38 +143,33 @@ void LevelScene::InitialiseNodes() {
     std::size_t j = 0;
     bool allCompleted = true;
     for (std::size_t i = 0; i < lines; ++i) {
-      const std::vector<std::string>& f = fields[i];
-      const auto lineNumber = static_cast<std::int32_t>(i + 1);
-      LevelLine line;
-      if (f.size() > 1) line.unitName = f[1];
+      const LevelLine& line = course.Nodes()[i];
+      // The node's place in the list is its unit id; a valid line's index says
+      // the same, and a wrong one must not send the tap to another node.
+      const auto id = static_cast<std::int32_t>(i + 1);
       const bool unit = line.IsUnit();
       // The node this line fills; a line that cannot be read still keeps its
       // place, so the nodes after it show their own lines.
       const std::size_t slot = unit ? k++ : j++;
-      std::int32_t type = 0;
-      std::int32_t id = 0;
-      try {
-        type = LevelLine::IntField(f, LevelLine::kUnitTypeField, lineNumber);
-        id = LevelLine::IntField(f, 0, lineNumber) + 1;
-      } catch (const std::exception& e) {
-        // The node keeps the scene's look; the course cannot count as done.
-        GetLog().Error(std::string("LevelScene: ") + e.what());
+      if (!course.Readable(id)) {
+        // Said once when the course was read; the node keeps the scene's look
+        // and the course cannot count as done.
         allCompleted = false;
         continue;
       }
       const UnitStates state = StateOf(currentUser, i);
       if (state != UnitStates::completed) allCompleted = false;
 
-      const std::string text = f.size() > 2 ? f[2] : std::string();
       if (unit) {
         if (slot < units.size())
-          if (UnitNode* node = units[slot].Get()) node->InitUnit(text, id, type, state, false);
+          if (UnitNode* node = units[slot].Get())
+            node->InitUnit(line.nodeText, id, line.unitType, state, false);
       } else {
         if (slot < reviews.size())
-          if (ReviewNode* node = reviews[slot].Get()) node->InitReview(id, text, state);
+          if (ReviewNode* node = reviews[slot].Get()) node->InitReview(id, line.nodeText, state);
       }
       if (i > 0 && i - 1 < all.size())
-        if (UnitNode* previous = all[i - 1].Get()) previous->nextUnitType = type;
+        if (UnitNode* previous = all[i - 1].Get()) previous->nextUnitType = line.unitType;
     }
     if (!allCompleted) {
       SetActive(waterFlow, false);

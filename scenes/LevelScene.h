@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Course.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Vector3.h"
@@ -118,7 +119,7 @@ class LevelScene : public engine::Behaviour {
   engine::SceneObject* ChosenHolder() const;
   void PlayClip(const std::shared_ptr<const engine::AudioClip>& clip) const;
 
-  std::vector<std::string> levelData;
+  Course course;  // the book's, taken at the start
   UserData currentUser;
   bool useRV = false;
   bool useRVWelcome = false;

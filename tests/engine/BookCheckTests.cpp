@@ -228,7 +228,7 @@ TEST(BookCheckTest, EachFaultIsNamedWithItsFileAndLine) {
       {"an index out of step", levels("h\r\n5,Unit 1,1,1,2,cat\r\n1,Final review,F,4,-1,sun"),
        "zbLevel.txt:2: the index is 5, but this is node 1, whose index is 0"},
       {"a type that is no number", levels("h\r\n0,Unit 1,1,x,2,cat\r\n1,Final review,F,4,-1,sun"),
-       "zbLevel.txt:2: the game type (field 3) is not a decimal integer: 'x'"},
+       "zbLevel.txt:2: the game type (field 3) is not a 32-bit decimal integer: 'x'"},
       {"too few fields", levels("h\r\n0,Unit 1,1,1\r\n1,Final review,F,4,-1,sun"),
        "zbLevel.txt:2: 4 fields where a node line has at least 6"},
       {"the last node goes on", levels("h\r\n0,Unit 1,1,1,2,cat\r\n1,Final review,F,4,3,sun"),

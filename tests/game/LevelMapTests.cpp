@@ -118,7 +118,7 @@ class LevelMap : public ::testing::Test {
     ASSERT_TRUE(game.WaitForScene("Intro"));
     ASSERT_TRUE(SceneChangeDone());
     UserDataManager::Instance()->currentUser = user;
-    GameManager::Instance()->levelData = levelData;
+    GameManager::Instance()->SetLevelData(levelData);
     WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
     ASSERT_TRUE(game.WaitForScene("LevelSelection"));
     ASSERT_TRUE(SceneChangeDone());
@@ -458,7 +458,7 @@ TEST_F(LevelMap, SmokePuffsAtOnceEvery8SecondsAndOnABackgroundTapButNeverTwiceAt
   ASSERT_TRUE(game.WaitForScene("Intro"));
   ASSERT_TRUE(SceneChangeDone());
   UserDataManager::Instance()->currentUser = Progress("kx1", 12, 0);
-  GameManager::Instance()->levelData = Course(kBook);
+  GameManager::Instance()->SetLevelData(Course(kBook));
   WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
   ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   game.Frames(2);
@@ -578,7 +578,7 @@ TEST_F(LevelMap, TheMapsMusicPlaysOnlyWhenThePlayerHasMusicOn) {
     UserData user = Progress("kx1", 12, 0);
     user.isMusicEnabled = music;
     UserDataManager::Instance()->currentUser = user;
-    GameManager::Instance()->levelData = Course(kBook);
+    GameManager::Instance()->SetLevelData(Course(kBook));
     WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
     ASSERT_TRUE(fresh.WaitForScene("LevelSelection"));
     fresh.Frames(3);
@@ -625,14 +625,15 @@ TEST_F(LevelMap, ACompletedListShorterThanCurrentUnitReadsTheMissingEntriesAsNot
   EXPECT_FALSE(Shown(std::string(kCourse) + "/WaterFlow"));
 }
 
-TEST_F(LevelMap, ALineWhoseNumbersAreNotNumbersIsSaidAndTheRestIsFilled) {
+TEST_F(LevelMap, ALineWhoseNumbersAreNotNumbersIsSaidOnceAndTheRestIsFilled) {
   std::vector<std::string> lines = Course(kBook);
   lines[2] = "1,Unit 2,2,two,3,cat";  // its game type is a word
   ASSERT_NO_FATAL_FAILURE(Open(Record("kx1", 13, std::vector<std::int32_t>(12, 1)), lines));
-  bool said = false;
+  // Said when the course was read, and not again by the map that fills it.
+  std::size_t said = 0;
   for (const auto& e : game.LogLines(engine::LogLevel::Error))
-    said = said || (e.rfind("LevelScene: ", 0) == 0 && e.find("line 2") != std::string::npos);
-  EXPECT_TRUE(said);
+    if (e.find("(node 2)") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1u);
   EXPECT_EQ(Node("KX", 1)->currentState, L);  // as the scene shows it
   EXPECT_EQ(Node("KX", 0)->currentState, D);
   EXPECT_EQ(Node("KX", 2)->currentState, D);

@@ -79,6 +79,6 @@ std::vector<int> Course::ReviewNumbers() const {
 
 std::optional<std::string> Course::MisfitFor(const MapLayout& layout) const {
   if (UnitCount() <= layout.unitNodes && ReviewCount() <= layout.reviewNodes) return std::nullopt;
-  return "the level list has " + Sizes(UnitCount(), ReviewCount()) + ", but the map of this book has " +
-         Sizes(layout.unitNodes, layout.reviewNodes);
+  return "the level list has " + Sizes(UnitCount(), ReviewCount()) +
+         ", but the map of this book has " + Sizes(layout.unitNodes, layout.reviewNodes);
 }

@@ -114,11 +114,13 @@ engine::SceneObject* LevelScene::ChosenHolder() const {
   return levelSeqHolderKX.Get();
 }
 
+const std::vector<engine::Handle<UnitNode>>& LevelScene::AllNodesShown() const {
+  return useRV ? allNodesRV : useRVWelcome ? allNodesRVWelcome : allNodes;
+}
+
 void LevelScene::InitialiseNodes() {
   // Copies: filling the map never changes the scene's own tables.
-  std::vector<engine::Handle<UnitNode>> all = useRV          ? allNodesRV
-                                              : useRVWelcome ? allNodesRVWelcome
-                                                             : allNodes;
+  std::vector<engine::Handle<UnitNode>> all = AllNodesShown();
   std::vector<engine::Handle<UnitNode>> units = useRV          ? unitNodesRV
                                                 : useRVWelcome ? unitNodesRVWelcome
                                                                : unitNodes;
@@ -169,7 +171,7 @@ void LevelScene::InitialiseNodes() {
           if (ReviewNode* node = reviews[slot].Get()) node->InitReview(id, line.nodeText, state);
       }
       if (i > 0 && i - 1 < all.size())
-        if (UnitNode* previous = all[i - 1].Get()) previous->nextUnitType = line.unitType;
+        if (UnitNode* previous = all[i - 1].Get()) previous->SetNextUnitType(line.unitType);
     }
     if (!allCompleted) {
       SetActive(waterFlow, false);
@@ -214,7 +216,7 @@ void LevelScene::FitCourse(const std::vector<engine::Handle<UnitNode>>& units,
     if (!rect) return;
     const float x = rect->AnchoredPosition().x;
     lastX = std::max(lastX, x);
-    if (node.unitId == currentUser.currentUnit) nextX = x;
+    if (node.UnitId() == currentUser.currentUnit) nextX = x;
   };
   for (std::size_t i = 0; i < usedUnits; ++i)
     if (const UnitNode* node = units[i].Get()) consider(*node);
@@ -268,7 +270,7 @@ void LevelScene::OnUnitTap(const engine::Notification& note) {
   if (const auto* scroll = node->Owner().GetComponentInParent<engine::ScrollRect>();
       scroll && scroll->IsDragging())
     return;
-  if (node->currentState == UnitStates::locked) return;
+  if (node->CurrentState() == UnitStates::locked) return;
 
   PlayClip(levelTapSnd);
   GameManager* game = GameManager::Instance();
@@ -276,8 +278,8 @@ void LevelScene::OnUnitTap(const engine::Notification& note) {
     GetLog().Error("LevelScene: no GameManager; the node cannot open its game");
     return;
   }
-  game->selectedUnit = node->unitId;
-  game->currentUnitType = node->unitType;
+  game->selectedUnit = node->UnitId();
+  game->currentUnitType = node->UnitType();
   game->selectedDifficulty = 1;
   if (currentUser.currentUnit == game->selectedUnit)
     game->selectedDifficulty = currentUser.currentStage;

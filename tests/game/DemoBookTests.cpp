@@ -180,8 +180,8 @@ TEST_P(DemoBooks, TheLevelListFollowsTheLayoutsPatternAndEveryLineFillsItsPlace)
     const UnitNode* node = object->GetComponent<UnitNode>();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(dynamic_cast<const ReviewNode*>(node) != nullptr, review);
-    EXPECT_EQ(node->unitId, static_cast<std::int32_t>(id));
-    EXPECT_EQ(node->currentState,
+    EXPECT_EQ(node->UnitId(), static_cast<std::int32_t>(id));
+    EXPECT_EQ(node->CurrentState(),
               id == 1 ? UnitNode::UnitStates::unlocked : UnitNode::UnitStates::locked);
   }
   EXPECT_EQ(types, (std::set<std::int32_t>{1, 2, 3, 4})) << "every game of the book";

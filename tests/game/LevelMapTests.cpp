@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "core/MapLayout.h"
 #include "core/TouchDispatcher.h"
 #include "core/WindowManager.h"
 #include "engine/anim/Animator.h"
@@ -638,6 +639,46 @@ TEST_F(LevelMap, ALineWhoseNumbersAreNotNumbersIsSaidOnceAndTheRestIsFilled) {
   EXPECT_EQ(Node("KX", 2)->UnitId(), 3);
   // The course is not all done while a node could not be read.
   EXPECT_FALSE(Shown(std::string(kCourse) + "/WaterFlow"));
+}
+
+// The boot and the book check hold a course against the stops of its layout:
+// those counts are the shipped scene's.
+TEST_F(LevelMap, EachLayoutHasTheStopsTheCourseChecksCount) {
+  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 0), Course(kBook)));
+  struct Case {
+    const MapLayout& layout;
+    std::size_t all, units, reviews;
+  };
+  for (const Case& c : {Case{MapLayout::kFirstLine, map->allNodes.size(), map->unitNodes.size(),
+                             map->reviewNodes.size()},
+                        Case{MapLayout::kSecondLine, map->allNodesRV.size(),
+                             map->unitNodesRV.size(), map->reviewNodesRV.size()},
+                        Case{MapLayout::kWelcome, map->allNodesRVWelcome.size(),
+                             map->unitNodesRVWelcome.size(), map->reviewNodesRVWelcome.size()}}) {
+    SCOPED_TRACE(std::string(c.layout.holder));
+    EXPECT_EQ(c.units, c.layout.unitNodes);
+    EXPECT_EQ(c.reviews, c.layout.reviewNodes);
+    EXPECT_EQ(c.all, c.layout.Nodes());
+    EXPECT_NE(Object(std::string(kCourse) + "/" + std::string(c.layout.holder)), nullptr);
+  }
+  EXPECT_EQ(&map->AllNodesShown(), &map->allNodes);
+}
+
+// The index of the largest int once made the map add 1 past the top of int32:
+// the node's id comes from its place in the list, the map opens on it and a
+// tap on it opens its own unit.
+TEST_F(LevelMap, AnIndexAtTheTopOfInt32NamesNoOtherNode) {
+  std::vector<std::string> lines = Course(kBook);
+  lines[1] = "2147483647,Unit 1,1,1,2,cat;dog";
+  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 0), lines));
+  EXPECT_EQ(Node("KX", 0)->UnitId(), 1);
+  EXPECT_EQ(Node("KX", 0)->CurrentState(), O);
+  const engine::Vector2 at = CanvasPoint(NodePath("KX", 0));
+  EXPECT_GT(at.x, -960);
+  EXPECT_LT(at.x, 960);
+  ASSERT_TRUE(game.Tap(NodePath("KX", 0)));
+  EXPECT_EQ(GameManager::Instance()->selectedUnit, 1);
+  EXPECT_TRUE(game.LogContains("Level list line 2 (node 1): the index is 2147483647"));
 }
 
 TEST_F(LevelMap, ANodeWithAnUnknownGameTypeGivesTheMapBack) {

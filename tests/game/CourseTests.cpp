@@ -66,11 +66,13 @@ TEST(Course, EachLineThatStopsTheChildIsNamedOnceWithItsPlace) {
 }
 
 TEST(Course, NodesAreTheLinesAfterTheHeaderByUnitId) {
-  const Course course = Course::Read({kHeader, "0,Unit 1,One,1,2,cat;dog", "1,Unit 2,2", "2,Final,F,4,-1,sun"});
+  const Course course =
+      Course::Read({kHeader, "0,Unit 1,One,1,2,cat;dog", "1,Unit 2,2", "2,Final,F,4,-1,sun"});
   EXPECT_EQ(course.NodeCount(), 3u);
   EXPECT_EQ(course.UnitCount(), 2u);
   EXPECT_EQ(course.ReviewCount(), 1u);
-  for (const long long id : {0LL, 4LL, -1LL, 2147483648LL}) EXPECT_EQ(course.Node(id), nullptr) << id;
+  for (const long long id : {0LL, 4LL, -1LL, 2147483648LL})
+    EXPECT_EQ(course.Node(id), nullptr) << id;
   ASSERT_NE(course.Node(1), nullptr);
   EXPECT_EQ(course.Node(1)->nodeText, "One");
   EXPECT_EQ(course.Node(1)->cardKeys, (std::vector<std::string>{"cat", "dog"}));
@@ -84,9 +86,9 @@ TEST(Course, NodesAreTheLinesAfterTheHeaderByUnitId) {
 }
 
 TEST(Course, TheReviewsGiveTheirTrophySlotsInCourseOrder) {
-  const Course course = Course::Read({kHeader, "0,Unit 1,1,1,2,a", "1,Review 2,R,4,3,a",
-                                      "2,Review 12,R,4,4,a", "3,Chapter 3,3,1,5,a",
-                                      "4,Review 1,R,4,6,a", "5,THE FINAL,F,4,-1,a"});
+  const Course course =
+      Course::Read({kHeader, "0,Unit 1,1,1,2,a", "1,Review 2,R,4,3,a", "2,Review 12,R,4,4,a",
+                    "3,Chapter 3,3,1,5,a", "4,Review 1,R,4,6,a", "5,THE FINAL,F,4,-1,a"});
   EXPECT_EQ(course.ReviewNumbers(), (std::vector<int>{2, 1, 4}));  // "Review 12" has none
 }
 
@@ -116,10 +118,10 @@ TEST(MapLayout, TheBookIdChoosesTheLayoutAsTheMapDoes) {
     const char* book;
     const MapLayout& layout;
   };
-  for (const Case& c : {Case{"kx1", MapLayout::kFirstLine}, Case{"myKX7book", MapLayout::kFirstLine},
-                        Case{"rv1", MapLayout::kWelcome}, Case{"RV1", MapLayout::kWelcome},
-                        Case{"rv1b", MapLayout::kSecondLine}, Case{"rv2", MapLayout::kSecondLine},
-                        Case{"", MapLayout::kSecondLine}}) {
+  for (const Case& c : {Case{"kx1", MapLayout::kFirstLine},
+                        Case{"myKX7book", MapLayout::kFirstLine}, Case{"rv1", MapLayout::kWelcome},
+                        Case{"RV1", MapLayout::kWelcome}, Case{"rv1b", MapLayout::kSecondLine},
+                        Case{"rv2", MapLayout::kSecondLine}, Case{"", MapLayout::kSecondLine}}) {
     EXPECT_EQ(&MapLayout::ForBook(c.book), &c.layout) << c.book;
   }
 }

@@ -710,8 +710,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, ResampleTest,
 // ------------------------------------------------------------------ Ogg Vorbis
 
 Bytes ReadFixture(const char* name) {
-  const auto path =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "audio" / name;
+  const auto path = std::filesystem::path(WW_SOURCE_DIR) / "tests" / "fixtures" / "audio" / name;
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

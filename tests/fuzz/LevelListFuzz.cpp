@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto text = engine::TextAsset::FromBytes("zbLevel", "zbLevel.txt",
                                                  std::vector<std::uint8_t>(data, data + size));
   DataParser().ParseLevelData(text.get());
-  const auto last = static_cast<std::int32_t>(manager.levelData.size()) - 1;
+  const auto last = static_cast<std::int32_t>(manager.LevelData().size()) - 1;
   for (std::int32_t unit = -1; unit <= last + 1 && unit < 64; ++unit) {
     manager.selectedUnit = unit;
     Lookup([&] { manager.FindNextUnit(0); });

@@ -11,7 +11,6 @@
 #include "autoplay/DragPlayer.h"
 #include "autoplay/ReviewPlayer.h"
 #include "autoplay/SingleTapPlayer.h"
-#include "autoplay/StandInPlayer.h"
 #include "core/GameManager.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
@@ -21,7 +20,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
 #include "game/BaseGame.h"
-#include "game/StandInGame.h"
 #include "minigames/ReviewGame.h"
 #include "play/PlayDriver.h"
 #include "progress/UserData.h"
@@ -55,8 +53,6 @@ Bot::Bot(PlayDriver& driver, BotOptions options)
   players_.push_back(std::make_unique<DoubleTapPlayer>());
   players_.push_back(std::make_unique<DragPlayer>());
   players_.push_back(std::make_unique<ReviewPlayer>());
-  // The stand-in game, where a scene still runs it.
-  players_.push_back(std::make_unique<StandInPlayer>());
 }
 
 Bot::~Bot() = default;
@@ -324,10 +320,6 @@ bool Bot::StepEndPopup(BaseGame& game) {
         game.stageClearPopup.Get() ? &game.stageClearPopup.Get()->Owner() : nullptr}) {
     if (candidate && candidate->ActiveInHierarchy()) popup = candidate;
   }
-  if (const auto* standIn = dynamic_cast<const StandInGame*>(&game))
-    if (const ReviewEndPopup* review = standIn->reviewEndPopup.Get();
-        review && review->Owner().ActiveInHierarchy())
-      popup = &review->Owner();
   if (const auto* review = dynamic_cast<const ReviewGame*>(&game))
     if (const ReviewEndPopup* end = review->reviewEndPopup.Get();
         end && end->Owner().ActiveInHierarchy())

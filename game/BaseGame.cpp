@@ -101,12 +101,8 @@ void BaseGame::BuildDeck() {
   } else if (line->cardKeys.empty()) {
     GetLog().Error("Unit " + std::to_string(currentUnit) + " has no card keys in its line");
   } else {
-    keys = line->cardKeys;
-    // The level list keeps no line end, but a stray carriage return or an
-    // empty key (";;", a trailing ";") names no picture.
-    for (std::string& key : keys)
-      if (!key.empty() && key.back() == '\r') key.pop_back();
-    std::erase_if(keys, [](const std::string& key) { return key.empty(); });
+    // A stray line end or an empty key (";;", a trailing ";") names no picture.
+    keys = line->DealtKeys();
   }
   cardsToLoad = static_cast<int>(keys.size());
   GetLog().Info("currentUnit " + std::to_string(currentUnit));

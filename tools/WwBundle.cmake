@@ -200,7 +200,7 @@ function(ww_add_content contentRoot gameDir)
       continue()
     endif()
     if(leaf MATCHES "\\.svg$")
-      # SVG art becomes a PNG at its own size, as in the bundles.
+      # SVG art becomes a PNG at its own size, shrunk losslessly, as in the bundles.
       string(REGEX REPLACE "\\.svg$" ".png" png ${relative})
       set(copy ${gameDir}/resources/${png})
       get_filename_component(copyDir ${copy} DIRECTORY)
@@ -208,6 +208,7 @@ function(ww_add_content contentRoot gameDir)
         OUTPUT ${copy}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${copyDir}
         COMMAND rsvg-convert --format png --output ${copy} ${contentRoot}/resources/${relative}
+        COMMAND optipng -quiet -o2 -strip all ${copy}
         DEPENDS ${contentRoot}/resources/${relative}
         COMMENT "Rasterising resource ${relative}"
         VERBATIM)

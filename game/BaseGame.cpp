@@ -21,18 +21,6 @@
 
 namespace {
 
-std::vector<std::string> Split(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, from);
-    parts.emplace_back(
-        text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-    if (at == std::string_view::npos) return parts;
-    from = at + 1;
-  }
-}
-
 // The setting under `key` as seconds; 0 (logged) when it is missing or not a whole number.
 float SecondsSetting(const GameManager& game, std::string_view key, engine::Log& log) {
   const auto it = game.settings.find(key);
@@ -108,19 +96,13 @@ void BaseGame::BuildDeck() {
   overallCards.clear();
   cardsToLoad = 0;
   std::vector<std::string> keys;
-  if (currentUnit < 1 || static_cast<std::size_t>(currentUnit) >= game->levelData.size()) {
+  if (const LevelLine* line = game->GetCourse().Node(currentUnit); !line) {
     GetLog().Error("Unit " + std::to_string(currentUnit) + " is not in the level list");
-  } else if (const std::vector<std::string> fields =
-                 LevelLine::SplitFields(game->levelData[static_cast<std::size_t>(currentUnit)]);
-             fields.size() < LevelLine::kFieldCount) {
+  } else if (line->cardKeys.empty()) {
     GetLog().Error("Unit " + std::to_string(currentUnit) + " has no card keys in its line");
   } else {
-    keys = Split(fields.back(), ';');
-    // The level list keeps no line end, but a stray carriage return or an
-    // empty key (";;", a trailing ";") names no picture.
-    for (std::string& key : keys)
-      if (!key.empty() && key.back() == '\r') key.pop_back();
-    std::erase_if(keys, [](const std::string& key) { return key.empty(); });
+    // A stray line end or an empty key (";;", a trailing ";") names no picture.
+    keys = line->DealtKeys();
   }
   cardsToLoad = static_cast<int>(keys.size());
   GetLog().Info("currentUnit " + std::to_string(currentUnit));
@@ -656,16 +638,9 @@ int BaseGame::AdvanceProgress() {
     game->selectedDifficulty = 1;
     MarkCompleted(game->selectedUnit);
   }
-  int next = -1;
-  bool known = true;
-  try {
-    next = game->FindNextUnitType(game->selectedUnit);
-  } catch (const std::exception& e) {
-    GetLog().Error(std::string("The unit after this one cannot be read: ") + e.what());
-    known = false;
-  }
-  known = known && (next == LevelLine::kLastNode ||
-                    (next >= LevelLine::kSingleTap && next <= LevelLine::kReview));
+  const int next = game->FindNextUnitType(game->selectedUnit);
+  const bool known =
+      next == LevelLine::kLastNode || (next >= LevelLine::kSingleTap && next <= LevelLine::kReview);
   if (user.currentUnit == game->selectedUnit) {
     user.currentStage = game->selectedDifficulty;
     user.currentUnit = game->selectedUnit + 1;

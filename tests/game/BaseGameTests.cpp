@@ -234,7 +234,9 @@ TEST_F(BaseGameTest, AUnitWithTooFewCardsDealsWhatThereIs) {
   for (const SmallUnitCase& c :
        {SmallUnitCase{"0,Unit 1,1,1,2,cat;dog", 2}, SmallUnitCase{"0,Unit 1,1,1,2,cat", 1},
         SmallUnitCase{"0,Unit 1,1,1,2,", 0}, SmallUnitCase{"0,Unit 1", 0}}) {
-    Manager().levelData[1] = c.line;
+    std::vector<std::string> lines = Manager().LevelData();
+    lines[1] = c.line;
+    Manager().SetLevelData(lines);
     RecordingGame& g = Open({.unit = 1, .stage = 1, .type = 1});
     EXPECT_TRUE(
         game.LogContains("Unit 1 has " + std::to_string(c.shown) + " cards; this game shows 3"))

@@ -259,7 +259,9 @@ TEST_F(ProgressionTest, TheFirstButtonLeavesAndTheRestChangeNothing) {
 
 // A level list whose next line names no game: the map, the selection kept.
 TEST_F(ProgressionTest, NextBeforeALineOfNoGameGoesToTheMap) {
-  Manager().levelData[2] = "1,Unit 2,2,9,3,red;blue;green;pink";
+  std::vector<std::string> lines = Manager().LevelData();
+  lines[2] = "1,Unit 2,2,9,3,red;blue;green;pink";
+  Manager().SetLevelData(lines);
   Place(1, 3);
   RecordingGame& g = Open({.unit = 1, .stage = 3, .type = 1});
   Post("OnNextGame");

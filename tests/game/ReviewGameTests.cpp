@@ -676,8 +676,10 @@ TEST_F(ReviewGameTest, BadgeTiersFollowTheBookThresholds) {
 
 TEST_F(ReviewGameTest, AShortCardListStartsWithWhatThereIsAndWaitsForCards) {
   // Review 1 with three cards only, fewer than its belt holds at once.
-  std::string& line = Manager().levelData[kReview1];
+  std::vector<std::string> lines = Manager().LevelData();
+  std::string& line = lines[kReview1];
   line = line.substr(0, line.rfind(',') + 1) + "cat;dog;pig";
+  Manager().SetLevelData(lines);
   ASSERT_TRUE(Open(kReview1));
   ReviewGame* g = G();
   EXPECT_EQ(g->StartCount(), 3);

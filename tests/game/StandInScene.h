@@ -85,7 +85,7 @@ class StandInTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(booted);
     ASSERT_NE(Record(), nullptr);
-    ASSERT_EQ(Manager().levelData.size(), 7u);
+    ASSERT_EQ(Manager().LevelData().size(), 7u);
   }
 
   static GameManager& Manager() { return *GameManager::Instance(); }

@@ -52,8 +52,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 std::string Fixture(const std::string& name) {
-  const fs::path path =
-      fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "plist" / name;
+  const fs::path path = fs::path(WW_SOURCE_DIR) / "tests" / "fixtures" / "plist" / name;
   EXPECT_TRUE(fs::is_regular_file(path)) << path;
   return ReadFile(path);
 }

@@ -27,8 +27,7 @@ void Wrap(benchmark::State& state, const std::u32string& text) {
     return;
   }
   const auto measure = [&font](std::u32string_view s) { return font->MeasureLine(s); };
-  for (auto _ : state)
-    benchmark::DoNotOptimize(engine::TextLayout::BreakLines(text, 240, measure));
+  for (auto _ : state) benchmark::DoNotOptimize(engine::TextLayout::BreakLines(text, 240, measure));
   state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
 }
 

@@ -330,7 +330,7 @@ TEST_P(GrownUpNoticePlace, EveryGameAndItsPausePopupKeepEveryControlFree) {
   };
   // The book's first node of each game type ("index,name,text,type,...").
   const auto firstOfType = [](int type) {
-    const std::vector<std::string>& lines = GameManager::Instance()->levelData;
+    const std::vector<std::string>& lines = GameManager::Instance()->LevelData();
     for (std::size_t unit = 1; unit < lines.size(); ++unit) {
       std::size_t at = 0;
       for (int comma = 0; comma < 3 && at != std::string::npos; ++comma)

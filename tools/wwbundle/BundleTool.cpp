@@ -121,6 +121,16 @@ int BundleTool::Report(const std::vector<std::string>& problems, const std::stri
 }
 
 int BundleTool::Build(const BuildOptions& options) {
+  const int result = BuildBundle(options);
+  // A bundle left from an earlier build would play, and check out, as if this
+  // build had worked: a failed build leaves no bundle behind.
+  std::error_code ec;
+  if (result != kOk && fs::remove(options.output, ec))
+    err_ << "wwbundle: removed the earlier " << options.output.string() << "\n";
+  return result;
+}
+
+int BundleTool::BuildBundle(const BuildOptions& options) {
   SvgRasteriser rasteriser(rasteriser_);
   std::vector<std::string> problems;
   if (!options.generatedRoot.empty() && options.assetsRoot.empty())

@@ -65,6 +65,7 @@ class BundleTool {
   engine::ComponentRegistry& Components() { return components_; }
   engine::StateBehaviourRegistry& Behaviours() { return behaviours_; }
 
+  // On any failure the output file is removed, so no earlier bundle stays.
   int Build(const BuildOptions& options);
   int Check(const CheckOptions& options);
   int CheckBook(const BookOptions& options);
@@ -73,6 +74,8 @@ class BundleTool {
 
  private:
   int Usage(const std::string& problem);
+  // Build's work; Build removes the output when this fails.
+  int BuildBundle(const BuildOptions& options);
   // Loads every entry of `bundle`, appending each problem to `problems`.
   void Validate(const BundleSource& bundle, const ContentLookup& lookup,
                 std::vector<std::string>& problems) const;

@@ -1,12 +1,12 @@
 #include "scenes/LevelScene.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/LevelLine.h"
+#include "core/LevelMapLayout.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
@@ -31,12 +31,6 @@ constexpr float kNextNodeAcross = 0.4f;
 constexpr float kCourseEndMargin = 460;
 // The running water (a spout and its tank) stands this far past the last node.
 constexpr float kWaterAfterLast = 260;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 void SetActive(const engine::Handle<engine::SceneObject>& object, bool active) {
   if (engine::SceneObject* o = object.Get()) o->SetActive(active);
@@ -67,12 +61,17 @@ void LevelScene::OnCreate() {
     currentUser = UserData();
   }
 
-  const std::string book = Lower(currentUser.bookId.value_or(""));
+  // The book's settings name its map; a book without the key goes by its id.
+  const GameManager* game = GameManager::Instance();
+  std::string problem;
+  const LevelMapLayout::Layout layout = LevelMapLayout::For(
+      game ? game->settings : DataParser::Settings(), currentUser.bookId.value_or(""), &problem);
+  if (!problem.empty()) GetLog().Error("LevelScene: " + problem);
   engine::Vector3 tapEnd{56, 0, 0};
-  if (book.find("kx") != std::string::npos) {
+  if (layout == LevelMapLayout::Layout::kx) {
     SetActive(levelSeqHolderKX, true);
     tapEnd = {0, 0, 0};
-  } else if (book == "rv1") {
+  } else if (layout == LevelMapLayout::Layout::rvWelcome) {
     GetLog().Info("This is RV1");
     SetActive(levelSeqHolderRVWelcome, true);
     useRVWelcome = true;

@@ -59,7 +59,8 @@ std::string PictureTable(int count) {
 
 // One key a line, so a line number names one value.
 std::string Settings(const std::string& tier2 = "<integer>20</integer>",
-                     const std::string& book = "tb", bool stageC = true) {
+                     const std::string& book = "tb", bool stageC = true,
+                     const std::string& extra = "") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
          "<key>Book</key><string>" +
          book +
@@ -71,7 +72,7 @@ std::string Settings(const std::string& tier2 = "<integer>20</integer>",
          "<key>review_score_tire3</key><integer>30</integer>\n"
          "<key>review_score_tire4</key><integer>40</integer>\n"
          "<key>stage_b_time_duration</key><integer>60</integer>\n" +
-         (stageC ? "<key>stage_c_time_duration</key><integer>45</integer>\n" : "") +
+         (stageC ? "<key>stage_c_time_duration</key><integer>45</integer>\n" : "") + extra +
          "</dict>\n</plist>\n";
 }
 
@@ -123,7 +124,13 @@ void WriteGoodBook(const fs::path& content) {
                   R"(Holder", "objects": [{"name": "Holder"}]})");
   const fs::path main = content / "books/tb/main";
   WriteText(main / "bundle.json", R"({"format": 1, "bundle": "tb"})");
-  WriteText(main / "settings.plist", Settings());
+  // A book that names its map and its pages.
+  WriteText(main / "settings.plist",
+            Settings("<integer>20</integer>", "tb", true,
+                     "<key>mapLayout</key><string>kx</string>\n"
+                     "<key>licencePage</key><string>rv</string>\n"
+                     "<key>creditsPage</key><string>Pages/tb-credits.html</string>\n"));
+  WriteText(content / "resources/Pages/tb-credits.html", "<p>tb</p>");
   WriteText(main / "achievements.plist", Achievements(11));
   WriteText(main / "zbLevel.txt", kLevels);
   // "colour" is a special word of this book: its sound is colour_uk.
@@ -214,6 +221,28 @@ TEST(BookCheckTest, EachFaultIsNamedWithItsFileAndLine) {
          WriteText(main(c) / "settings.plist", Settings("<integer>20</integer>", "kx2"));
        },
        "settings.plist:4: \"Book\" is \"kx2\", but the book's bundles are named \"tb\""},
+      {"a map layout of no name",
+       [main](const fs::path& c) {
+         WriteText(main(c) / "settings.plist",
+                   Settings("<integer>20</integer>", "tb", true,
+                            "<key>mapLayout</key><string>zigzag</string>\n"));
+       },
+       "settings.plist:11: \"mapLayout\" is \"zigzag\": name one of the map's layouts, \"kx\" "
+       "(40 stops, a review after every three units)"},
+      {"a licence page of another scheme",
+       [main](const fs::path& c) {
+         WriteText(main(c) / "settings.plist",
+                   Settings("<integer>20</integer>", "tb", true,
+                            "<key>licencePage</key><string>file:///etc/passwd</string>\n"));
+       },
+       "settings.plist:11: the book's \"licencePage\" is \"file:///etc/passwd\""},
+      {"a credits page the resources lack",
+       [main](const fs::path& c) {
+         WriteText(main(c) / "settings.plist",
+                   Settings("<integer>20</integer>", "tb", true,
+                            "<key>creditsPage</key><string>Pages/tb.html</string>\n"));
+       },
+       "settings.plist:11: the page \"Pages/tb.html\" is not in the built-in resources"},
       {"settings not a dict",
        [main](const fs::path& c) {
          WriteText(main(c) / "settings.plist", "<plist version=\"1.0\"><array/></plist>");

@@ -11,7 +11,9 @@
 #include "core/DataParser.h"
 #include "core/GameManager.h"
 #include "core/LevelLine.h"
+#include "core/LevelMapLayout.h"
 #include "core/WindowManager.h"
+#include "game/SettingsPopup.h"
 
 namespace wwbundle {
 
@@ -162,6 +164,40 @@ void BookChecker::CheckSettings(std::vector<std::string>& problems) const {
   if (Lower(book) != main)
     problems.push_back(At(file.origin, line) + "\"Book\" is \"" + book +
                        "\", but the book's bundles are named \"" + main + "\"");
+
+  // The keys a book may leave out: each, when there, must name what it chooses.
+  const auto lineOfKey = [&](std::string_view key) {
+    return LineOf(file.text, file.text.find("<key>" + std::string(key) + "</key>"));
+  };
+  if (const auto it = settings.find(GameManager::MAP_LAYOUT); it != settings.end()) {
+    const std::string value(it->second.AsText().value_or(""));
+    if (!LevelMapLayout::FromName(value))
+      problems.push_back(At(file.origin, lineOfKey(GameManager::MAP_LAYOUT)) + "\"" +
+                         std::string(GameManager::MAP_LAYOUT) + "\" is \"" + value +
+                         "\": name one of the map's layouts, " + LevelMapLayout::Choices());
+  }
+  for (const auto page : {SettingsPopup::Page::eula, SettingsPopup::Page::credits}) {
+    const std::string_view key =
+        page == SettingsPopup::Page::eula ? GameManager::LICENCE_PAGE : GameManager::CREDITS_PAGE;
+    if (!settings.contains(key)) continue;
+    std::string error;
+    const std::string opens = SettingsPopup::PageFor(settings, book, page, error);
+    std::string url;
+    if (!opens.empty()) url = SettingsPopup::PageUrl(opens, resources_, error);
+    // "kx" and "rv" take the build's own pages, which are the build's to ship.
+    const std::string value(settings.find(key)->second.AsText().value_or(""));
+    const bool ownPage = value != "kx" && value != "rv";
+    const bool address = opens.starts_with("https://") || opens.starts_with("http://");
+    if (!url.empty() && ownPage && !address && !resources_.empty() &&
+        !fs::is_regular_file(resources_ / opens))
+      error = "the page \"" + opens + "\" is not in the built-in resources (" +
+              resources_.string() + ")";
+    if (!error.empty())
+      problems.push_back(At(file.origin, lineOfKey(key)) + error +
+                         ": give \"kx\" or \"rv\" (that book line's page), a page of the "
+                         "built-in resources such as \"Pages/licence.html\", or an https:// "
+                         "address");
+  }
 }
 
 std::size_t BookChecker::CheckAchievements(std::vector<std::string>& problems) const {

@@ -17,7 +17,7 @@ class LevelMapLayout {
   enum class Layout { kx, rv, rvWelcome };
 
   struct Named {
-    std::string_view name;     // the settings' value
+    std::string_view name;  // the settings' value
     Layout layout;
     std::string_view pattern;  // what a publisher needs to know of it
   };

@@ -3,6 +3,9 @@
 # checked from changes; the built-in resources are copied beside the game.
 
 set(WW_CONTENT_TOOLS ${CMAKE_CURRENT_LIST_DIR}/content)
+# Books the build does not check: the tests' fixture book has no pictures or
+# sounds for its cards, on purpose.
+set(WW_UNCHECKED_BOOKS fixture)
 # Files made from the content's sources, a folder per bundle folder at its
 # path under the content root; wwbundle packs them with the folder's own files.
 set(WW_GENERATED_ROOT ${CMAKE_CURRENT_BINARY_DIR}/generated)
@@ -149,7 +152,6 @@ function(ww_add_content contentRoot gameDir)
     ww_add_bundle(${folder} ${gameDir}/StreamingAssets ${contentRoot} "${allStamps}" bundleFile)
     list(APPEND bundleFiles ${bundleFile})
   endforeach()
-  add_custom_target(ww_bundles ALL DEPENDS ${bundleFiles})
 
   # Dot files (.gitkeep) keep folders in the repository and are not resources.
   file(GLOB_RECURSE resourceFiles CONFIGURE_DEPENDS LIST_DIRECTORIES false
@@ -184,4 +186,28 @@ function(ww_add_content contentRoot gameDir)
     list(APPEND copies ${copy})
   endforeach()
   add_custom_target(ww_content_resources ALL DEPENDS ${copies})
+
+  # Every book is checked as the game will play it once its bundles are
+  # built, so a broken book fails the build with check-book's messages.
+  set(checks)
+  file(GLOB bookMains CONFIGURE_DEPENDS ${contentRoot}/books/*/main/bundle.json)
+  foreach(manifest IN LISTS bookMains)
+    get_filename_component(folder ${manifest} DIRECTORY)
+    ww_bundle_name(${folder} book)
+    if(book IN_LIST WW_UNCHECKED_BOOKS)
+      continue()
+    endif()
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/book-checks/${book}.stamp)
+    add_custom_command(
+      OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${stamp}
+      COMMAND wwbundle check-book --book ${book} --streaming-assets ${gameDir}/StreamingAssets
+              --resources ${gameDir}/resources
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS wwbundle ${bundleFiles} ${copies}
+      COMMENT "Checking the book ${book}"
+      VERBATIM)
+    list(APPEND checks ${stamp})
+  endforeach()
+  add_custom_target(ww_bundles ALL DEPENDS ${bundleFiles} ${checks})
 endfunction()

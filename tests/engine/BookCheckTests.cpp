@@ -4,6 +4,7 @@
 // fixture book, which has no pictures or sounds for its cards, reports that.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -172,7 +173,7 @@ TEST(BookCheckTest, ACompleteBookChecksOutFromItsSourcesAndItsBuiltBundles) {
   TempFolder root;
   const fs::path content = root.Path() / "content";
   WriteGoodBook(content);
-  const CheckRun sources = CheckBook({"tb", {}, content, {}});
+  const CheckRun sources = CheckBook({"tb", {}, content, {}, {}});
   EXPECT_EQ(sources.status, BundleTool::kOk) << sources.err;
 
   const fs::path streaming = root.Path() / "game/StreamingAssets";
@@ -189,9 +190,57 @@ TEST(BookCheckTest, ACompleteBookChecksOutFromItsSourcesAndItsBuiltBundles) {
     ASSERT_EQ(tool.Build({content / folder, streaming / name, content, {}, {}}), BundleTool::kOk)
         << err.str();
   }
-  const CheckRun built = CheckBook({"tb", streaming, {}, content / "resources"});
+  const CheckRun built = CheckBook({"tb", streaming, {}, content / "resources", {}});
   EXPECT_EQ(built.status, BundleTool::kOk) << built.err;
   EXPECT_NE(built.out.find("checks out"), std::string::npos) << built.out;
+}
+
+TEST(BookCheckTest, SourcesCheckOutTogetherWithWhatTheBuildMadeOfThem) {
+  // The build draws "dog" and says "sun": the sources alone lack them.
+  TempFolder root;
+  const fs::path content = root.Path() / "content";
+  WriteGoodBook(content);
+  const fs::path older = root.Path() / "build/asan/tools/generated";
+  const fs::path newer = root.Path() / "build/release/tools/generated";
+  fs::create_directories(older / "books/tb/sprites");
+  fs::create_directories(newer / "books/tb/sprites");
+  fs::rename(content / "books/tb/sprites/dog.png", newer / "books/tb/sprites/dog.png");
+  fs::create_directories(newer / "books/tb/main");
+  fs::rename(content / "books/tb/main/sun.wav", newer / "books/tb/main/sun.wav");
+  // The other build made the book earlier and has nothing of it now.
+  fs::last_write_time(older / "books/tb/sprites",
+                      fs::last_write_time(newer / "books/tb/main") - std::chrono::hours(1));
+
+  struct Case {
+    const char* what;
+    BundleTool::BookOptions options;
+    bool checksOut;
+    std::string said;  // in the output
+  };
+  const std::vector<Case> cases = {
+      {"found beside the content folder", {"tb", {}, content, {}, {}}, true, newer.string()},
+      {"a build folder named",
+       {"tb", {}, content, {}, root.Path() / "build/release/tools/generated"},
+       true,
+       "with the files the content build made"},
+      {"the wrong build's", {"tb", {}, content, {}, older}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CheckRun run = CheckBook(c.options);
+    EXPECT_EQ(run.status, c.checksOut ? BundleTool::kOk : BundleTool::kContentError) << run.err;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+    if (!c.checksOut) {
+      for (const char* missing : {"card key \"dog\": no picture", "card key \"sun\": no sound"})
+        EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+    }
+  }
+
+  // No build beside: the output says where the missing files come from.
+  fs::remove_all(root.Path() / "build");
+  const CheckRun alone = CheckBook({"tb", {}, content, {}, {}});
+  EXPECT_EQ(alone.status, BundleTool::kContentError);
+  EXPECT_NE(alone.out.find("no generated files found"), std::string::npos) << alone.out;
 }
 
 TEST(BookCheckTest, EachFaultIsNamedWithItsFileAndLine) {
@@ -331,7 +380,7 @@ TEST(BookCheckTest, EachFaultIsNamedWithItsFileAndLine) {
     const fs::path content = root.Path() / "content";
     WriteGoodBook(content);
     c.spoil(content);
-    const CheckRun run = CheckBook({"tb", {}, content, {}});
+    const CheckRun run = CheckBook({"tb", {}, content, {}, {}});
     EXPECT_EQ(run.status, BundleTool::kContentError);
     EXPECT_NE(run.err.find(c.named), std::string::npos) << c.named << " not in\n" << run.err;
   }
@@ -347,7 +396,7 @@ TEST(BookCheckTest, AllFaultsOfABookAreNamedInOneRun) {
   WriteText(main / "achievements.plist", Achievements(3));
   fs::remove(content / "common/LevelSelection.scene.json");
   fs::remove(content / "animassets/EveHolder.template.json");
-  const CheckRun run = CheckBook({"tb", {}, content, {}});
+  const CheckRun run = CheckBook({"tb", {}, content, {}, {}});
   EXPECT_EQ(run.status, BundleTool::kContentError);
   for (const char* part :
        {"settings.plist:6: \"review_score_tire2\" is real",
@@ -404,7 +453,7 @@ TEST(BookCheckTest, TheFixtureBookLacksOnlyItsCardPicturesAndSounds) {
   }
   ASSERT_GT(expected.size(), 2u);
 
-  const CheckRun run = CheckBook({"fixture", streaming, {}, built.parent_path() / "resources"});
+  const CheckRun run = CheckBook({"fixture", streaming, {}, built.parent_path() / "resources", {}});
   EXPECT_EQ(run.status, BundleTool::kContentError);
   const std::vector<std::string> lines = ErrorLines(run.err);
   const std::set<std::string> reported(lines.begin(), lines.end());
@@ -425,6 +474,8 @@ TEST(BookCheckTest, BadCommandLinesExitWithTwo) {
       {"check-book", "--book", "tb", "--content", "c", "--streaming-assets", "s"},
       {"check-book", "--book", "tb", "--content", "c", "extra"},
       {"check-book", "--book", "tb", "--assets-root", "c"},
+      {"check-book", "--book", "tb", "--content", "c", "--build", "b", "--generated-root", "g"},
+      {"check-book", "--book", "tb", "--streaming-assets", "s", "--build", "b"},
   };
   for (const auto& args : cases) {
     std::ostringstream out, err;

@@ -31,8 +31,12 @@ constexpr const char* kUsage =
     "usage: wwbundle build <source folder> <output bundle file> [--assets-root <content folder>]\n"
     "                      [--depfile <file>] [--generated-root <folder>]\n"
     "       wwbundle check <bundle file>... [--resources <resources folder>]\n"
-    "       wwbundle check-book --book <id> (--streaming-assets <folder> | --content <folder>)\n"
+    "       wwbundle check-book --book <id> (--streaming-assets <folder> | --content <folder>\n"
+    "                           [--build <build folder> | --generated-root <folder>])\n"
     "                           [--resources <resources folder>]\n";
+
+// Where a build folder keeps the files the content build made.
+constexpr const char* kGeneratedInBuild = "tools/generated";
 
 // Every bundle source folder under `root`, in path order; a bundle folder's
 // own subfolders are not searched further.
@@ -317,10 +321,26 @@ int BundleTool::CheckBook(const BookOptions& options) {
     const auto folders = BundleFolders(options.content, ec);
     if (ec || !fs::is_directory(options.content, ec))
       return Report({options.content.string() + ": not a content folder"}, "nothing checked");
+    // The sources alone lack every picture, word, tune and medal the build
+    // makes: they are checked together with what a build made of them.
+    fs::path generated = options.generatedRoot;
+    if (generated.empty()) generated = FindGeneratedRoot(options.content, main);
+    if (!generated.empty() && !fs::is_directory(generated, ec))
+      return Report({generated.string() + ": not a folder of generated files"}, "nothing checked");
+    if (generated.empty())
+      out_ << "wwbundle: no generated files found beside " << options.content.string()
+           << ": build the content first (the card pictures, words, effects, music and medals "
+              "come from the build), or name them with --build\n";
+    else
+      out_ << "wwbundle: with the files the content build made in " << generated.string() << "\n";
+    const std::string root = Canonical(options.content);
     for (const fs::path& folder : folders) {
+      fs::path made;
+      if (!generated.empty())
+        made = generated / fs::path(Canonical(folder)).lexically_relative(root);
       // Files a build would refuse are `build`'s to report; here only the bundles count.
       std::vector<std::string> ignored;
-      auto bundle = FolderSource::Open(folder, rasteriser, ignored);
+      auto bundle = FolderSource::Open(folder, rasteriser, ignored, made);
       if (bundle && std::find(names.begin(), names.end(), bundle->Name()) != names.end())
         sources.push_back(std::move(bundle));
     }
@@ -343,6 +363,29 @@ int BundleTool::CheckBook(const BookOptions& options) {
   return result;
 }
 
+fs::path BundleTool::FindGeneratedRoot(const fs::path& content, const std::string& book) {
+  std::error_code ec;
+  fs::path best;
+  fs::file_time_type newest = fs::file_time_type::min();
+  const fs::path builds = fs::path(Canonical(content)).parent_path() / "build";
+  for (fs::directory_iterator it(builds, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path generated = it->path() / kGeneratedInBuild;
+    std::error_code inner;
+    if (!fs::is_directory(generated, inner)) continue;
+    // The one that made this book last; any one for a book it makes nothing for.
+    fs::file_time_type when = fs::file_time_type::min();
+    for (const char* part : {"main", "sprites"}) {
+      const fs::path made = generated / "books" / book / part;
+      if (fs::is_directory(made, inner)) when = std::max(when, fs::last_write_time(made, inner));
+    }
+    if (best.empty() || when > newest) {
+      best = generated;
+      newest = when;
+    }
+  }
+  return best;
+}
+
 int BundleTool::Usage(const std::string& problem) {
   err_ << "wwbundle: " << problem << "\n" << kUsage;
   return kUsageError;
@@ -361,7 +404,8 @@ int BundleTool::Run(const std::vector<std::string>& args) {
   const std::set<std::string> known =
       command == "build" ? std::set<std::string>{"--assets-root", "--depfile", "--generated-root"}
       : command == "check-book"
-          ? std::set<std::string>{"--book", "--streaming-assets", "--content", "--resources"}
+          ? std::set<std::string>{"--book",  "--streaming-assets", "--content", "--resources",
+                                  "--build", "--generated-root"}
           : std::set<std::string>{"--resources"};
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -392,8 +436,16 @@ int BundleTool::Run(const std::vector<std::string>& args) {
     if (values["--book"].empty()) return Usage("check-book needs --book");
     if (values["--streaming-assets"].empty() == values["--content"].empty())
       return Usage("check-book needs one of --streaming-assets and --content");
+    if (!values["--build"].empty() && !values["--generated-root"].empty())
+      return Usage("check-book takes --build or --generated-root, not both");
+    fs::path generated = values["--generated-root"];
+    if (!values["--build"].empty()) generated = fs::path(values["--build"]) / kGeneratedInBuild;
+    if (!generated.empty() && values["--content"].empty())
+      return Usage(
+          "--build and --generated-root go with --content: built bundles hold their "
+          "generated files already");
     return CheckBook({values["--book"], values["--streaming-assets"], values["--content"],
-                      values["--resources"]});
+                      values["--resources"], generated});
   }
   return Usage("unknown command \"" + command + "\"");
 }

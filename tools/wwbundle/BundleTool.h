@@ -54,6 +54,11 @@ class BundleTool {
     std::filesystem::path content;
     // Empty: "resources" beside StreamingAssets, or the content folder's own.
     std::filesystem::path resources;
+    // With `content`: the files the content build made from the sources
+    // (card pictures, spoken words, effects, music, medals), as `build`'s
+    // --generated-root. Empty: a build folder's, found beside the content
+    // folder (build/<preset>/tools/generated, the newest), if there is one.
+    std::filesystem::path generatedRoot;
   };
 
   // Listings go to `out`, problems to `err`. `rasteriser` is the SVG program.
@@ -81,6 +86,10 @@ class BundleTool {
                 std::vector<std::string>& problems) const;
   void List(const BundleSource& bundle, const std::string& file) const;
   int Report(const std::vector<std::string>& problems, const std::string& outcome) const;
+  // The generated files of the build folder next to `content` that made the
+  // book most recently; empty when no build has made any.
+  static std::filesystem::path FindGeneratedRoot(const std::filesystem::path& content,
+                                                 const std::string& book);
 
   std::ostream& out_;
   std::ostream& err_;

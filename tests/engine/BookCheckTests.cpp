@@ -1,13 +1,20 @@
 // wwbundle check-book: a small complete book made here checks out from its
-// sources and from its built bundles; each fault a publisher can make is
-// named with its file and line, all of one book's faults in one run; and the
-// fixture book, which has no pictures or sounds for its cards, reports that.
+// sources (with what a build made of them) and from its built bundles; each
+// fault a publisher can make — in the files, the card counts, the pictures'
+// size and shape, the sounds' loudness — is named with its file and line,
+// all of one book's faults in one run; and the fixture book, which has no
+// pictures or sounds for its cards and few cards, reports that.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using engine::test::Bytes;
 using engine::test::MakePng;
 using engine::test::MakeWav;
 using engine::test::TempFolder;
@@ -91,11 +99,65 @@ std::string Achievements(int count, int badSpeed = -1) {
   return text + "</array>\n</plist>\n";
 }
 
+// As many cards as each game shows: five for the tap games, four for the
+// drag-and-drop game, fourteen for the review's two belts.
 const std::string kLevels =
     "index,name,text,type,next,cards\r\n"
-    "0,Unit 1,1,1,2,cat;dog\r\n"
-    "1,Unit 2,2,2,3,sun;colour\r\n"
-    "2,Final review,F,4,-1,cat;sun";
+    "0,Unit 1,1,1,2,cat;dog;fish;bird;cow\r\n"
+    "1,Unit 2,2,2,3,sun;colour;pig;hen\r\n"
+    "2,Final review,F,4,-1,cat;dog;fish;bird;cow;sun;colour;pig;hen;owl;bee;ant;fox;elk";
+const char* const kCards[] = {"cat", "dog", "fish", "bird", "cow", "sun", "colour",
+                              "pig", "hen", "owl",  "bee",  "ant", "fox", "elk"};
+
+// A card picture in the size band cards are drawn at (one encode for all).
+const Bytes& CardPicture() {
+  static const Bytes png = MakePng(200, 200);
+  return png;
+}
+
+// A spoken word's stand-in: a 440 Hz tone at `amplitude`, 16-bit mono, 48 kHz.
+Bytes Tone(double seconds, double amplitude) {
+  const auto frames = static_cast<int>(seconds * 48000);
+  Bytes b(ToBytes("RIFF"));
+  const auto put16 = [&b](std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  const auto put32 = [&](std::uint32_t v) {
+    put16(static_cast<std::uint16_t>(v));
+    put16(static_cast<std::uint16_t>(v >> 16));
+  };
+  put32(static_cast<std::uint32_t>(36 + frames * 2));
+  for (char c : std::string_view("WAVEfmt ")) b.push_back(static_cast<std::uint8_t>(c));
+  put32(16);
+  put16(1);  // PCM
+  put16(1);  // mono
+  put32(48000);
+  put32(48000 * 2);
+  put16(2);
+  put16(16);
+  for (char c : std::string_view("data")) b.push_back(static_cast<std::uint8_t>(c));
+  put32(static_cast<std::uint32_t>(frames * 2));
+  for (int i = 0; i < frames; ++i)
+    put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(
+        std::lround(amplitude * 32767 * std::sin(2 * std::numbers::pi * 440 * i / 48000)))));
+  return b;
+}
+constexpr double kWordAmplitude = 0.25;  // about -15 LUFS, as the build levels words
+
+// The first page of an Ogg Opus stream, as far as its codec's name.
+Bytes OpusStart() {
+  Bytes b(ToBytes("OggS"));
+  b.push_back(0);  // version
+  b.push_back(2);  // first page
+  b.resize(26, 0);
+  b.push_back(1);   // one segment
+  b.push_back(19);  // of the 19-byte head
+  const Bytes head = ToBytes("OpusHead");
+  b.insert(b.end(), head.begin(), head.end());
+  b.resize(b.size() + 11, 1);
+  return b;
+}
 
 std::string Splash(const std::string& names) {
   return Scene("Splash", R"({"name": "Splash", "components": [{"type": "SplashScript",
@@ -119,10 +181,21 @@ void WriteGoodBook(const fs::path& content) {
             R"({"format": 1, "bundle": "commonsprites.hd"})");
   WriteFile(content / "commonsprites/star.png", MakePng(4, 4));
   WriteText(content / "animassets/bundle.json", R"({"format": 1, "bundle": "animassets.hd"})");
+  // The robots move by a controller whose state plays a clip and a sound.
   for (const char* name : {"Ann", "Ben", "Cat", "Dan", "Eve"})
     WriteText(content / "animassets" / (std::string(name) + "Holder.template.json"),
               R"({"format": 2, "kind": "template", "name": ")" + std::string(name) +
-                  R"(Holder", "objects": [{"name": "Holder"}]})");
+                  R"(Holder", "objects": [{"name": "Holder", "children": [{"name": "Body",
+                  "components": [{"type": "Animator", "fields": {"controller":
+                  {"bundle": "animassets.hd", "name": "RobotBody"}}}]}]}]})");
+  WriteText(content / "animassets/RobotBody.controller.json",
+            R"({"format": 2, "name": "RobotBody", "defaultState": "idle", "states": [
+                {"name": "idle", "clip": "RobotIdle", "behaviours": [{"type": "PlayAudioClip",
+                 "fields": {"clip": {"bundle": "commonassets", "name": "correct"},
+                            "condition": "OnEnter"}}]}]})");
+  WriteText(content / "animassets/RobotIdle.clip.json",
+            R"({"format": 2, "name": "RobotIdle", "length": 0.5, "loop": true, "tracks": []})");
+  WriteFile(content / "commonassets/correct.wav", Tone(0.2, kWordAmplitude));
   const fs::path main = content / "books/tb/main";
   WriteText(main / "bundle.json", R"({"format": 1, "bundle": "tb"})");
   // A book that names its map and its pages.
@@ -135,12 +208,12 @@ void WriteGoodBook(const fs::path& content) {
   WriteText(main / "achievements.plist", Achievements(11));
   WriteText(main / "zbLevel.txt", kLevels);
   // "colour" is a special word of this book: its sound is colour_uk.
-  for (const char* sound : {"cat", "dog", "sun", "colour_uk"})
-    WriteFile(main / (std::string(sound) + ".wav"), MakeWav(480, 48000));
   const fs::path sprites = content / "books/tb/sprites";
   WriteText(sprites / "bundle.json", R"({"format": 1, "bundle": "tbsprites.hd"})");
-  for (const char* picture : {"cat", "dog", "sun", "colour"})
-    WriteFile(sprites / (std::string(picture) + ".png"), MakePng(4, 4));
+  for (const std::string card : kCards) {
+    WriteFile(main / ((card == "colour" ? "colour_uk" : card) + ".wav"), Tone(0.5, kWordAmplitude));
+    WriteFile(sprites / (card + ".png"), CardPicture());
+  }
   WriteText(content / "resources/Scenes/Splash.scene.json", Splash(kFiveNames));
   WriteText(content / "resources/Data/specialword.plist",
             "<plist version=\"1.0\"><array><dict><key>key</key><string>colour</string>"
@@ -370,6 +443,71 @@ TEST(BookCheckTest, EachFaultIsNamedWithItsFileAndLine) {
                    Scene("Intro", R"({"name": "Intro", "components": [{"type": "IntroScript"}]})"));
        },
        "Intro.scene.json: IntroScript: no picture \"P_Arm_01\" in \"tbsprites.hd\""},
+      {"a tap game's unit with fewer cards than it shows",
+       levels("h\r\n0,Unit 1,1,1,2,cat;dog;fish;bird\r\n" +
+              kLevels.substr(kLevels.find("1,Unit 2"))),
+       "zbLevel.txt:2: \"Unit 1\" has 4 cards, but its game shows 5 at once at its last stage: "
+       "give it at least 5"},
+      {"a drag-and-drop unit with fewer cards than its shelf",
+       levels("h\r\n0,Unit 1,1,2,2,cat;dog;fish\r\n" + kLevels.substr(kLevels.find("1,Unit 2"))),
+       "zbLevel.txt:2: \"Unit 1\" has 3 cards, but its game shows 4"},
+      {"a review with fewer cards than its belts hold",
+       levels(kLevels.substr(0, kLevels.rfind(";elk"))),
+       "zbLevel.txt:4: \"Final review\" has 13 cards, but its game shows 14 on its belts"},
+      {"a line with no card keys",
+       levels("h\r\n0,Unit 1,1,1,2,\r\n" + kLevels.substr(kLevels.find("1,Unit 2"))),
+       "zbLevel.txt:2: no card keys: the game has no card to deal"},
+      {"a picture far bigger than a card",
+       [](const fs::path& c) { WriteFile(c / "books/tb/sprites/dog.png", MakePng(700, 700)); },
+       "sprites/dog.png: 700×700 pixels, but a card shows its picture at most 320×320: scale it "
+       "down to 320×320"},
+      {"a picture far smaller than a card",
+       [](const fs::path& c) { WriteFile(c / "books/tb/sprites/dog.png", MakePng(100, 100)); },
+       "sprites/dog.png: 100×100 pixels: a card shows its picture at 320×320, so this one shows "
+       "blurred"},
+      {"a picture as a thin strip",
+       [](const fs::path& c) { WriteFile(c / "books/tb/sprites/dog.png", MakePng(640, 48)); },
+       "sprites/dog.png: 640×48 pixels, 13 times as wide as high: a card's picture is square"},
+      {"an empty sound",
+       [main](const fs::path& c) { WriteFile(main(c) / "dog.wav", Tone(0.01, kWordAmplitude)); },
+       "main/dog.wav: an empty sound (0.01 s)"},
+      {"a silent sound",
+       [main](const fs::path& c) { WriteFile(main(c) / "dog.wav", Tone(0.5, 0.0)); },
+       "main/dog.wav: a silent sound"},
+      {"a recording far quieter than the book's words",
+       [main](const fs::path& c) {
+         WriteFile(main(c) / "dog.wav", Tone(0.5, kWordAmplitude / 10));
+       },
+       "main/dog.wav: 20.0 LU quieter than the book's words"},
+      {"a recording far louder than the book's words",
+       [main](const fs::path& c) {
+         for (const std::string card : kCards)
+           WriteFile(main(c) / ((card == "colour" ? "colour_uk" : card) + ".wav"),
+                     Tone(0.5, kWordAmplitude / 20));
+         WriteFile(main(c) / "dog.wav", Tone(0.5, kWordAmplitude));
+       },
+       "main/dog.wav: 26.0 LU louder than the book's words"},
+      {"an Ogg Opus sound",
+       [main](const fs::path& c) {
+         fs::remove(main(c) / "dog.wav");
+         WriteFile(main(c) / "dog.ogg", OpusStart());
+       },
+       "main/dog.ogg: an Ogg Opus sound, but the game plays Ogg Vorbis and WAV"},
+      {"the robots' controller missing",
+       [](const fs::path& c) { fs::remove(c / "animassets/RobotBody.controller.json"); },
+       "AnnHolder.template.json: object \"Holder/Body\": component Animator: field "
+       "\"controller\": no AnimatorController \"RobotBody\""},
+      {"a clip of the robots' controller missing",
+       [](const fs::path& c) { fs::remove(c / "animassets/RobotIdle.clip.json"); },
+       "RobotBody.controller.json: controller 'RobotBody', state 'idle': field 'clip'"},
+      {"a sound the robots' controller names missing",
+       [](const fs::path& c) { fs::remove(c / "commonassets/correct.wav"); },
+       "PlayAudioClip: field 'clip': no AudioClip \"correct\" in bundle \"commonassets\""},
+      {"a card list that is not JSON",
+       [](const fs::path& c) {
+         WriteText(c / "books/tb/cards.json", "{\"format\": 1,\n \"cards\": {\n  cat: \"cat\"}}");
+       },
+       "books/tb/cards.json: not JSON: parse error at line 3, column 3"},
       {"the book's picture bundle missing",
        [](const fs::path& c) { fs::remove_all(c / "books/tb/sprites"); },
        "no bundle \"tbsprites.hd\""},
@@ -392,7 +530,7 @@ TEST(BookCheckTest, AllFaultsOfABookAreNamedInOneRun) {
   WriteGoodBook(content);
   const fs::path main = content / "books/tb/main";
   WriteText(main / "settings.plist", Settings("<real>2</real>", "tb", false));
-  WriteText(main / "zbLevel.txt", "h\r\n0,Unit 1,1,9,2,cat;fish\r\n1,Final review,F,4,-1,sun\n");
+  WriteText(main / "zbLevel.txt", "h\r\n0,Unit 1,1,9,2,cat;yak\r\n1,Final review,F,4,-1,sun\n");
   WriteText(main / "achievements.plist", Achievements(3));
   fs::remove(content / "common/LevelSelection.scene.json");
   fs::remove(content / "animassets/EveHolder.template.json");
@@ -401,15 +539,15 @@ TEST(BookCheckTest, AllFaultsOfABookAreNamedInOneRun) {
   for (const char* part :
        {"settings.plist:6: \"review_score_tire2\" is real",
         "settings.plist:3: \"stage_c_time_duration\" is missing",
-        "zbLevel.txt:2: unknown game type 9", "zbLevel.txt:2: card key \"fish\": no picture",
-        "zbLevel.txt:2: card key \"fish\": no sound", "zbLevel.txt:4: an empty last line",
-        "achievements.plist: 3 achievements", "no scene 2 \"LevelSelection\"",
-        "character \"Eve\": no template \"EveHolder\""})
+        "zbLevel.txt:2: unknown game type 9", "zbLevel.txt:2: card key \"yak\": no picture",
+        "zbLevel.txt:2: card key \"yak\": no sound", "zbLevel.txt:4: an empty last line",
+        "zbLevel.txt:3: \"Final review\" has 1 card", "achievements.plist: 3 achievements",
+        "no scene 2 \"LevelSelection\"", "character \"Eve\": no template \"EveHolder\""})
     EXPECT_NE(run.err.find(part), std::string::npos) << part << " not in\n" << run.err;
-  EXPECT_EQ(ErrorLines(run.err).size(), 9u) << run.err;
+  EXPECT_EQ(ErrorLines(run.err).size(), 10u) << run.err;
 }
 
-TEST(BookCheckTest, TheFixtureBookLacksOnlyItsCardPicturesAndSounds) {
+TEST(BookCheckTest, TheFixtureBookLacksOnlyItsCardPicturesSoundsAndCards) {
   // The fixture book as built, beside shared bundles that lack nothing: a
   // scene for every entry of the scene table.
   TempFolder root;
@@ -443,7 +581,22 @@ TEST(BookCheckTest, TheFixtureBookLacksOnlyItsCardPicturesAndSounds) {
   for (std::string line; std::getline(text, line);) {
     if (++lineNo == 1) continue;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream keys(line.substr(line.rfind(',') + 1));
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+    ASSERT_GE(fields.size(), 6u) << line;
+    // Its small units and reviews have fewer cards than the games show at once.
+    const std::map<std::string, std::string> shown = {{"1", "5 at once at its last stage"},
+                                                      {"2", "4 at once at its last stage"},
+                                                      {"3", "5 at once at its last stage"},
+                                                      {"4", "14 on its belts"}};
+    const std::string count = std::to_string(std::count(line.begin(), line.end(), ';') + 1);
+    const std::string needs = shown.at(fields[3]);
+    if (std::stoi(needs) > std::stoi(count))
+      expected.insert(list->origin + ":" + std::to_string(lineNo) + ": \"" + fields[1] + "\" has " +
+                      count + " cards, but its game shows " + needs + ": give it at least " +
+                      needs.substr(0, needs.find(' ')));
+    std::istringstream keys(fields.back());
     for (std::string key; std::getline(keys, key, ';');) {
       const std::string at =
           list->origin + ":" + std::to_string(lineNo) + ": card key \"" + key + "\": ";

@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "core/GameComponents.h"
@@ -341,8 +342,11 @@ int BundleTool::CheckBook(const BookOptions& options) {
       // Files a build would refuse are `build`'s to report; here only the bundles count.
       std::vector<std::string> ignored;
       auto bundle = FolderSource::Open(folder, rasteriser, ignored, made);
-      if (bundle && std::find(names.begin(), names.end(), bundle->Name()) != names.end())
+      if (bundle && std::find(names.begin(), names.end(), bundle->Name()) != names.end()) {
+        // The book's card list, which the picture and word generators read.
+        if (bundle->Name() == main) CheckCardList(folder.parent_path() / "cards.json", problems);
         sources.push_back(std::move(bundle));
+      }
     }
     if (resources.empty()) resources = options.content / "resources";
   }
@@ -354,13 +358,30 @@ int BundleTool::CheckBook(const BookOptions& options) {
   // does not decode is as missing as one that is not there.
   const ContentLookup lookup(known, resources, components_, behaviours_);
   for (const BundleSource* bundle : known) Validate(*bundle, lookup, problems);
-  const BookChecker checker(options.book, known, resources, components_);
+  const BookChecker checker(options.book, known, resources, components_, &lookup);
   for (std::string& p : checker.Check()) problems.push_back(std::move(p));
   const int result = Report(problems, "the book \"" + options.book + "\" is not complete");
   if (result == kOk)
     out_ << "wwbundle: the book \"" << options.book << "\" checks out: " << known.size()
          << " bundles, no problems\n";
   return result;
+}
+
+void BundleTool::CheckCardList(const fs::path& file, std::vector<std::string>& problems) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return;
+  std::ifstream in(file, std::ios::binary);
+  try {
+    const nlohmann::json cards = nlohmann::json::parse(in);
+    if (!cards.is_object() || !cards.value("cards", nlohmann::json::object()).is_object())
+      problems.push_back(file.string() +
+                         ": an object with \"cards\", an object of card key to icon, is needed");
+  } catch (const nlohmann::json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 3: ..."
+    std::string what = e.what();
+    if (const std::size_t at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
+    problems.push_back(file.string() + ": not JSON: " + what);
+  }
 }
 
 fs::path BundleTool::FindGeneratedRoot(const fs::path& content, const std::string& book) {

@@ -88,6 +88,8 @@ class BundleTool {
   int Report(const std::vector<std::string>& problems, const std::string& outcome) const;
   // The generated files of the build folder next to `content` that made the
   // book most recently; empty when no build has made any.
+  // A book's cards.json, which the generators read: a JSON object of cards.
+  static void CheckCardList(const std::filesystem::path& file, std::vector<std::string>& problems);
   static std::filesystem::path FindGeneratedRoot(const std::filesystem::path& content,
                                                  const std::string& book);
 

@@ -39,6 +39,7 @@ class SdlWindowPlatform : public Platform {
   bool IsFullscreen() const override { return fullscreen_; }
   bool OpenUrl(const std::string& url) override;
   void WaitForEvents(double timeout) override;
+  bool TakeRedrawRequest() override;
 
  private:
   // Window coordinates to drawable pixels (they differ on high-density screens).
@@ -53,6 +54,7 @@ class SdlWindowPlatform : public Platform {
   int windowedHeight_ = 0;
   bool videoStarted_ = false;
   long long activeFinger_ = -1;
+  bool redrawRequested_ = true;
 };
 
 }  // namespace engine

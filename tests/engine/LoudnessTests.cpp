@@ -26,8 +26,7 @@ std::shared_ptr<const engine::AudioClip> Clip(const std::vector<Part>& parts, in
   for (const Part& p : parts) {
     const auto frames = static_cast<int>(p.seconds * Loudness::kRate);
     for (int f = 0; f < frames; ++f) {
-      const double v =
-          p.amplitude * std::sin(2 * std::numbers::pi * p.hertz * f / Loudness::kRate);
+      const double v = p.amplitude * std::sin(2 * std::numbers::pi * p.hertz * f / Loudness::kRate);
       for (int c = 0; c < channels; ++c) samples.push_back(static_cast<float>(v));
     }
   }

@@ -81,7 +81,8 @@ std::optional<double> Loudness::Integrated(const engine::AudioClip& clip) {
   };
   const std::optional<double> loud = gatedMean(kAbsoluteGate);
   if (!loud) return std::nullopt;
-  const std::optional<double> kept = gatedMean(std::max(kAbsoluteGate, Lufs(*loud) + kRelativeGate));
+  const std::optional<double> kept =
+      gatedMean(std::max(kAbsoluteGate, Lufs(*loud) + kRelativeGate));
   return Lufs(kept.value_or(*loud));
 }
 

@@ -57,8 +57,9 @@ function(ww_generate_for_bundle source contentRoot bundleFile outVar)
       VERBATIM)
     list(APPEND stamps ${stampDir}/pictures.stamp)
   endif()
-  if(EXISTS ${book}/cards.json AND role STREQUAL "main")
-    file(GLOB recordings CONFIGURE_DEPENDS ${source}/*.ogg ${source}/*.wav)
+  if((EXISTS ${book}/cards.json OR IS_DIRECTORY ${book}/recordings) AND role STREQUAL "main")
+    # The publisher's recordings: in main/ as they are, in recordings/ for levelling.
+    file(GLOB recordings CONFIGURE_DEPENDS ${source}/*.ogg ${source}/*.wav ${book}/recordings/*)
     add_custom_command(
       OUTPUT ${stampDir}/words.stamp
       COMMAND ${dropBundle}

@@ -85,8 +85,10 @@ std::string Settings(const std::string& tier2 = "<integer>20</integer>",
          "</dict>\n</plist>\n";
 }
 
-// One entry a line from line 4 on; entry `badSpeed`'s speed is a real.
-std::string Achievements(int count, int badSpeed = -1) {
+// One entry a line from line 4 on; entry `badSpeed`'s speed is a real. The
+// course achievements 9 and 10 count finished places: some, and all three
+// of the book's (more than `whole`).
+std::string Achievements(int count, int badSpeed = -1, int some = 1, int whole = 2) {
   std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
   for (int i = 0; i < count; ++i)
@@ -94,8 +96,11 @@ std::string Achievements(int count, int badSpeed = -1) {
             "</integer><key>name</key><string>a</string><key>points</key><integer>0</integer>"
             "<key>speed</key>" +
             (i == badSpeed ? "<real>1.5</real>" : "<integer>0</integer>") +
-            "<key>complete</key><integer>0</integer><key>description</key><string>d</string>"
-            "</dict>\n";
+            "<key>complete</key><integer>" +
+            std::to_string(i == 9    ? some
+                           : i == 10 ? whole
+                                     : 0) +
+            "</integer><key>description</key><string>d</string></dict>\n";
   return text + "</array>\n</plist>\n";
 }
 
@@ -409,6 +414,18 @@ TEST(BookCheckTest, EachFaultIsNamedWithItsFileAndLine) {
       {"ten achievements",
        [main](const fs::path& c) { WriteText(main(c) / "achievements.plist", Achievements(10)); },
        "achievements.plist: 10 achievements, but the games award indices 0 to 10"},
+      {"a course achievement for more places than the course has",
+       [main](const fs::path& c) {
+         WriteText(main(c) / "achievements.plist", Achievements(11, -1, 4, 2));
+       },
+       "achievements.plist: entry 9 \"complete\" is 4, but the course has 3 places, so it is "
+       "never awarded"},
+      {"a whole-book achievement at the number of places",
+       [main](const fs::path& c) {
+         WriteText(main(c) / "achievements.plist", Achievements(11, -1, 1, 3));
+       },
+       "achievements.plist: entry 10 \"complete\" is 3: it is awarded when more places than "
+       "that are finished, and the course has 3, so for the whole book it is 2"},
       {"an achievement's speed as real",
        [main](const fs::path& c) {
          WriteText(main(c) / "achievements.plist", Achievements(11, 3));
@@ -604,6 +621,14 @@ TEST(BookCheckTest, TheFixtureBookLacksOnlyItsCardPicturesSoundsAndCards) {
       expected.insert(at + "no sound \"" + key + "\" in \"fixture\"");
     }
   }
+  // Its whole-book achievement asks for more places than it has.
+  const std::size_t places = static_cast<std::size_t>(lineNo - 1);
+  expected.insert(std::string(list->origin)
+                      .replace(list->origin.rfind("zbLevel.txt"), 11, "achievements.plist") +
+                  ": entry 10 \"complete\" is 6: it is awarded when more places than that are "
+                  "finished, and the course has " +
+                  std::to_string(places) + ", so for the whole book it is " +
+                  std::to_string(places - 1));
   ASSERT_GT(expected.size(), 2u);
 
   const CheckRun run = CheckBook({"fixture", streaming, {}, built.parent_path() / "resources", {}});

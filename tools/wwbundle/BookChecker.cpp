@@ -220,6 +220,27 @@ std::size_t BookChecker::CheckAchievements(std::vector<std::string>& problems) c
     problems.push_back(file.origin + ": " + std::to_string(achievements.size()) +
                        " achievements, but the games award indices 0 to " +
                        std::to_string(kAwardedAchievements - 1));
+  // The course achievements count finished places: 9 at "complete" or more,
+  // 10 (the whole book) at more than "complete", so never at the place count.
+  Text levels;
+  std::vector<std::string> ignored;  // the level list's own problems are named by CheckLevelList
+  if (achievements.size() >= kAwardedAchievements &&
+      ReadText(*bundle, "zbLevel", levels, ignored)) {
+    const auto places =
+        static_cast<std::int32_t>(DataParser::SplitLevelData(levels.text).lines.size()) - 1;
+    const std::int32_t some = achievements[9].complete, whole = achievements[10].complete;
+    if (places > 0 && some > places)
+      problems.push_back(file.origin + ": entry 9 \"complete\" is " + std::to_string(some) +
+                         ", but the course has " + std::to_string(places) +
+                         " places, so it is never awarded: give it at most " +
+                         std::to_string(places));
+    if (places > 0 && whole != places - 1)
+      problems.push_back(file.origin + ": entry 10 \"complete\" is " + std::to_string(whole) +
+                         ": it is awarded when more places than that are finished, and the "
+                         "course has " +
+                         std::to_string(places) + ", so for the whole book it is " +
+                         std::to_string(places - 1));
+  }
   return achievements.size();
 }
 

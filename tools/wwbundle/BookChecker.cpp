@@ -8,12 +8,14 @@
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
+#include "core/Course.h"
 #include "core/DataParser.h"
 #include "core/GameManager.h"
 #include "core/LevelLine.h"
-#include "core/LevelMapLayout.h"
+#include "core/MapLayout.h"
 #include "core/WindowManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
@@ -156,6 +158,16 @@ bool BookChecker::Require(std::string_view bundleName, ContentKind kind, const s
   return false;
 }
 
+DataParser::Settings BookChecker::Settings() const {
+  DataParser::Settings settings;
+  const BundleSource* bundle = Find(Lower(bookId_));
+  Text file;
+  std::vector<std::string> ignored;  // the settings' own problems are named by CheckSettings
+  if (bundle && ReadText(*bundle, "settings", file, ignored))
+    DataParser::ReadSettings(file.text, file.origin, settings, ignored);
+  return settings;
+}
+
 void BookChecker::CheckSettings(std::vector<std::string>& problems) const {
   const std::string main = Lower(bookId_);
   const BundleSource* bundle = Find(main);
@@ -179,10 +191,10 @@ void BookChecker::CheckSettings(std::vector<std::string>& problems) const {
   };
   if (const auto it = settings.find(GameManager::MAP_LAYOUT); it != settings.end()) {
     const std::string value(it->second.AsText().value_or(""));
-    if (!LevelMapLayout::FromName(value))
+    if (!MapLayout::Named(value))
       problems.push_back(At(file.origin, lineOfKey(GameManager::MAP_LAYOUT)) + "\"" +
                          std::string(GameManager::MAP_LAYOUT) + "\" is \"" + value +
-                         "\": name one of the map's layouts, " + LevelMapLayout::Choices());
+                         "\": name one of the map's layouts, " + MapLayout::Choices());
   }
   for (const auto page : {SettingsPopup::Page::eula, SettingsPopup::Page::credits}) {
     const std::string_view key =
@@ -284,6 +296,15 @@ void BookChecker::CheckLevelList(std::vector<std::string>& problems) const {
                          "reads as a node line, but the first line is the header, which the "
                          "game skips");
   }
+  // What stops the boot, by the boot's own rules: every line, and a course
+  // longer than the book's map.
+  const Course course = Course::Read(list.lines);
+  for (const Course::Problem& problem : course.Problems())
+    problems.push_back(At(file.origin, problem.fileLine) + problem.message);
+  if (const std::optional<std::string> misfit =
+          course.MisfitFor(MapLayout::For(Settings(), bookId_)))
+    problems.push_back(file.origin + ": " + *misfit);
+
   std::vector<std::size_t> bareLineFeeds;
   std::vector<std::string> pictureNames, soundNames;  // each once, in the order of the list
   for (std::size_t i = 0; i < count; ++i) {
@@ -291,27 +312,12 @@ void BookChecker::CheckLevelList(std::vector<std::string>& problems) const {
     if (i + 1 < count && !list.hadCarriageReturn[i]) bareLineFeeds.push_back(lineNo);
     if (i == 0) continue;
     const std::string at = At(file.origin, lineNo);
-    const auto unitId = static_cast<std::int32_t>(i);
     const bool last = i + 1 == count;
-    if (list.lines[i].empty()) {
-      problems.push_back(at + "an empty line, which counts as a node");
-      continue;
-    }
-    std::vector<std::string> lineProblems;
-    LevelLine line;
-    const bool read = LevelLine::Read(list.lines[i], unitId, line, lineProblems);
-    for (const std::string& p : lineProblems) problems.push_back(at + p);
-    if (LevelLine::SplitFields(list.lines[i]).size() < LevelLine::kFieldCount) continue;
-    // The numbers are judged only when they all read, so one typo is one problem.
-    if (read) {
-      if (line.unitIndex != unitId - 1)
-        problems.push_back(at + "the index is " + std::to_string(line.unitIndex) +
-                           ", but this is node " + std::to_string(unitId) + ", whose index is " +
-                           std::to_string(unitId - 1));
-      if (line.unitType < LevelLine::kSingleTap || line.unitType > LevelLine::kReview)
-        problems.push_back(at + "unknown game type " + std::to_string(line.unitType) +
-                           " (1 single tap, 2 drag and drop, 3 double tap, 4 review)");
-      else if (line.IsUnit() == (line.unitType == LevelLine::kReview))
+    const LevelLine& line = *course.Node(static_cast<std::int64_t>(i));
+    // What the game plays through but reads wrongly, once the numbers read.
+    if (course.Readable(static_cast<std::int64_t>(i))) {
+      if (line.unitType >= LevelLine::kSingleTap && line.unitType <= LevelLine::kReview &&
+          line.IsUnit() == (line.unitType == LevelLine::kReview))
         problems.push_back(at + "\"" + line.unitName + "\" is a " +
                            (line.IsUnit() ? "unit" : "review") +
                            " by its name (\"Unit\" or \"Chapter\" in it makes a unit), but its "
@@ -328,13 +334,9 @@ void BookChecker::CheckLevelList(std::vector<std::string>& problems) const {
     const auto cards =
         static_cast<int>(std::count_if(line.cardKeys.begin(), line.cardKeys.end(),
                                        [](const std::string& key) { return !key.empty(); }));
-    if (cards == 0) {
-      problems.push_back(at +
-                         "no card keys: the game has no card to deal; list the node's words "
-                         "after the last comma, separated by \";\"");
-      continue;
-    }
-    if (const int shown = read ? CardsShown(line, unitId) : 0; cards < shown)
+    if (cards == 0) continue;  // a dead end the course names
+    const bool read = course.Readable(static_cast<std::int64_t>(i));
+    if (const int shown = read ? CardsShown(line, static_cast<std::int32_t>(i)) : 0; cards < shown)
       problems.push_back(
           at + "\"" + line.unitName + "\" has " + std::to_string(cards) +
           (cards == 1 ? " card" : " cards") + ", but its game shows " + std::to_string(shown) +

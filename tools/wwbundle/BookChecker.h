@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/DataParser.h"
 #include "core/LevelLine.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "tools/wwbundle/BundleSource.h"
@@ -64,6 +65,8 @@ class BookChecker {
   // The text entry `name` of `bundle`; false (with the problem) when it is not there.
   bool ReadText(const BundleSource& bundle, std::string_view name, Text& out,
                 std::vector<std::string>& problems) const;
+  // The book's settings as the game reads them; empty when they do not read.
+  DataParser::Settings Settings() const;
   void CheckSettings(std::vector<std::string>& problems) const;
   std::size_t CheckAchievements(std::vector<std::string>& problems) const;
   void CheckLevelList(std::vector<std::string>& problems) const;

@@ -19,6 +19,7 @@
 #include "tools/wwbundle/BookChecker.h"
 #include "tools/wwbundle/BundleManifest.h"
 #include "tools/wwbundle/BundleWriter.h"
+#include "tools/wwbundle/ComponentSchema.h"
 #include "tools/wwbundle/ContentLookup.h"
 #include "tools/wwbundle/FolderSource.h"
 
@@ -34,7 +35,8 @@ constexpr const char* kUsage =
     "       wwbundle check <bundle file>... [--resources <resources folder>]\n"
     "       wwbundle check-book --book <id> (--streaming-assets <folder> | --content <folder>\n"
     "                           [--build <build folder> | --generated-root <folder>])\n"
-    "                           [--resources <resources folder>]\n";
+    "                           [--resources <resources folder>]\n"
+    "       wwbundle schema <file>\n";
 
 // Where a build folder keeps the files the content build made.
 constexpr const char* kGeneratedInBuild = "tools/generated";
@@ -407,6 +409,17 @@ fs::path BundleTool::FindGeneratedRoot(const fs::path& content, const std::strin
   return best;
 }
 
+int BundleTool::Schema(const fs::path& file) {
+  bool changed = false;
+  std::string error;
+  if (!ComponentSchema::WriteIfChanged(file, ComponentSchema::Describe(components_, behaviours_),
+                                       changed, error))
+    return Report({error}, "no schema written");
+  // Quiet when unchanged: the build asks after every change to the program.
+  if (changed) out_ << "wwbundle: " << file.string() << " written\n";
+  return kOk;
+}
+
 int BundleTool::Usage(const std::string& problem) {
   err_ << "wwbundle: " << problem << "\n" << kUsage;
   return kUsageError;
@@ -427,7 +440,8 @@ int BundleTool::Run(const std::vector<std::string>& args) {
       : command == "check-book"
           ? std::set<std::string>{"--book",  "--streaming-assets", "--content", "--resources",
                                   "--build", "--generated-root"}
-          : std::set<std::string>{"--resources"};
+      : command == "schema" ? std::set<std::string>{}
+                            : std::set<std::string>{"--resources"};
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) == 0) {
@@ -467,6 +481,10 @@ int BundleTool::Run(const std::vector<std::string>& args) {
           "generated files already");
     return CheckBook({values["--book"], values["--streaming-assets"], values["--content"],
                       values["--resources"], generated});
+  }
+  if (command == "schema") {
+    if (positional.size() != 1) return Usage("schema takes one output file");
+    return Schema(positional[0]);
   }
   return Usage("unknown command \"" + command + "\"");
 }

@@ -1,7 +1,5 @@
 #include "core/Course.h"
 
-#include <algorithm>
-
 #include "core/MapLayout.h"
 
 namespace {
@@ -45,8 +43,7 @@ Course Course::Read(const std::vector<std::string>& lines) {
         found.push_back("game type " + std::to_string(line.unitType) +
                         " is played by no game (1 single tap, 2 drag and drop, 3 double tap, "
                         "4 review)");
-      if (std::none_of(line.cardKeys.begin(), line.cardKeys.end(),
-                       [](const std::string& key) { return !key.empty(); }))
+      if (line.DealtKeys().empty())
         found.push_back("no card keys, so its game has nothing to deal");
     }
     if (line.IsUnit()) ++course.units_;

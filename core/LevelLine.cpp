@@ -31,6 +31,19 @@ std::optional<int> LevelLine::ReviewNumber(std::string_view unitName) {
   return std::nullopt;
 }
 
+std::vector<std::string> LevelLine::DealtKeys(std::vector<std::size_t>* skipped) const {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < cardKeys.size(); ++i) {
+    std::string key = cardKeys[i];
+    while (!key.empty() && (key.back() == '\r' || key.back() == '\n')) key.pop_back();
+    if (!key.empty())
+      keys.push_back(std::move(key));
+    else if (skipped)
+      skipped->push_back(i + 1);
+  }
+  return keys;
+}
+
 std::vector<std::string> LevelLine::SplitFields(std::string_view line) {
   std::vector<std::string> fields;
   std::size_t start = 0;

@@ -34,6 +34,11 @@ class LevelLine {
   // any case), 1 to 3 when the name ends in exactly that number; none else.
   static std::optional<int> ReviewNumber(std::string_view unitName);
 
+  // The card keys a game deals and practice shows: a line end left on a key
+  // is dropped (never one of its letters) and an empty key is left out; the
+  // 1-based places of the empty ones go to `skipped` when it is given.
+  std::vector<std::string> DealtKeys(std::vector<std::size_t>* skipped = nullptr) const;
+
   // Split at every ","; empty fields stay.
   static std::vector<std::string> SplitFields(std::string_view line);
   // Field `index` as a signed 32-bit decimal number (blanks around it and a

@@ -21,25 +21,6 @@
 #include "scenes/PracticeCard.h"
 #include "scenes/PracticeLine.h"
 
-namespace {
-
-// The card keys of a line: a line end left on the last key is dropped (never
-// one of its letters), and an empty key is left out.
-std::vector<std::string> CardKeys(const std::vector<std::string>& cardKeys,
-                                  std::vector<std::string>& skipped) {
-  std::vector<std::string> keys;
-  for (std::string key : cardKeys) {
-    while (!key.empty() && (key.back() == '\r' || key.back() == '\n')) key.pop_back();
-    if (key.empty())
-      skipped.push_back(std::to_string(keys.size() + skipped.size() + 1));
-    else
-      keys.push_back(std::move(key));
-  }
-  return keys;
-}
-
-}  // namespace
-
 void PracticeScene::OnCreate() { RequestTemplates(); }
 
 void PracticeScene::RequestTemplates() {
@@ -157,11 +138,11 @@ void PracticeScene::AddUnit(std::size_t index, const LevelLine& line) {
   if (locked || !gridHolderPrefab || !cardPrefab) return;
 
   // A line too short to hold card keys was named when the course was read.
-  std::vector<std::string> skipped;
-  const std::vector<std::string> keys = CardKeys(line.cardKeys, skipped);
-  for (const std::string& at : skipped)
-    GetLog().Warning("PracticeScene: level line " + std::to_string(index + 1) + " card key " + at +
-                     " is empty; skipped");
+  std::vector<std::size_t> skipped;
+  const std::vector<std::string> keys = line.DealtKeys(&skipped);
+  for (const std::size_t at : skipped)
+    GetLog().Warning("PracticeScene: level line " + std::to_string(index + 1) + " card key " +
+                     std::to_string(at) + " is empty; skipped");
   if (keys.empty()) return;
 
   engine::SceneObject* grid = Append(gridHolderPrefab, content, "Grid" + number);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/anim/ClipBinding.h"
 #include "engine/anim/StateBehaviour.h"
 #include "engine/anim/StateBehaviourRegistry.h"
+#include "engine/anim/detail/ClipBinding.h"
 #include "engine/base/Motion.h"
 #include "engine/object/Component.h"
 

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "engine/assets/AudioClipAsset.h"
 #include "engine/assets/JsonAsset.h"
-#include "engine/assets/SpriteAsset.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/assets/detail/AudioClipAsset.h"
+#include "engine/assets/detail/SpriteAsset.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/render/ImageCodec.h"

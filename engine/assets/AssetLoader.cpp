@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/assets/AssetDecoder.h"
-#include "engine/assets/AudioClipAsset.h"
-#include "engine/assets/SpriteAsset.h"
+#include "engine/assets/detail/AudioClipAsset.h"
+#include "engine/assets/detail/SpriteAsset.h"
 #include "engine/base/Log.h"
 
 namespace engine {

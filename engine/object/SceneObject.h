@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/object/Component.h"
-#include "engine/object/ComponentCast.h"
 #include "engine/object/Object.h"
+#include "engine/object/detail/ComponentCast.h"
 
 namespace engine {
 

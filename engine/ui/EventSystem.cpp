@@ -8,7 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/PointerHitTester.h"
+#include "engine/ui/detail/PointerHitTester.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SpriteDrawer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/CanvasDrawer.h"
-#include "engine/ui/DrawOrder.h"
+#include "engine/ui/detail/CanvasDrawer.h"
+#include "engine/ui/detail/DrawOrder.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/PointerHitTester.h"
+#include "engine/ui/detail/PointerHitTester.h"
 
 #include <algorithm>
 
@@ -8,9 +8,9 @@
 #include "engine/ui/BoxHitArea.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/DrawOrder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/detail/DrawOrder.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/CanvasDrawer.h"
+#include "engine/ui/detail/CanvasDrawer.h"
 
 #include <algorithm>
 #include <vector>

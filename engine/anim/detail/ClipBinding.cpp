@@ -1,4 +1,4 @@
-#include "engine/anim/ClipBinding.h"
+#include "engine/anim/detail/ClipBinding.h"
 
 #include <string>
 

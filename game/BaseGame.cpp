@@ -7,6 +7,7 @@
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/GrownUpNotice.h"
 #include "core/LevelLine.h"
 #include "core/NotificationNames.h"
 #include "engine/app/Application.h"
@@ -590,6 +591,22 @@ void BaseGame::SetShown(engine::SceneObject* object, bool shown) {
 }
 
 // ------------------------------------------------------------ the way on
+
+void BaseGame::CannotPlay(const std::string& reason, const std::string& why,
+                          const std::string& notice) {
+  GetLog().Error("This game cannot be played: " + why + "; back to the map");
+  GameRuntime::Notices().Post(reason, notice);
+  if (engine::World* world = GetWorld()) GrownUpNotice::Ensure(*world);
+  if (!BeginLeave()) return;
+  ChangeSceneTo(WindowManager::GameScenes::levelselection);
+}
+
+void BaseGame::CannotDeal(const std::string& why) {
+  CannotPlay(
+      "cannot-deal", why + " (unit " + std::to_string(currentUnit) + ")",
+      "This game could not show its picture cards, so it cannot be played. The book's "
+      "content may be damaged: reinstalling the book or the game may help. Back to the map.");
+}
 
 bool BaseGame::BeginLeave() {
   if (phase_ == Phase::Leaving) {

@@ -197,6 +197,11 @@ class BaseGame : public engine::Behaviour {
   // The one way out of the scene: false (logged) when a button already took it,
   // so a double tap cannot move the player on twice.
   bool BeginLeave();
+  // The game cannot be played (`why`, for the log): the grown-up is told in
+  // plain words (`notice`, once a run for `reason`) and the map opens.
+  void CannotPlay(const std::string& reason, const std::string& why, const std::string& notice);
+  // No card could be put on screen (no robots, or a unit without cards).
+  void CannotDeal(const std::string& why);
   void PlayClick();
   static void SetShown(engine::SceneObject* object, bool shown);
   template <class T>

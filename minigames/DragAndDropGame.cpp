@@ -5,7 +5,6 @@
 
 #include "assets/AssetLoadingManager.h"
 #include "core/GameManager.h"
-#include "core/GrownUpNotice.h"
 #include "core/NotificationNames.h"
 #include "core/WindowManager.h"
 #include "engine/base/Log.h"
@@ -15,7 +14,6 @@
 #include "engine/object/Transform.h"
 #include "engine/object/World.h"
 #include "minigames/CardDropSlot.h"
-#include "runtime/GameRuntime.h"
 
 namespace {
 
@@ -71,15 +69,9 @@ void DragAndDropGame::ResetWeightAnimation() {
 }
 
 void DragAndDropGame::ScaleFailed(const std::string& why) {
-  GetLog().Error("The drag-and-drop game cannot be played: the weighing scale is missing (" + why +
-                 "); back to the map");
-  GameRuntime::Notices().Post(
-      "weight-scale",
-      "This game's weighing scale could not be loaded, so the game cannot be played. "
-      "Reinstalling the game may help. Back to the map.");
-  if (engine::World* world = GetWorld()) GrownUpNotice::Ensure(*world);
-  if (!BeginLeave()) return;
-  ChangeSceneTo(WindowManager::GameScenes::levelselection);
+  CannotPlay("weight-scale", "the weighing scale is missing (" + why + ")",
+             "This game's weighing scale could not be loaded, so the game cannot be played. "
+             "Reinstalling the game may help. Back to the map.");
 }
 
 // ------------------------------------------------------------ the opening

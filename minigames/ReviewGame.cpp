@@ -174,6 +174,11 @@ void ReviewGame::PlaceCharacters() {
     characterPool.emplace_back(robot);
   }
   GetLog().Info("Pool initialised with " + std::to_string(characterPool.size()));
+  if (characterPool.empty() || overallCards.empty()) {
+    CannotDeal(characterPool.empty() ? "no robot could be made to ride the belts"
+                                     : "the review has no cards to deal");
+    return;
+  }
   charactersInScene.clear();
   PlaceACharacter(true);
   if (hasMultipleBelts) PlaceACharacter(false);

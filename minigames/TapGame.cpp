@@ -165,6 +165,11 @@ void TapGame::StartQuestions() {
     }
     card->characterHoldingThis = robot;
   }
+  if (cardsOnScreen.empty()) {
+    CannotDeal(charNum == 0 ? "no robot could be made to hold the cards"
+                            : "the unit has no cards to deal");
+    return;
+  }
   if (currentDifficulty >= 2) {
     if (Timer* timer = timerScript.Get()) timer->StartTimer();
   }

@@ -37,6 +37,7 @@
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/harness/GameHarness.h"
 #include "tests/game/GameStateProbe.h"
 
@@ -474,6 +475,52 @@ TEST_F(GameScenesTest, EachRightAnswerFillsAFifthOfTheBonusGauge) {
     }
     EXPECT_EQ(Record()->currentBonus, 0) << "no bonus stored before the gauge is full";
   }
+}
+
+// A game that cannot put a card on screen (no robot templates loaded, or a
+// level line without card keys) tells the grown-up in plain words and goes
+// back to the map, instead of showing an empty stage for ever.
+TEST_F(GameScenesTest, AGameThatCannotDealTellsTheGrownUpAndGoesToTheMap) {
+  const auto robots = Manager().AllCharacters;
+  struct Case {
+    const char* what;
+    int unit;
+    int type;
+    bool noRobots;
+  };
+  for (const Case& c :
+       {Case{"single tap without robots", 1, 1, true},
+        Case{"single tap without cards", 1, 1, false},
+        Case{"double tap without robots", 3, 3, true}, Case{"review without robots", 4, 4, true},
+        Case{"review without cards", 4, 4, false}}) {
+    SCOPED_TRACE(c.what);
+    Manager().AllCharacters = robots;
+    if (c.noRobots) Manager().AllCharacters.fill(nullptr);
+    const std::vector<std::string> kept = Manager().LevelData();
+    std::vector<std::string> lines = kept;
+    std::string& line = lines[static_cast<std::size_t>(c.unit)];
+    if (!c.noRobots) line = line.substr(0, line.rfind(',') + 1);
+    Manager().SetLevelData(lines);
+    const auto count = [this](const std::string& text) {
+      const std::vector<std::string> lines = game.LogLines();
+      return std::count(lines.begin(), lines.end(), text);
+    };
+    const auto asked = count("ask");
+    const auto maps = count("Change scene to LevelSelection");
+    ASSERT_TRUE(OpenFromMap(c.unit, 1, c.type));
+    EXPECT_TRUE(game.WaitUntil([&] { return count("Change scene to LevelSelection") > maps; },
+                               "the way to the map", 15));
+    EXPECT_TRUE(game.LogContains("This game cannot be played: "));
+    bool told = false;
+    for (const auto& notice : GameRuntime::Notices().All())
+      told = told || notice.reason == "cannot-deal";
+    EXPECT_TRUE(told);
+    EXPECT_EQ(count("ask"), asked) << "a word was asked with nothing on screen";
+    ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+    ASSERT_TRUE(SceneChangeDone());
+    Manager().SetLevelData(kept);
+  }
+  Manager().AllCharacters = robots;
 }
 
 // A stage 2 that runs out of time: the popup without next, the map button

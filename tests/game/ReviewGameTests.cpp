@@ -746,16 +746,15 @@ TEST_F(ReviewGameTest, MissingRobotTemplatesAreSkippedNotWaitedFor) {
   EXPECT_EQ(g->CharacterPool().size() + g->CharactersInScene().size(), 7u);
   EXPECT_TRUE(game.LogContains("robot templates are missing"));
   ASSERT_TRUE(Asked());
-  // None at all: the pool is built empty, once, and told once.
+  // None at all: nothing can ride the belts, so the grown-up is told and the
+  // map opens instead of an empty factory.
   Manager().AllCharacters = {};
   ASSERT_TRUE(Open(kReview1));
-  g = G();
-  ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the empty pool", 5));
-  const int told = Count("Nothing in pool ");
-  game.Seconds(2);
-  EXPECT_TRUE(g->CharactersInScene().empty());
-  EXPECT_LE(Count("Nothing in pool ") - told, 0) << "not told at every step";
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   EXPECT_TRUE(game.LogContains("No robot templates"));
+  EXPECT_TRUE(
+      game.LogContains("This game cannot be played: no robot could be made to ride the belts"));
+  EXPECT_EQ(Count("Nothing in pool "), 0) << "no belt waited for a robot";
   Manager().AllCharacters = kept;
 }
 

@@ -241,16 +241,19 @@ TEST_F(SingleTapTest, AMissingTemplateIsLeftOutAndTooFewDealFewer) {
   EXPECT_EQ(controller->CardsOnScreen().size(), 3u);
   EXPECT_TRUE(game.LogContains("Only 3 robot templates loaded"));
   AnswerRight();
-  // None at all: no robot, no word, and no retry going round for ever.
+  // None at all: no robot and no word; the grown-up is told and the map
+  // opens, with no retry going round for ever.
   Manager().AllCharacters = {};
   const std::size_t asked = Asks();
   ASSERT_TRUE(Open(1));
-  game.Seconds(5);
   EXPECT_EQ(Robots().size(), 0u);
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   EXPECT_EQ(Asks(), asked);
+  EXPECT_TRUE(
+      game.LogContains("This game cannot be played: no robot could be made to hold the cards"));
   const auto lines = game.LogLines();
-  EXPECT_LT(std::count(lines.begin(), lines.end(), std::string("No card on screen to ask about")),
-            2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("No card on screen to ask about")),
+            0);
   Manager().AllCharacters = kept;
 }
 

@@ -44,8 +44,8 @@ const float* ClipStream::Source(std::int64_t frame) const {
 void ClipStream::Cover(std::int64_t first, std::int64_t last) {
   // Drop what lies before `first`; it is never asked for again until a seek.
   if (first > windowStart_) {
-    const std::int64_t drop =
-        std::min<std::int64_t>(first - windowStart_, static_cast<std::int64_t>(window_.size()) / channels_);
+    const std::int64_t drop = std::min<std::int64_t>(
+        first - windowStart_, static_cast<std::int64_t>(window_.size()) / channels_);
     window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(drop * channels_));
     windowStart_ += drop;
   }

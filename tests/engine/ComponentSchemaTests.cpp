@@ -80,37 +80,36 @@ TEST(ComponentSchema, TellsEachFieldsKindNamesAndWhatItRefersTo) {
   engine::StateBehaviourRegistry behaviours;
   behaviours.Register<Flicker>("Flicker");
   const std::string text = ComponentSchema::Describe(components, behaviours);
-  for (const char* part :
-       {R"("name": "shade",
+  for (const char* part : {R"("name": "shade",
      "kind": "enum",
      "names": [
       "warm",
       "cold"
      ])",
-        R"("name": "shades",
+                           R"("name": "shades",
      "kind": "array",
      "items": "enum",
      "names": [
       "warm",)",
-        R"("name": "glow",
+                           R"("name": "glow",
      "kind": "component",
      "component": "engine::Image")",
-        R"("name": "bulbs",
+                           R"("name": "bulbs",
      "kind": "array",
      "items": "component",
      "component": "engine::Image")",
-        R"("name": "picture",
+                           R"("name": "picture",
      "kind": "asset",
      "asset": "engine::Sprite")",
-        R"("operations": [
+                           R"("operations": [
     "Switch"
    ])",
-        R"("Flicker": {
+                           R"("Flicker": {
    "fields": [
     {
      "name": "shade",
      "kind": "enum",)",
-        R"("name": "rates",
+                           R"("name": "rates",
      "kind": "array",
      "items": "float")"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\nnot in\n" << text;

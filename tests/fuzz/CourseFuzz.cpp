@@ -89,9 +89,11 @@ void FillMap(engine::Application& app) {
 }
 
 void ListPractice(engine::Application& app) {
-  static const auto line = TemplateWith([](engine::SceneObject& o) { o.AddComponent<PracticeLine>(); });
+  static const auto line =
+      TemplateWith([](engine::SceneObject& o) { o.AddComponent<PracticeLine>(); });
   static const auto grid = TemplateWith([](engine::SceneObject&) {});
-  static const auto card = TemplateWith([](engine::SceneObject& o) { o.AddComponent<PracticeCard>(); });
+  static const auto card =
+      TemplateWith([](engine::SceneObject& o) { o.AddComponent<PracticeCard>(); });
   engine::Scene& scene = app.GetWorld().CreateScene("Practice");
   engine::SceneObject& content = scene.CreateObject("Content", nullptr, true);
   auto& practice = scene.CreateObject("Practice").AddComponent<FuzzPractice>();

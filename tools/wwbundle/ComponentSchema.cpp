@@ -77,8 +77,7 @@ std::string ComponentSchema::Describe(const engine::ComponentRegistry& component
     nlohmann::ordered_json entry;
     entry["creatable"] = type->CanCreate();
     entry["fields"] = nlohmann::ordered_json::array();
-    for (const engine::FieldInfo& f : type->Fields())
-      entry["fields"].push_back(Field(f));
+    for (const engine::FieldInfo& f : type->Fields()) entry["fields"].push_back(Field(f));
     entry["operations"] = nlohmann::ordered_json::array();
     for (const engine::OperationInfo& op : type->Operations())
       entry["operations"].push_back(op.name);

@@ -261,8 +261,10 @@ TEST_F(DragGameTest, RightCardsFillTheFivePlacesInTurnAndTheSixthStartsAgain) {
 // game deals the cards it can show, says so in the log, and every word it
 // asks is one the child sees.
 TEST_F(DragGameTest, ACardWithoutItsPictureIsNotDealtAndTheOthersArePlayed) {
-  std::string& line = Manager().levelData[kDragUnit];
+  std::vector<std::string> lines = Manager().LevelData();
+  std::string& line = lines[kDragUnit];
   line = line.substr(0, line.rfind(',') + 1) + "nopicture;apple;banana;grapes;carrot;bread";
+  Manager().SetLevelData(lines);
   ASSERT_TRUE(Open(1));
   ASSERT_TRUE(Asked());
   EXPECT_TRUE(game.LogContains("No picture for card nopicture"));

@@ -643,12 +643,8 @@ void ReviewGame::EndReview() {
   CheckReviewEndGameAchievements();
   const GameManager* game = GameManager::Instance();
   const int unit = game ? game->selectedUnit : currentUnit;
-  std::string name;
-  try {
-    if (game) name = game->FindReviewName(unit).value_or("");
-  } catch (const std::exception& e) {
-    GetLog().Error(std::string("The review's name cannot be read: ") + e.what());
-  }
+  // The course was read when the book loaded: the lookup answers, never throws.
+  const std::string name = game ? game->FindReviewName(unit).value_or("") : std::string();
   ReviewEndPopup* popup = reviewEndPopup.Get();
   if (!popup) {
     GetLog().Error("No review end popup in this scene");

@@ -1,7 +1,7 @@
 // The course and what consumes it: any text read as a level list, refused or
-// not for each map layout, every lookup of every unit, the cards each node
-// deals, and the map and the practice list filled from it for a new player
-// and for one past its end. Nothing may crash, hang or read out of bounds.
+// not for each map layout, the cards each node deals, and the map and the
+// practice list filled from it for a new player and for one past its end.
+// Nothing may crash, hang or read out of bounds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -118,15 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Course& course = manager.GetCourse();
   for (const char* book : {"kx1", "rv1", "rv2"}) (void)SplashScript::CourseRefusal(course, book);
 
+  // The lookups are fuzz_levellist's; here what each node deals.
   const auto last = static_cast<std::int32_t>(course.NodeCount());
-  for (std::int32_t unit = -1; unit <= last + 1 && unit < 64; ++unit) {
-    manager.selectedUnit = unit;
-    (void)manager.FindNextUnit(0);
-    (void)manager.FindNextUnit(1);
-    (void)manager.FindNextUnitType(unit);
-    (void)manager.FindReviewName(unit);
-    if (const LevelLine* line = course.Node(unit)) (void)line->DealtKeys();
-  }
+  for (const LevelLine& line : course.Nodes()) (void)line.DealtKeys();
   (void)course.ReviewNumbers();
 
   // A new player, and one whose every node is done.

@@ -368,6 +368,8 @@ class TrophyLook : public TrophyTest {
     folder_ = folder;
     std::filesystem::create_directories(folder_);
     TrophyTest::SetUp();
+    // The pictures show kx1 as it ships, with its own reviews.
+    GameManager::Instance()->SetLevelData(shippedCourse);
   }
   void Shot(const std::string& name) {
     game.Frames(1);

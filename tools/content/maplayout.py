@@ -30,6 +30,9 @@ ANIM = "animassets.hd"
 
 # name of the holder, the LevelScene field suffix, node count, review period.
 # A review comes after every (period - 1) units, as the books of that line have them.
+# The boot and `wwbundle check-book` refuse a course with more stops of a kind
+# than its layout has, by the counts in core/MapLayout.cpp; the map's tests
+# hold those counts against this scene.
 LAYOUTS = [
     ("KX", "", 40, 4),
     ("RV", "RV", 42, 6),

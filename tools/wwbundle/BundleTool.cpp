@@ -16,6 +16,7 @@
 #include "soundcues/SoundCues.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/BookChecker.h"
+#include "tools/wwbundle/BookPacker.h"
 #include "tools/wwbundle/BundleManifest.h"
 #include "tools/wwbundle/BundleWriter.h"
 #include "tools/wwbundle/ContentLookup.h"
@@ -32,7 +33,9 @@ constexpr const char* kUsage =
     "                      [--depfile <file>] [--generated-root <folder>]\n"
     "       wwbundle check <bundle file>... [--resources <resources folder>]\n"
     "       wwbundle check-book --book <id> (--streaming-assets <folder> | --content <folder>)\n"
-    "                           [--resources <resources folder>]\n";
+    "                           [--resources <resources folder>]\n"
+    "       wwbundle pack --book <id> --streaming-assets <folder> --out <file.wwbook>\n"
+    "                     [--title <text>] [--version <text>] [--resources <resources folder>]\n";
 
 // Every bundle source folder under `root`, in path order; a bundle folder's
 // own subfolders are not searched further.
@@ -275,7 +278,7 @@ int BundleTool::Check(const CheckOptions& options) {
   return result;
 }
 
-int BundleTool::CheckBook(const BookOptions& options) {
+int BundleTool::CheckBook(const BookOptions& options, const fs::path& bookFolder) {
   std::vector<std::string> problems;
   std::vector<std::unique_ptr<BundleSource>> sources;
   fs::path resources = options.resources;
@@ -292,7 +295,9 @@ int BundleTool::CheckBook(const BookOptions& options) {
     if (!fs::is_directory(options.streamingAssets, ec))
       return Report({options.streamingAssets.string() + ": not a folder"}, "nothing checked");
     for (const std::string& name : names) {
-      const fs::path file = options.streamingAssets / name;
+      const bool ofTheBook = name == main || name == names[2];
+      const fs::path file =
+          (ofTheBook && !bookFolder.empty() ? bookFolder : options.streamingAssets) / name;
       if (!fs::exists(file, ec)) continue;  // BookChecker names each missing bundle
       std::string error;
       auto bundle = ArchiveSource::Open(file.string(), error);
@@ -352,7 +357,9 @@ int BundleTool::Run(const std::vector<std::string>& args) {
       command == "build" ? std::set<std::string>{"--assets-root", "--depfile", "--generated-root"}
       : command == "check-book"
           ? std::set<std::string>{"--book", "--streaming-assets", "--content", "--resources"}
-          : std::set<std::string>{"--resources"};
+      : command == "pack" ? std::set<std::string>{"--book",  "--streaming-assets", "--out",
+                                                  "--title", "--version",          "--resources"}
+                          : std::set<std::string>{"--resources"};
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) == 0) {
@@ -384,6 +391,14 @@ int BundleTool::Run(const std::vector<std::string>& args) {
       return Usage("check-book needs one of --streaming-assets and --content");
     return CheckBook({values["--book"], values["--streaming-assets"], values["--content"],
                       values["--resources"]});
+  }
+  if (command == "pack") {
+    if (!positional.empty()) return Usage("pack takes only options");
+    if (values["--book"].empty() || values["--streaming-assets"].empty() || values["--out"].empty())
+      return Usage("pack needs --book, --streaming-assets and --out");
+    BookPacker packer(*this, out_, err_);
+    return packer.Pack({values["--book"], values["--streaming-assets"], values["--out"],
+                        values["--title"], values["--version"], values["--resources"]});
   }
   return Usage("unknown command \"" + command + "\"");
 }

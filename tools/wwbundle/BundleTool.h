@@ -67,8 +67,11 @@ class BundleTool {
 
   int Build(const BuildOptions& options);
   int Check(const CheckOptions& options);
-  int CheckBook(const BookOptions& options);
-  // A whole command line without the program name: "build ...", "check ..." or "check-book ...".
+  // With streamingAssets, `bookFolder` is where the book's own two bundles are
+  // when they are not beside the shared ones (a book being installed).
+  int CheckBook(const BookOptions& options, const std::filesystem::path& bookFolder = {});
+  // A whole command line without the program name: "build ...", "check ...", "check-book ..."
+  // or "pack ..." (BookPacker).
   int Run(const std::vector<std::string>& args);
 
  private:

@@ -90,8 +90,9 @@ int BookInstaller::Install(const Options& options, std::ostream& out, std::ostre
   const bool replacing = fs::exists(target, ec);
   if (replacing) {
     fs::rename(target, old.Path(), ec);
-    if (ec) return refuse(target.string() + ": the installed copy cannot be replaced (" +
-                          ec.message() + ")");
+    if (ec)
+      return refuse(target.string() + ": the installed copy cannot be replaced (" + ec.message() +
+                    ")");
   }
   fs::rename(staging.Path(), target, ec);
   if (ec) {
@@ -104,7 +105,7 @@ int BookInstaller::Install(const Options& options, std::ostream& out, std::ostre
   }
   staging.Keep();
   out << "wordworks: installed the book \"" << manifest.book << "\" (\"" << manifest.title
-      << "\", version " << manifest.version << ")" << (replacing ? ", replacing the copy there," : "")
-      << " into " << target.string() << "\n";
+      << "\", version " << manifest.version << ")"
+      << (replacing ? ", replacing the copy there," : "") << " into " << target.string() << "\n";
   return kInstalled;
 }

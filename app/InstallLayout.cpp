@@ -3,6 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+// The share/wordworks/ folder of an installed game, relative to its bin/ (from the install rules).
+constexpr const char* kShareFolder = WW_SHARE_FROM_BIN;
+
+}  // namespace
+
 InstallLayout InstallLayout::Around(const std::string& executableFolder) {
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -14,6 +14,4 @@ struct InstallLayout {
 
   // The layout around the executable in `executableFolder` (ending in a separator).
   static InstallLayout Around(const std::string& executableFolder);
-  // The share/ folder of an installed game, relative to its bin/.
-  static constexpr const char* kShareFolder = "../share/wordworks/";
 };

@@ -15,7 +15,7 @@ class BookShelf {
   enum class Place { User, System, BuiltIn };
 
   struct Book {
-    std::string id;      // as its manifest spells it; the lower-case id for a built-in book
+    std::string id;  // as its manifest spells it; the lower-case id for a built-in book
     Place place = Place::BuiltIn;
     std::string folder;  // the folder holding its two bundles
     std::string title;   // from its manifest; empty for a built-in book

@@ -32,7 +32,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 // A zip of exactly these entries, names as given (libzip keeps "../x" as it is).
-void WriteZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+void WriteZip(const fs::path& path,
+              const std::vector<std::pair<std::string, std::string>>& entries) {
   fs::remove(path);
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
@@ -68,7 +69,8 @@ class BookInstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() /
-            ("ww-install-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("ww-install-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "data" / "books");
     rv1_ = ReadFile(fs::path(WW_STREAMING_ASSETS_DIR) / "rv1");
@@ -101,9 +103,9 @@ TEST_F(BookInstallTest, APackedBookInstallsAndTheShelfPlaysThatCopy) {
   const fs::path file = root_ / "rv1.wwbook";
   wwbundle::BookManifest manifest{1, "rv1", "Review One", "3", 1};
   std::string error;
-  ASSERT_TRUE(wwbundle::BookArchive::Write(file, manifest, fs::path(WW_STREAMING_ASSETS_DIR) / "rv1",
-                                           fs::path(WW_STREAMING_ASSETS_DIR) / "rv1sprites.hd",
-                                           error))
+  ASSERT_TRUE(
+      wwbundle::BookArchive::Write(file, manifest, fs::path(WW_STREAMING_ASSETS_DIR) / "rv1",
+                                   fs::path(WW_STREAMING_ASSETS_DIR) / "rv1sprites.hd", error))
       << error;
   ASSERT_EQ(Install(Options(file)), BookInstaller::kInstalled) << err_.str();
   EXPECT_NE(out_.str().find("installed the book \"rv1\" (\"Review One\", version 3)"),
@@ -128,9 +130,9 @@ TEST_F(BookInstallTest, APackedBookInstallsAndTheShelfPlaysThatCopy) {
 
   // A second install replaces the first and leaves no hidden folders behind.
   manifest.version = "4";
-  ASSERT_TRUE(wwbundle::BookArchive::Write(file, manifest, fs::path(WW_STREAMING_ASSETS_DIR) / "rv1",
-                                           fs::path(WW_STREAMING_ASSETS_DIR) / "rv1sprites.hd",
-                                           error));
+  ASSERT_TRUE(
+      wwbundle::BookArchive::Write(file, manifest, fs::path(WW_STREAMING_ASSETS_DIR) / "rv1",
+                                   fs::path(WW_STREAMING_ASSETS_DIR) / "rv1sprites.hd", error));
   ASSERT_EQ(Install(Options(file)), BookInstaller::kInstalled) << err_.str();
   EXPECT_EQ(shelf.Find("rv1")->version, "4");
   std::vector<std::string> names;
@@ -159,43 +161,67 @@ TEST_F(BookInstallTest, ADamagedOrHostileBookFileIsRefusedAndChangesNothing) {
       {"not a zip at all", {}, "just some text", "not a book file"},
       {"an empty file", {}, "", "not a book file"},
       {"no manifest", {{"rv1", rv1_}, {"rv1sprites.hd", rv1Pictures_}}, "", "no manifest.json"},
-      {"a manifest that is not JSON", {{"manifest.json", "{book: rv1"}, {"rv1", rv1_}}, "",
+      {"a manifest that is not JSON",
+       {{"manifest.json", "{book: rv1"}, {"rv1", rv1_}},
+       "",
        "not a JSON object"},
       {"a manifest key no format knows",
-       {{"manifest.json", Manifest("rv1", 1, 1, ", \"run\": \"rm -rf /\"")}}, "", "\"run\""},
-      {"a manifest of a newer format", {{"manifest.json", Manifest("rv1", 2)}}, "",
+       {{"manifest.json", Manifest("rv1", 1, 1, ", \"run\": \"rm -rf /\"")}},
+       "",
+       "\"run\""},
+      {"a manifest of a newer format",
+       {{"manifest.json", Manifest("rv1", 2)}},
+       "",
        "made for a newer WordWorks"},
-      {"a book that needs a newer game", {{"manifest.json", Manifest("rv1", 1, 7)}}, "",
+      {"a book that needs a newer game",
+       {{"manifest.json", Manifest("rv1", 1, 7)}},
+       "",
        "needs a newer WordWorks (book format 7"},
-      {"a book id that is a path", {{"manifest.json", Manifest("../../evil")}}, "",
+      {"a book id that is a path",
+       {{"manifest.json", Manifest("../../evil")}},
+       "",
        "\"book\" must be a book id"},
-      {"a book id with a separator", {{"manifest.json", Manifest("rv1/evil")}}, "",
+      {"a book id with a separator",
+       {{"manifest.json", Manifest("rv1/evil")}},
+       "",
        "\"book\" must be a book id"},
-      {"the shared bundles' name as a book id", {{"manifest.json", Manifest("common")}}, "",
+      {"the shared bundles' name as a book id",
+       {{"manifest.json", Manifest("common")}},
+       "",
        "shared bundles"},
       {"a title with a terminal escape",
-       {{"manifest.json", "{\"format\": 1, \"book\": \"rv1\", \"title\": \"\\u001b[2J\", "
-                          "\"version\": \"1\", \"needs\": 1}"}},
-       "", "\"title\" must be a text"},
+       {{"manifest.json",
+         "{\"format\": 1, \"book\": \"rv1\", \"title\": \"\\u001b[2J\", "
+         "\"version\": \"1\", \"needs\": 1}"}},
+       "",
+       "\"title\" must be a text"},
       {"an entry that climbs out of the folder",
        {{"manifest.json", m}, {"rv1", rv1_}, {"rv1sprites.hd", rv1Pictures_}, {"../../evil", "x"}},
-       "", "\"../../evil\", which is not part of the book"},
+       "",
+       "\"../../evil\", which is not part of the book"},
       {"an entry with an absolute path",
        {{"manifest.json", m}, {"rv1", rv1_}, {"rv1sprites.hd", rv1Pictures_}, {"/tmp/evil", "x"}},
-       "", "\"/tmp/evil\", which is not part of the book"},
+       "",
+       "\"/tmp/evil\", which is not part of the book"},
       {"a bundle in a subfolder",
-       {{"manifest.json", m}, {"rv1", rv1_}, {"sub/rv1sprites.hd", rv1Pictures_}}, "",
+       {{"manifest.json", m}, {"rv1", rv1_}, {"sub/rv1sprites.hd", rv1Pictures_}},
+       "",
        "\"sub/rv1sprites.hd\", which is not part of the book"},
       {"another book's bundles",
-       {{"manifest.json", m}, {"kx1", rv1_}, {"kx1sprites.hd", rv1Pictures_}}, "",
+       {{"manifest.json", m}, {"kx1", rv1_}, {"kx1sprites.hd", rv1Pictures_}},
+       "",
        "\"kx1\", which is not part of the book \"rv1\""},
-      {"the picture bundle missing", {{"manifest.json", m}, {"rv1", rv1_}}, "",
+      {"the picture bundle missing",
+       {{"manifest.json", m}, {"rv1", rv1_}},
+       "",
        "the bundle \"rv1sprites.hd\" of the book \"rv1\" is not in it"},
       {"a bundle that is not a bundle",
-       {{"manifest.json", m}, {"rv1", "garbage"}, {"rv1sprites.hd", rv1Pictures_}}, "",
+       {{"manifest.json", m}, {"rv1", "garbage"}, {"rv1sprites.hd", rv1Pictures_}},
+       "",
        "does not check out"},
       {"bundles under another book's id (settings name rv1)",
-       {{"manifest.json", Manifest("rv9")}, {"rv9", rv1_}, {"rv9sprites.hd", rv1Pictures_}}, "",
+       {{"manifest.json", Manifest("rv9")}, {"rv9", rv1_}, {"rv9sprites.hd", rv1Pictures_}},
+       "",
        "does not check out"},
   };
   for (const RefusedCase& c : cases) {

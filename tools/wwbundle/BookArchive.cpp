@@ -118,8 +118,9 @@ bool BookManifest::FromJson(std::string_view text, BookManifest& out, std::strin
   }
   const auto book = doc.find("book");
   if (book == doc.end() || !book->is_string() || !BookShelf::IsBookId(book->get<std::string>())) {
-    error = "\"book\" must be a book id: 1 to 64 letters, digits, '-' and '_', starting with a "
-            "letter or digit";
+    error =
+        "\"book\" must be a book id: 1 to 64 letters, digits, '-' and '_', starting with a "
+        "letter or digit";
     return false;
   }
   m.book = book->get<std::string>();
@@ -160,8 +161,7 @@ bool BookArchive::Write(const fs::path& file, const BookManifest& manifest,
   return BundleWriter::Write(file, entries, error);
 }
 
-BookArchive::BookArchive(std::unique_ptr<Zip> zip, std::string origin,
-                         std::uint64_t maxBundleBytes)
+BookArchive::BookArchive(std::unique_ptr<Zip> zip, std::string origin, std::uint64_t maxBundleBytes)
     : zip_(std::move(zip)), origin_(std::move(origin)), maxBundleBytes_(maxBundleBytes) {}
 
 BookArchive::~BookArchive() = default;

@@ -75,6 +75,10 @@ void SplashScript::SettingsLoaded(std::shared_ptr<engine::TextAsset> tA) {
   } catch (const std::exception& e) {
     return ShowContentError(std::string("the settings file cannot be read (") + e.what() + ")");
   }
+  // Missing, or not a dict ("No file"): without its stage times no timed stage can be won.
+  if (GameManager::Instance()->settings.empty())
+    return ShowContentError(
+        "the settings file (\"settings\") is missing or is not a dict of settings");
   AssetLoadingManager::Instance()->LoadTextAsset(
       *this, "zbLevel", [this](std::shared_ptr<engine::TextAsset> t) { LevelDataLoaded(t); });
 }
@@ -199,7 +203,8 @@ void SplashScript::ShowMessage(const std::string& message) {
 }
 
 void SplashScript::LoadUserBackendData() {
-  UserDataManager::FitRecordToBook(static_cast<int>(GameManager::Instance()->levelData.size()) - 1,
+  UserDataManager::FitRecordToBook(bookId,
+                                   static_cast<int>(GameManager::Instance()->levelData.size()) - 1,
                                    static_cast<int>(GameManager::Instance()->achievements.size()));
   GetLog().Info("User loaded");
   WindowManager::ChangeScene(sceneToLoad);

@@ -8,6 +8,7 @@
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/LevelLine.h"
+#include "core/NotificationNames.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
@@ -222,14 +223,15 @@ void BaseGame::CheckTutorialDisplay() {
   if (WindowManager* windows = WindowManager::Instance()) windows->ShowPopup();
   needToShowTut = false;
   tutorialShowing_ = true;
-  Observe("OnTutorialTap", [this](const engine::Notification&) { OnTutorialTap(); });
+  Observe(NotificationNames::kOnTutorialTap,
+          [this](const engine::Notification&) { OnTutorialTap(); });
 }
 
 bool BaseGame::OnTutorialTap() {
   WindowManager* windows = WindowManager::Instance();
   if (!tutorialShowing_ || !windows || !windows->gamePopupInteractionEnabled) return false;
   tutorialShowing_ = false;
-  Notifications().RemoveObserver(*this, "OnTutorialTap");
+  Notifications().RemoveObserver(*this, NotificationNames::kOnTutorialTap);
   windows->DisableInteractionState();
   SetShown(disablerOverlay, false);
   SetShown(tutorialRenderer, false);
@@ -243,16 +245,20 @@ void BaseGame::InitGame() {
   if (currentDifficulty >= 2 && !IsReview()) {
     SetShown(bonusScript, true);
     SetShown(timerScript, true);
-    Observe("OnBonusTap", [this](const engine::Notification&) { OnBonusTap(); });
-    Observe("OnTimerUp", [this](const engine::Notification&) { OnTimerUp(); });
+    Observe(NotificationNames::kOnBonusTap, [this](const engine::Notification&) { OnBonusTap(); });
+    Observe(NotificationNames::kOnTimerUp, [this](const engine::Notification&) { OnTimerUp(); });
     if (Timer* timer = timerScript.Get()) timer->InitialiseTimerGUI(gameTimeLimit);
   }
   gameIsRunning = false;
-  Observe("OnScoreAchieved", [this](const engine::Notification&) { OnScoreAchieved(); });
-  Observe("OnBackToMap", [this](const engine::Notification& note) { OnBackToMap(note); });
-  Observe("OnResumeGame", [this](const engine::Notification&) { OnResumeGame(); });
-  Observe("OnReplayGame", [this](const engine::Notification&) { OnReplayGame(); });
-  Observe("OnNextGame", [this](const engine::Notification&) { OnNextGame(); });
+  Observe(NotificationNames::kOnScoreAchieved,
+          [this](const engine::Notification&) { OnScoreAchieved(); });
+  Observe(NotificationNames::kOnBackToMap,
+          [this](const engine::Notification& note) { OnBackToMap(note); });
+  Observe(NotificationNames::kOnResumeGame,
+          [this](const engine::Notification&) { OnResumeGame(); });
+  Observe(NotificationNames::kOnReplayGame,
+          [this](const engine::Notification&) { OnReplayGame(); });
+  Observe(NotificationNames::kOnNextGame, [this](const engine::Notification&) { OnNextGame(); });
 }
 
 // ------------------------------------------------------------ the deck

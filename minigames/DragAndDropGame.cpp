@@ -6,6 +6,7 @@
 #include "assets/AssetLoadingManager.h"
 #include "core/GameManager.h"
 #include "core/GrownUpNotice.h"
+#include "core/NotificationNames.h"
 #include "core/WindowManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -141,10 +142,13 @@ void DragAndDropGame::InitGame() {
   if (currentDifficulty >= 2) {
     if (Bonus* bonus = bonusScript.Get()) bonus->InitialiseBonusGUI();
   }
-  Observe("OnWeightAnimEnd", [this](const engine::Notification& n) { OnWeightAnimEnd(n); });
-  Observe("OnCardStartDrag", [this](const engine::Notification& n) { OnCardStartDrag(n); });
-  Observe("OnCardStopDrag", [this](const engine::Notification& n) { OnCardStopDrag(n); });
-  Observe("OnCardDrop", [this](const engine::Notification& n) { OnCardDrop(n); });
+  Observe(NotificationNames::kOnWeightAnimEnd,
+          [this](const engine::Notification& n) { OnWeightAnimEnd(n); });
+  Observe(NotificationNames::kOnCardStartDrag,
+          [this](const engine::Notification& n) { OnCardStartDrag(n); });
+  Observe(NotificationNames::kOnCardStopDrag,
+          [this](const engine::Notification& n) { OnCardStopDrag(n); });
+  Observe(NotificationNames::kOnCardDrop, [this](const engine::Notification& n) { OnCardDrop(n); });
   Invoke("StartQuestions", kDealDelay, [this] { StartQuestions(); });
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/NotificationNames.h"
 #include "core/WindowManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -95,8 +96,9 @@ void ReviewGame::LoadCharacters() {
   for (int i = 0; i < n; ++i)
     InitCharacter(templates.empty() ? nullptr
                                     : templates[static_cast<std::size_t>(i) % templates.size()]);
-  Observe("OnCharacterTap", [this](const engine::Notification& note) { OnCharacterTap(note); });
-  Observe("OnCharacterAnimEnd",
+  Observe(NotificationNames::kOnCharacterTap,
+          [this](const engine::Notification& note) { OnCharacterTap(note); });
+  Observe(NotificationNames::kOnCharacterAnimEnd,
           [this](const engine::Notification& note) { OnCharacterAnimEnd(note); });
 }
 
@@ -362,8 +364,9 @@ void ReviewGame::InitGame() {
   life = kLifeCount;
   if (RoundTimer* timer = roundTimerScript.Get()) {
     timer->UpdateScore(0);
-    const std::string name =
-        timer->timerUpNotificationName.empty() ? "OnRoundTimerUp" : timer->timerUpNotificationName;
+    const std::string name = timer->timerUpNotificationName.empty()
+                                 ? NotificationNames::kOnRoundTimerUp
+                                 : timer->timerUpNotificationName;
     Observe(name, [this](const engine::Notification&) { OnRoundTimerUp(); });
   }
   ShowLives();

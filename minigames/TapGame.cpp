@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/GameManager.h"
+#include "core/NotificationNames.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/object/Scene.h"
@@ -74,8 +75,9 @@ void TapGame::AddCharacters() {
   }
   // A robot that could not be made is not waited for.
   displayNum = charNum;
-  Observe("OnCharacterTap", [this](const engine::Notification& note) { OnCharacterTap(note); });
-  Observe("OnCharacterAnimEnd",
+  Observe(NotificationNames::kOnCharacterTap,
+          [this](const engine::Notification& note) { OnCharacterTap(note); });
+  Observe(NotificationNames::kOnCharacterAnimEnd,
           [this](const engine::Notification& note) { OnCharacterAnimEnd(note); });
 }
 

@@ -7,6 +7,7 @@
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/LevelLine.h"
+#include "core/NotificationNames.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
@@ -102,8 +103,9 @@ void LevelScene::Start() {
   if (const GameManager* game = GameManager::Instance()) levelData = game->levelData;
   InitialiseNodes();
 
-  Observe("OnBaseTap", [this](const engine::Notification&) { OnBaseTap(); });
-  Observe("OnResumeGame", [this](const engine::Notification&) { OnResumeGame(); });
+  Observe(NotificationNames::kOnBaseTap, [this](const engine::Notification&) { OnBaseTap(); });
+  Observe(NotificationNames::kOnResumeGame,
+          [this](const engine::Notification&) { OnResumeGame(); });
 }
 
 void LevelScene::Update() {
@@ -199,7 +201,8 @@ void LevelScene::InitialiseNodes() {
     FitCourse(units, reviews, std::min(k, units.size()), std::min(j, reviews.size()), lines);
   }
 
-  Observe("OnUnitTap", [this](const engine::Notification& note) { OnUnitTap(note); });
+  Observe(NotificationNames::kOnUnitTap,
+          [this](const engine::Notification& note) { OnUnitTap(note); });
 }
 
 void LevelScene::FitCourse(const std::vector<engine::Handle<UnitNode>>& units,

@@ -168,6 +168,31 @@ AnimatorStateInfo Animator::CurrentStateInfo() const {
   return info;
 }
 
+Motion Animator::CurrentMotion() const {
+  if (!controller_) return Motion::Still;
+  if (current_ < 0 || enterNext_ >= 0 || pendingPlay_ >= 0 || hasPendingController_)
+    return Motion::Moving;
+  const AnimatorState& state = controller_->States()[current_];
+  const float length = StateLength();
+  const bool looping = state.clip && state.clip->IsLooping() && length > 0;
+  if (!looping && time_ < length) return Motion::Moving;
+  // A transition that holds (or will once its exit time comes) changes the
+  // picture soon; a looping state's exit time is only a later loop.
+  const auto& transitions = controller_->Transitions();
+  for (int ti : controller_->TransitionsFrom(current_)) {
+    const AnimatorTransition& t = transitions[ti];
+    if (t.fromIndex < 0 && t.toIndex == current_ && !t.canTransitionToSelf) continue;
+    bool holds = true;
+    for (const auto& c : t.conditions) {
+      const bool value = values_[c.parameterIndex] != 0;
+      holds = c.kind == TransitionCondition::Kind::Trigger ? value : value == c.equals;
+      if (!holds) break;
+    }
+    if (holds && !(looping && t.hasExitTime)) return Motion::Moving;
+  }
+  return looping ? Motion::Looping : Motion::Still;
+}
+
 void Animator::Play(std::string_view stateName) {
   const int index = controller_ ? controller_->FindState(stateName) : -1;
   if (index < 0) {

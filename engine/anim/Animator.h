@@ -15,6 +15,7 @@
 #include "engine/anim/ClipBinding.h"
 #include "engine/anim/StateBehaviour.h"
 #include "engine/anim/StateBehaviourRegistry.h"
+#include "engine/base/Motion.h"
 #include "engine/object/Component.h"
 
 namespace engine {
@@ -55,6 +56,11 @@ class Animator : public Component {
   bool IsTriggerSet(std::string_view name) const;
   void SetBool(std::string_view name, bool value);
   bool GetBool(std::string_view name) const;
+
+  // Moving until the first step, while a non-looping clip plays, and while a
+  // trigger, a jump or a new controller waits for the next step; Looping in
+  // a looping clip; Still in a finished clip or a state without one.
+  Motion CurrentMotion() const;
 
   // "" until the first step has entered the default state.
   std::string_view CurrentStateName() const;

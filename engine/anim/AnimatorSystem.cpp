@@ -32,4 +32,16 @@ std::size_t AnimatorSystem::Count() const {
                     [](const Handle<Animator>& h) { return h && !h->IsDestroyPending(); }));
 }
 
+Motion AnimatorSystem::CurrentMotion() const {
+  Motion motion = Motion::Still;
+  for (const Handle<Animator>& h : animators_) {
+    const Animator* a = h.Get();
+    if (!a || a->IsDestroyPending() || !a->IsActiveAndEnabled()) continue;
+    const Motion m = a->CurrentMotion();
+    if (m == Motion::Moving) return m;
+    if (m == Motion::Looping) motion = m;
+  }
+  return motion;
+}
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/base/Motion.h"
 #include "engine/object/Handle.h"
 
 namespace engine {
@@ -21,6 +22,8 @@ class AnimatorSystem {
   void Tick(float dt);
   // Animators joined and not destroyed.
   std::size_t Count() const;
+  // The highest motion of the live animators (Animator::CurrentMotion).
+  Motion CurrentMotion() const;
 
  private:
   friend class Animator;

@@ -80,6 +80,7 @@ struct Application::Services {
   std::unique_ptr<SceneManager> scenes;
   Letterbox letterbox = Letterbox::Fit(1920, 1080);
   DrawList drawList;
+  DrawList shownList;  // the last one drawn
 };
 
 Application::Application(ApplicationOptions options)
@@ -194,6 +195,7 @@ void Application::RunFrame(double dt) {
     platform_->PumpEvents(services_->input, quit);
     if (quit) RequestQuit();
   }
+  if (services_->input.TouchedThisFrame()) lastTouchAt_ = services_->clock.RealTimeSinceStartup();
   UpdateLetterbox();
   // Pointer hits need this frame's layout.
   UiLayout::Update(services_->world);
@@ -231,33 +233,12 @@ void Application::RunFrame(double dt) {
   // A transition handed over this frame covers the picture as it is now.
   if (ScreenTransition* facility = transition_.Get())
     facility->CoverPending([this] { return CapturePicture(); });
-  if (platform_ && renderEveryFrame_) Render(false);
+  if (platform_ && renderEveryFrame_) lastFrameChanged_ = Render(platform_->TakeRedrawRequest());
   RunHooks(FramePhase::Render);
   services_->input.EndFrame();
 }
 
-namespace {
-
-// FNV-1a over what a frame draws: equal hashes mean an identical picture.
-std::uint64_t HashOf(const DrawList& list) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  };
-  mix(list.Vertices().data(), list.Vertices().size() * sizeof(DrawVertex));
-  mix(list.Indices().data(), list.Indices().size() * sizeof(std::uint32_t));
-  for (const DrawCommand& c : list.Commands()) {
-    const std::uint64_t id = c.texture ? c.texture->Id() : 0;
-    mix(&id, sizeof id);
-    if (c.clip) mix(&*c.clip, sizeof(RectF));
-  }
-  return h;
-}
-
-}  // namespace
-
-void Application::Render(bool force) {
+bool Application::Render(bool force) {
   RenderDevice& device = platform_->Device();
   UpdateLetterbox();
   services_->drawList.Clear();
@@ -280,21 +261,23 @@ void Application::Render(bool force) {
   // Bars last, so nothing drawn outside the picture shows.
   for (const RectF& bar : services_->letterbox.Bars())
     services_->drawList.AddRect(bar, Color::Black());
-  // An idle window (nothing moved) is not drawn again, which saves the
-  // battery; it is still refreshed twice a second in case it was uncovered.
+  // An unchanged picture is not drawn again, which saves the battery; the
+  // platform asks for a redraw when the window's picture was lost.
   int w = 0, h = 0;
   device.OutputSize(w, h);
-  const std::uint64_t hash = HashOf(services_->drawList);
-  const double now = services_->clock.RealTimeSinceStartup();
-  if (!force && hash == shownHash_ && w == shownWidth_ && h == shownHeight_ && now - shownAt_ < 0.5)
-    return;
-  shownHash_ = hash;
+  if (!force && shownValid_ && w == shownWidth_ && h == shownHeight_ &&
+      services_->drawList.SameAs(services_->shownList))
+    return false;
   shownWidth_ = w;
   shownHeight_ = h;
-  shownAt_ = now;
   if (clears) device.Clear(Color::Black());
   device.Draw(services_->drawList);
   device.Present();
+  ++framesDrawn_;
+  // Kept for the next comparison; the old one's buffers are reused.
+  std::swap(services_->drawList, services_->shownList);
+  shownValid_ = true;
+  return true;
 }
 
 void Application::Step(int frames) {
@@ -323,13 +306,30 @@ void Application::Run(std::optional<double> runFor) {
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     RunFrame(dt);
-    if (runFor && services_->clock.Time() - start >= *runFor) break;
-    // Without vsync (some drivers ignore it) keep to the frame rate rather
-    // than spin a core; an event ends the wait early.
+    if (quitRequested_ || (runFor && services_->clock.Time() - start >= *runFor)) break;
+    // Sleeps until the next frame is due rather than spin a core (also
+    // without vsync, which some drivers ignore); an event ends the wait early.
     const double spent = std::chrono::duration<double>(Wall::now() - now).count();
-    const double budget = 1.0 / frameRate_;
+    double budget = SecondsToNextFrame();
+    if (runFor) budget = std::min(budget, start + *runFor - services_->clock.Time());
     if (platform_ && spent < budget) platform_->WaitForEvents(budget - spent);
   }
+}
+
+double Application::SecondsToNextFrame() const {
+  const Services& s = *services_;
+  const double frame = 1.0 / frameRate_;
+  if (quitRequested_ || s.assets->Pending() > 0 || s.scenes->IsLoading()) return frame;
+  const Motion motion = std::max(s.tweens.CurrentMotion(), s.animators.CurrentMotion());
+  if (motion == Motion::Moving) return frame;
+  // The picture changed with no animation running: a script moves it.
+  if (lastFrameChanged_ && motion == Motion::Still) return frame;
+  const bool touched = s.clock.RealTimeSinceStartup() - lastTouchAt_ < kIdleAfterSeconds;
+  if (touched && (motion == Motion::Looping || lastFrameChanged_)) return frame;
+  double wait = motion == Motion::Looping ? kLoopingFrameSeconds : kLongestSleepSeconds;
+  if (const auto call = s.scheduler.SecondsToNextCall()) wait = std::min(wait, *call);
+  if (const auto wake = s.routines.SecondsToNextWake()) wait = std::min(wait, *wake);
+  return std::max(wait, frame);
 }
 
 std::shared_ptr<const Texture> Application::CapturePicture() {

@@ -113,8 +113,25 @@ class Application {
   // Runs as many frames at the frame rate as make up `seconds`.
   void Advance(double seconds);
   // The window loop: frames on the wall clock until quit, or until `runFor`
-  // seconds of game time have passed.
+  // seconds of game time have passed. Between frames it sleeps until the
+  // next frame is due (SecondsToNextFrame) or an event arrives.
   void Run(std::optional<double> runFor = std::nullopt);
+
+  // A frame without input for this long lets looping animations slow down.
+  static constexpr double kIdleAfterSeconds = 3;
+  // How often looping animations move once idle.
+  static constexpr double kLoopingFrameSeconds = 0.2;
+  // The longest sleep with nothing due, so what the game's Update watches
+  // (a sound that ended, a clock of its own) is seen soon enough.
+  static constexpr double kLongestSleepSeconds = 0.25;
+  // Seconds from the start of the last frame to the next one: a frame at the
+  // frame rate while something moves, was touched lately or a load is under
+  // way; kLoopingFrameSeconds when only looping animations move and nobody
+  // touched; else until the next timed call or routine, at most
+  // kLongestSleepSeconds.
+  double SecondsToNextFrame() const;
+  // Frames whose picture was drawn and shown (unchanged ones are not).
+  std::int64_t FramesDrawn() const { return framesDrawn_; }
 
   // Draws the current state and writes it as a PNG; false with the reason.
   bool Screenshot(const std::string& path, std::string& error);
@@ -136,8 +153,9 @@ class Application {
  private:
   void RunHooks(FramePhase phase);
   void UpdateLetterbox();
-  // Draws the frame; `force` draws even when it would look the same as the last.
-  void Render(bool force);
+  // Draws the frame; `force` draws even when it would look the same as the
+  // last. True when it drew.
+  bool Render(bool force);
   // The current picture as a texture, for a transition's overlay.
   std::shared_ptr<const Texture> CapturePicture();
 
@@ -152,10 +170,12 @@ class Application {
   Platform* platform_ = nullptr;
   bool renderEveryFrame_ = false;
   // What was last shown, so an unchanged window frame is not drawn again.
-  std::uint64_t shownHash_ = 0;
+  bool shownValid_ = false;
   int shownWidth_ = 0;
   int shownHeight_ = 0;
-  double shownAt_ = -1;
+  bool lastFrameChanged_ = true;
+  std::int64_t framesDrawn_ = 0;
+  double lastTouchAt_ = 0;
   double frameRate_ = 60;
   double virtualRealTime_ = 0;
   bool quitRequested_ = false;

@@ -153,6 +153,15 @@ void SdlWindowPlatform::PumpEvents(Input& input, bool& quit) {
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && !kiosk_) SetFullscreen(!fullscreen_);
         break;
       case SDL_KEYUP: input.KeyUp(KeyOf(e.key.keysym.sym)); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: redrawRequested_ = true; break;
+          default: break;
+        }
+        break;
       default: break;
     }
   }
@@ -188,6 +197,12 @@ void SdlWindowPlatform::SetFullscreen(bool fullscreen) {
 }
 
 bool SdlWindowPlatform::OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+
+bool SdlWindowPlatform::TakeRedrawRequest() {
+  const bool requested = redrawRequested_;
+  redrawRequested_ = false;
+  return requested;
+}
 
 void SdlWindowPlatform::WaitForEvents(double timeout) {
   SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout * 1000));

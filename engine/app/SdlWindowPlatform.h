@@ -45,6 +45,7 @@ class SdlWindowPlatform : public Platform {
   bool IsFullscreen() const override { return fullscreen_; }
   bool OpenUrl(const std::string& url) override;
   void WaitForEvents(double timeout) override;
+  bool TakeRedrawRequest() override;
 
  private:
   // The key the game sees for an SDL key code (kiosk mode hides the ways out).
@@ -62,6 +63,7 @@ class SdlWindowPlatform : public Platform {
   int windowedHeight_ = 0;
   bool videoStarted_ = false;
   long long activeFinger_ = -1;
+  bool redrawRequested_ = true;
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // AudioDecoder: turns the bytes of a .wav (PCM 8/16/24/32-bit, 32-bit float)
-// or .ogg (Vorbis) file into an AudioClip at the mixer's rate, keeping mono
+// or .ogg (Vorbis, by libvorbisfile) file into an AudioClip at the mixer's rate, keeping mono
 // or stereo. Hostile files are refused with a logged error naming the clip:
 // more than 8 channels, a rate outside 8000..192000, over 15 minutes long.
 #pragma once

@@ -41,13 +41,18 @@ std::int64_t PlacePosition(std::int64_t samples, std::int64_t length, bool loop)
 
 }  // namespace
 
-Mixer::Mixer(Log& log, int rate) : log_(log), rate_(rate) {
-  if (rate_ <= 0) {
-    log_.Error("Mixer: invalid output rate " + std::to_string(rate) + "; using " +
-               std::to_string(kDefaultRate) + " Hz");
-    rate_ = kDefaultRate;
-  }
+namespace {
+
+int ValidRate(Log& log, int rate) {
+  if (rate > 0) return rate;
+  log.Error("Mixer: invalid output rate " + std::to_string(rate) + "; using " +
+            std::to_string(Mixer::kDefaultRate) + " Hz");
+  return Mixer::kDefaultRate;
 }
+
+}  // namespace
+
+Mixer::Mixer(Log& log, int rate) : log_(log), rate_(ValidRate(log, rate)), limiter_(rate_) {}
 
 Mixer::~Mixer() = default;
 
@@ -283,7 +288,10 @@ void Mixer::Mix(float* out, int frames) {
     std::fill(out, out + static_cast<std::size_t>(frames) * kOutputChannels, 0.0f);
     for (Voice& voice : voices_)
       if (voice.clip && !voice.paused) MixVoice(voice, out, frames);
-    for (int i = 0; i < frames * kOutputChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    limiter_.Process(out, frames);
+    // Only a non-finite sum could still be outside; the device must never see one.
+    for (int i = 0; i < frames * kOutputChannels; ++i)
+      out[i] = std::isfinite(out[i]) ? std::clamp(out[i], -1.0f, 1.0f) : 0.0f;
   }
   for (int i = 0; i < kMaxVoices; ++i) Publish(i);
 }

@@ -1,5 +1,6 @@
 // Mixer: the software mixer — a fixed pool of voices summed into interleaved
-// float stereo at the device rate, clamped to [-1, 1]. The main thread plays
+// float stereo at the device rate, kept under full scale by a Limiter (never
+// hard-clipped when many sounds meet). The main thread plays
 // and controls voices; the audio thread calls Mix, which never allocates,
 // locks or blocks. Depends only on AudioClip. Clips beyond two channels
 // play their first two.
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Limiter.h"
 #include "engine/base/Threading.h"
 
 namespace engine {
@@ -155,6 +157,7 @@ class Mixer {
 
   // Audio thread only.
   std::array<Voice, kMaxVoices> voices_{};
+  Limiter limiter_;
 
   // Shared: the command ring (main writes tail, audio writes head) and one
   // packed report per voice written by the audio side.

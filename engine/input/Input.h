@@ -33,6 +33,12 @@ class Input {
   bool PointerPressedThisFrame() const { return pressed_; }
   bool PointerReleasedThisFrame() const { return released_; }
   bool PointerMovedThisFrame() const { return moved_; }
+  // Anything from the player this frame: a pointer pressed, moved, released
+  // or held down, a key pressed or released.
+  bool TouchedThisFrame() const {
+    return held_ || pressed_ || released_ || moved_ || !pressedKeys_.empty() ||
+           !releasedKeys_.empty();
+  }
   // Where the pointer went down and came up this frame, in order, so a quick
   // tap within one frame is not lost.
   struct PointerEvent {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/object/FieldTraits.h"
@@ -39,10 +40,15 @@ struct OperationInfo {
 
 class ComponentType {
  public:
-  ComponentType(std::string name, std::function<std::unique_ptr<Component>()> factory)
-      : name_(std::move(name)), factory_(std::move(factory)) {}
+  ComponentType(std::string name, std::function<std::unique_ptr<Component>()> factory,
+                const std::type_info& cppType = typeid(void));
 
   const std::string& Name() const { return name_; }
+  // A small number of its own, counted from 0 through the process, so
+  // per-type answers can live in plain tables (ComponentCast.h).
+  std::size_t Id() const { return id_; }
+  // The C++ class the table describes.
+  const std::type_info& CppType() const { return *cppType_; }
   const std::vector<FieldInfo>& Fields() const { return fields_; }
   const FieldInfo* FindField(std::string_view name) const;
   const OperationInfo* FindOperation(std::string_view name) const;
@@ -58,6 +64,8 @@ class ComponentType {
  private:
   std::string name_;
   std::function<std::unique_ptr<Component>()> factory_;
+  const std::type_info* cppType_;
+  std::size_t id_;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> operations_;
 };
@@ -153,7 +161,7 @@ const ComponentType& ComponentTypeOf() {
     std::function<std::unique_ptr<Component>()> factory;
     if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
       factory = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
-    ComponentType t(C::kTypeName, std::move(factory));
+    ComponentType t(C::kTypeName, std::move(factory), typeid(C));
     FieldRegistrar<C> registrar(t);
     if constexpr (requires { C::RegisterFields(registrar); }) C::RegisterFields(registrar);
     return t;

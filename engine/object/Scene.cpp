@@ -17,6 +17,7 @@ SceneObject& Scene::Adopt(std::unique_ptr<SceneObject> root) {
   root->parent_ = nullptr;
   root->SetSceneRecursive(this);
   roots_.push_back(std::move(root));
+  world_.HierarchyChanged();
   world_.Attach(ref);
   return ref;
 }
@@ -30,6 +31,7 @@ void Scene::AdoptAll(std::vector<std::unique_ptr<SceneObject>> roots) {
     added.emplace_back(root.get());
     roots_.push_back(std::move(root));
   }
+  world_.HierarchyChanged();
   for (auto& h : added)
     if (SceneObject* root = h.Get()) world_.Attach(*root);
 }

@@ -37,7 +37,10 @@ bool SceneObject::ActiveInHierarchy() const {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  if (World* world = GetWorld()) world->RefreshActive(*this);
+  if (World* world = GetWorld()) {
+    world->HierarchyChanged();
+    world->RefreshActive(*this);
+  }
 }
 
 Transform& SceneObject::GetTransform() const {
@@ -45,7 +48,7 @@ Transform& SceneObject::GetTransform() const {
 }
 
 RectTransform* SceneObject::GetRectTransform() const {
-  return dynamic_cast<RectTransform*>(components_.front().get());
+  return ComponentCast<RectTransform>(components_.front().get());
 }
 
 RectTransform& SceneObject::EnsureRectTransform() {
@@ -84,6 +87,7 @@ SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   SceneObject& ref = *child;
   child->parent_ = this;
   children_.push_back(std::move(child));
+  if (World* world = GetWorld()) world->HierarchyChanged();
   if (ref.scene_ != scene_) {
     ref.SetSceneRecursive(scene_);
     if (World* world = GetWorld()) world->Attach(ref);
@@ -118,6 +122,7 @@ void SceneObject::SetSiblingIndex(int index) {
   auto self = std::move(list[from]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(self));
+  if (World* world = GetWorld()) world->HierarchyChanged();
 }
 
 bool SceneObject::IsDescendantOf(const SceneObject& other) const {
@@ -135,6 +140,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
   auto self = std::move(*it);
   list.erase(it);
   parent_ = nullptr;
+  if (World* world = GetWorld()) world->HierarchyChanged();
   return self;
 }
 
@@ -197,6 +203,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 void SceneObject::RemoveComponentNow(Component& c) {
   if (&c == components_.front().get()) return;  // the transform stays
   std::erase_if(components_, [&c](const auto& p) { return p.get() == &c; });
+  if (World* world = GetWorld()) world->HierarchyChanged();
 }
 
 World* SceneObject::GetWorld() const { return scene_ ? &scene_->GetWorld() : nullptr; }

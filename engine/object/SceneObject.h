@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/object/Component.h"
+#include "engine/object/ComponentCast.h"
 #include "engine/object/Object.h"
 
 namespace engine {
@@ -115,7 +116,7 @@ class SceneObject : public Object {
 template <class T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) return t;
+    if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyPending()) return t;
   return nullptr;
 }
 
@@ -123,7 +124,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
+    if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/base/Log.h"
+#include "engine/base/Threading.h"
 #include "engine/object/Component.h"
 #include "engine/object/Transform.h"
 
@@ -33,9 +34,30 @@ World::World(Log& log) : log_(log), persistent_(std::make_unique<Scene>(*this, "
 
 World::~World() { Shutdown(); }
 
+// ---------------------------------------------------------------- type index
+
+std::size_t World::NextIndexKey() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
+const std::vector<void*>& World::Indexed(std::size_t key, bool includeInactive,
+                                         const std::function<std::vector<void*>()>& find) const {
+  const std::size_t slot = key * 2 + (includeInactive ? 1 : 0);
+  if (slot >= typeIndex_.size()) typeIndex_.resize(slot + 1);
+  TypeIndex& index = typeIndex_[slot];
+  if (!index.built || index.version != hierarchyVersion_) {
+    index.found = find();
+    index.version = hierarchyVersion_;
+    index.built = true;
+  }
+  return index.found;
+}
+
 // ---------------------------------------------------------------- scenes
 
 Scene& World::CreateScene(std::string name) {
+  HierarchyChanged();
   scenes_.push_back(std::make_unique<Scene>(*this, std::move(name)));
   activeScene_ = scenes_.back().get();
   return *activeScene_;
@@ -61,6 +83,7 @@ void World::MarkPersistent(SceneObject& object) {
   if (!root->scene_ || root->scene_ == persistent_.get()) return;
   auto self = root->DetachFromParent();
   if (!self) return;
+  HierarchyChanged();
   root->SetSceneRecursive(persistent_.get());
   persistent_->roots_.push_back(std::move(self));
 }
@@ -85,6 +108,7 @@ void World::Register(Component& c) {
   if (c.registryIndex_ != kUnregistered) return;
   c.registryIndex_ = registry_.size();
   registry_.push_back(&c);
+  HierarchyChanged();
 }
 
 void World::Unregister(Component& c) {
@@ -92,6 +116,7 @@ void World::Unregister(Component& c) {
   registry_[c.registryIndex_] = nullptr;
   c.registryIndex_ = kUnregistered;
   ++holes_;
+  HierarchyChanged();
 }
 
 void World::RegisterTree(SceneObject& object) {
@@ -150,6 +175,7 @@ void World::ReplaceRegistered(Component& old, Component& replacement) {
   replacement.created_ = old.created_;
   replacement.live_ = old.live_;
   replacement.started_ = old.started_;
+  HierarchyChanged();
 }
 
 // ---------------------------------------------------------------- frame passes
@@ -197,6 +223,7 @@ void World::Compact() {
 // ---------------------------------------------------------------- destruction
 
 void World::MarkPending(SceneObject& object) {
+  HierarchyChanged();
   object.destroyPending_ = true;
   for (auto& c : object.components_) c->destroyPending_ = true;
   for (auto& child : object.children_) MarkPending(*child);
@@ -215,6 +242,7 @@ void World::RequestDestroy(Component& c) {
     return;
   }
   c.destroyPending_ = true;
+  HierarchyChanged();
   pendingComponents_.emplace_back(c);
 }
 
@@ -280,6 +308,7 @@ void World::FlushDestroyed() {
         if (!scene->roots_.empty() && scene->roots_.back().get() == last) scene->roots_.pop_back();
       }
       if (activeScene_ == scene) activeScene_ = nullptr;
+      HierarchyChanged();
       std::erase_if(scenes_, [scene](const auto& s) { return s.get() == scene; });
     }
     if (!activeScene_ && !scenes_.empty()) activeScene_ = scenes_.back().get();
@@ -297,6 +326,7 @@ void World::Shutdown() {
   };
   for (auto& s : scenes_) teardownScene(*s);
   teardownScene(*persistent_);
+  HierarchyChanged();
   scenes_.clear();
   activeScene_ = nullptr;
   pendingObjects_.clear();

@@ -5,6 +5,8 @@
 // Components run in the order they joined the world.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,14 +47,27 @@ class World {
       if (T* t = s->FindFirst<T>(includeInactive)) return t;
     return persistent_->FindFirst<T>(includeInactive);
   }
+  // Every T in the scenes (then the persistent one), in hierarchy order.
+  // The lists are indexed per type: found once, and kept until the
+  // hierarchy changes (an object or component added, removed, moved,
+  // reordered, shown or hidden, or marked for destruction).
   template <class T>
   std::vector<T*> FindAll(bool includeInactive = true) const {
+    const std::vector<void*>& found = Indexed(IndexKey<T>(), includeInactive, [&] {
+      std::vector<void*> all;
+      for (const auto& s : scenes_)
+        for (T* t : s->FindAll<T>(includeInactive)) all.push_back(t);
+      for (T* t : persistent_->FindAll<T>(includeInactive)) all.push_back(t);
+      return all;
+    });
     std::vector<T*> out;
-    for (const auto& s : scenes_)
-      for (T* t : s->FindAll<T>(includeInactive)) out.push_back(t);
-    for (T* t : persistent_->FindAll<T>(includeInactive)) out.push_back(t);
+    out.reserve(found.size());
+    for (void* p : found) out.push_back(static_cast<T*>(p));
     return out;
   }
+  // Counts every change of the hierarchy that the type index follows.
+  std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+  void HierarchyChanged() { ++hierarchyVersion_; }
 
   // Frame passes, called by the application's frame loop.
   void RunStarts();
@@ -90,6 +105,20 @@ class World {
   void RunPass(Pass pass);
   void Compact();
 
+  struct TypeIndex {
+    std::uint64_t version = 0;
+    bool built = false;
+    std::vector<void*> found;
+  };
+  static std::size_t NextIndexKey();
+  template <class T>
+  static std::size_t IndexKey() {
+    static const std::size_t key = NextIndexKey();
+    return key;
+  }
+  const std::vector<void*>& Indexed(std::size_t key, bool includeInactive,
+                                    const std::function<std::vector<void*>()>& find) const;
+
   Log& log_;
   ServiceRegistry services_;
   std::vector<std::unique_ptr<Scene>> scenes_;
@@ -99,6 +128,10 @@ class World {
   std::vector<Component*> registry_;  // creation order; null where one left
   std::size_t holes_ = 0;
   int passDepth_ = 0;
+
+  std::uint64_t hierarchyVersion_ = 1;
+  // By [key * 2 + includeInactive].
+  mutable std::vector<TypeIndex> typeIndex_;
 
   std::vector<Handle<SceneObject>> pendingObjects_;
   std::vector<Handle<Component>> pendingComponents_;

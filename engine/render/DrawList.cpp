@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -8,6 +9,29 @@ RectF RectF::Intersect(const RectF& o) const {
   const float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
   const float x1 = std::min(x + width, o.x + o.width), y1 = std::min(y + height, o.y + o.height);
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool DrawList::SameAs(const DrawList& other) const {
+  static_assert(sizeof(DrawVertex) == 8 * sizeof(float), "vertices compare as plain floats");
+  if (vertices_.size() != other.vertices_.size() || indices_.size() != other.indices_.size() ||
+      commands_.size() != other.commands_.size())
+    return false;
+  for (std::size_t i = 0; i < commands_.size(); ++i) {
+    const DrawCommand& a = commands_[i];
+    const DrawCommand& b = other.commands_[i];
+    // By id, not address: a new texture may reuse a freed one's memory.
+    const std::uint64_t idA = a.texture ? a.texture->Id() : 0;
+    const std::uint64_t idB = b.texture ? b.texture->Id() : 0;
+    if (idA != idB || a.firstIndex != b.firstIndex || a.indexCount != b.indexCount ||
+        a.clip != b.clip)
+      return false;
+  }
+  // Whole arrays at a time: the words compare far faster than a hash of bytes.
+  if (vertices_.empty() && indices_.empty()) return true;
+  return std::memcmp(vertices_.data(), other.vertices_.data(),
+                     vertices_.size() * sizeof(DrawVertex)) == 0 &&
+         (indices_.empty() || std::memcmp(indices_.data(), other.indices_.data(),
+                                          indices_.size() * sizeof(std::uint32_t)) == 0);
 }
 
 void DrawList::Clear() {

@@ -61,6 +61,10 @@ class DrawList {
   void PushClip(const RectF& rect);
   void PopClip();
 
+  // Draws exactly what `other` draws: the same triangles, colours, textures
+  // and clips in the same order (a frame that needs no redraw).
+  bool SameAs(const DrawList& other) const;
+
   const std::vector<DrawVertex>& Vertices() const { return vertices_; }
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
   const std::vector<DrawCommand>& Commands() const { return commands_; }

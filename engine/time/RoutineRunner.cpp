@@ -49,6 +49,26 @@ std::shared_ptr<detail::RoutineState> RoutineRunner::Launch(Component& owner,
   return state;
 }
 
+std::optional<double> RoutineRunner::SecondsToNextWake() const {
+  using Kind = detail::WaitCondition::Kind;
+  std::optional<double> next;
+  for (const auto& e : entries_) {
+    if (e->finished || !e->owner || !e->promise) continue;
+    const auto& w = e->promise->wait;
+    double in = 0;
+    switch (w.kind) {
+      case Kind::GameTime: in = w.until - clock_.Time(); break;
+      case Kind::RealTime: in = w.until - clock_.RealTimeSinceStartup(); break;
+      case Kind::Routine:
+      case Kind::Signal: continue;
+      default: in = 0; break;
+    }
+    in = std::max(0.0, in);
+    if (!next || in < *next) next = in;
+  }
+  return next;
+}
+
 bool RoutineRunner::WaitIsOver(const detail::PromiseBase& p) const {
   using Kind = detail::WaitCondition::Kind;
   const auto& w = p.wait;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/object/Handle.h"
@@ -38,6 +39,11 @@ class RoutineRunner {
   // Resumes every routine whose wait is over; the frame loop calls it once
   // per frame.
   void Tick();
+  // Seconds until a waiting routine is due to go on: 0 for one that waits
+  // for frames or a condition, the time left for one that waits for time;
+  // none when no routine waits so. Routines that wait for a tween, a sound
+  // or a load go on when that one ends and are not counted.
+  std::optional<double> SecondsToNextWake() const;
 
   const Clock& GetClock() const { return clock_; }
 

@@ -71,6 +71,16 @@ bool Scheduler::IsInvoking(const Component& owner) const {
   });
 }
 
+std::optional<double> Scheduler::SecondsToNextCall() const {
+  std::optional<double> next;
+  for (const Entry& e : entries_) {
+    if (e.cancelled || !e.owner) continue;
+    const double in = std::max(0.0, e.due - clock_.Time());
+    if (!next || in < *next) next = in;
+  }
+  return next;
+}
+
 void Scheduler::Tick() {
   const double now = clock_.Time();
   // Drop what can never run: cancelled, or whose component is gone.

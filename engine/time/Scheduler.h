@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ class Scheduler {
   // Runs what is due; the frame loop calls it once per frame.
   void Tick();
   std::size_t PendingCount() const { return entries_.size(); }
+  // Game seconds until the next call is due (0 when one is due now); none
+  // when nothing is scheduled.
+  std::optional<double> SecondsToNextCall() const;
 
  private:
   struct Entry {

@@ -138,6 +138,17 @@ std::size_t TweenEngine::ActiveCount() const {
   return count;
 }
 
+Motion TweenEngine::CurrentMotion() const {
+  Motion motion = Motion::Still;
+  for (const auto* list : {&running_, &incoming_})
+    for (const auto& t : *list) {
+      if (!IsLive(t)) continue;
+      if (t.options.loop == LoopType::None) return Motion::Moving;
+      motion = Motion::Looping;
+    }
+  return motion;
+}
+
 // ---------------------------------------------------------------------------
 // Advancing
 

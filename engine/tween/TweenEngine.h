@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/Motion.h"
 #include "engine/base/Vector3.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
@@ -60,6 +61,9 @@ class TweenEngine {
   // Counts tweens that will still run: not stopped, target and owner alive.
   bool IsTweening(const SceneObject& target) const;
   std::size_t ActiveCount() const;
+  // Moving while a tween that ends runs (or waits for its delay), Looping
+  // while only ping-pong loops do.
+  Motion CurrentMotion() const;
 
   // Advances every running tween by the clock's time step, then takes in the
   // tweens created before or during this call; the frame loop calls it once

@@ -18,8 +18,11 @@ Vector2 TopLeft(const Rect& r) { return {r.x, r.Top()}; }
 
 std::vector<const SceneObject*> ScrollRect::ClippingViewports(const SceneObject& root) {
   std::vector<const SceneObject*> out;
-  for (const ScrollRect* s : root.GetComponentsInChildren<ScrollRect>(false))
-    if (s->IsActiveAndEnabled())
+  const World* world = root.GetWorld();
+  const std::vector<ScrollRect*> all =
+      world ? world->FindAll<ScrollRect>(false) : root.GetComponentsInChildren<ScrollRect>(false);
+  for (const ScrollRect* s : all)
+    if (s->IsActiveAndEnabled() && (&s->Owner() == &root || s->Owner().IsDescendantOf(root)))
       if (const RectTransform* v = s->Viewport()) out.push_back(&v->Owner());
   return out;
 }

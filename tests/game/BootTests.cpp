@@ -147,6 +147,26 @@ TEST(ShippedBoot, BootsTheFixtureBookToTheFirstSceneAndSaves) {
   EXPECT_TRUE(std::filesystem::exists(saveFile));
 }
 
+// The fixture book's settings dict with the two stage times given.
+std::string FixtureSettings(const std::string& stage2, const std::string& stage3) {
+  return "<dict><key>Book</key><string>fixture</string>"
+         "<key>review_score_tire1</key><integer>10</integer>"
+         "<key>review_score_tire2</key><integer>20</integer>"
+         "<key>review_score_tire3</key><integer>30</integer>"
+         "<key>review_score_tire4</key><integer>40</integer>"
+         "<key>stage_b_time_duration</key><integer>" +
+         stage2 + "</integer><key>stage_c_time_duration</key><integer>" + stage3 +
+         "</integer></dict>";
+}
+
+void WriteFixtureSettings(const std::filesystem::path& streaming, const std::string& root) {
+  engine::test::BuildWithLibzip(
+      streaming / "fixture",
+      {{"settings.plist",
+        engine::test::ToBytes("<?xml version=\"1.0\"?><plist version=\"1.0\">" + root + "</plist>"),
+        false}});
+}
+
 // Broken content stops the boot with a message on screen and in the log
 // that says which bundle or file, and to reinstall; never a crash or a hang.
 TEST(ShippedBoot, BrokenContentIsSaidPlainlyOnScreenAndInTheLog) {
@@ -168,6 +188,32 @@ TEST(ShippedBoot, BrokenContentIsSaidPlainlyOnScreenAndInTheLog) {
                false}});
        },
        "the settings file cannot be read"},
+      // Every setting by one rule: missing, of the wrong kind or out of its range.
+      {"no settings file",
+       [](const auto& dir) {
+         engine::test::BuildWithLibzip(
+             dir / "fixture", {{"notes.txt", engine::test::ToBytes("no settings"), false}});
+       },
+       "the settings file (\"settings\") is missing"},
+      {"settings root not a dict",
+       [](const auto& dir) {
+         WriteFixtureSettings(dir, "<array><string>fixture</string></array>");
+       },
+       "the settings file (\"settings\") is missing or is not a dict"},
+      {"stage 2 time of 0",
+       [](const auto& dir) { WriteFixtureSettings(dir, FixtureSettings("0", "45")); },
+       "\"stage_b_time_duration\" is 0, but it must be at least 1"},
+      {"stage 3 time below 0",
+       [](const auto& dir) { WriteFixtureSettings(dir, FixtureSettings("60", "-5")); },
+       "\"stage_c_time_duration\" is -5, but it must be at least 1"},
+      {"stage 3 time missing",
+       [](const auto& dir) {
+         std::string settings = FixtureSettings("60", "45");
+         const std::string key = "<key>stage_c_time_duration</key><integer>45</integer>";
+         settings.erase(settings.find(key), key.size());
+         WriteFixtureSettings(dir, settings);
+       },
+       "\"stage_c_time_duration\" is missing"},
   };
   for (const auto& c : cases) {
     engine::test::TempFolder streaming;

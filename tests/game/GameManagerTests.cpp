@@ -187,6 +187,20 @@ TEST_F(GameManagerTest, AValueOfTheWrongTypeStopsTheParseWithTheFileAndEntry) {
        "settings",
        settingsWith(Int("review_score_tire2", "4294967296"), book),
        {"settings", "4294967296"}},
+      {"stage 2 time of 0",
+       settings,
+       "settings",
+       Plist("<dict>" + book + Int("review_score_tire1", "1") + Int("review_score_tire2", "2") +
+             Int("review_score_tire3", "3") + Int("review_score_tire4", "4") +
+             Int("stage_b_time_duration", "0") + Int("stage_c_time_duration", "6") + "</dict>"),
+       {"settings:", "stage_b_time_duration", "is 0", "at least 1"}},
+      {"stage 3 time below 0",
+       settings,
+       "settings",
+       Plist("<dict>" + book + Int("review_score_tire1", "1") + Int("review_score_tire2", "2") +
+             Int("review_score_tire3", "3") + Int("review_score_tire4", "4") +
+             Int("stage_b_time_duration", "5") + Int("stage_c_time_duration", "-70") + "</dict>"),
+       {"settings:", "stage_c_time_duration", "is -70"}},
       {"settings not XML",
        settings,
        "settings",

@@ -1,0 +1,170 @@
+// The window's frame loop between frames: an unchanged picture is not drawn
+// again, a changed one or a lost one is; the loop sleeps until the next
+// timed call, routine or looping animation is due, and a touch brings the
+// frame rate back at once. Driven by a headless surface that stands in for
+// a window and records how long the loop asked to sleep.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/app/HeadlessPlatform.h"
+#include "engine/behaviour/Behaviour.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/TweenEngine.h"
+#include "tests/engine/TestSupport.h"
+
+namespace engine::test {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// Stands in for a window: it may lose its picture, delivers a touch at a
+// chosen frame, closes after a number of frames, and never sleeps — it
+// only writes down for how long it was asked to.
+class StandInWindow : public HeadlessPlatform {
+ public:
+  StandInWindow() : HeadlessPlatform(320, 180) {}
+  bool IsHeadless() const override { return false; }
+  void PumpEvents(Input& input, bool& quit) override {
+    ++pumped;
+    if (pumped == touchAt) {
+      input.PointerDown({10, 10});
+      input.PointerUp({10, 10});
+    }
+    if (pumped >= quitAt) quit = true;
+  }
+  void WaitForEvents(double timeout) override { waits.push_back(timeout); }
+  bool TakeRedrawRequest() override {
+    const bool lost = pictureLost;
+    pictureLost = false;
+    return lost;
+  }
+
+  int pumped = 0;
+  int touchAt = -1;
+  int quitAt = 1 << 30;
+  bool pictureLost = false;
+  std::vector<double> waits;
+};
+
+class FrameLoopTest : public EngineTest {
+ protected:
+  FrameLoopTest() {
+    app.AttachPlatform(&window);
+    camera = &scene.CreateObject("Camera").AddComponent<Camera>();
+    owner = &scene.CreateObject("Owner").AddComponent<Recorder>();
+  }
+  ~FrameLoopTest() override { app.AttachPlatform(nullptr); }
+
+ public:
+  void Loop(double tweenSeconds, LoopType loop) {
+    TweenOptions o;
+    o.time = static_cast<float>(tweenSeconds);
+    o.loop = loop;
+    app.GetTweens().ValueTo(*owner, owner->Owner(), 0, 1, o);
+  }
+
+  StandInWindow window;
+  Camera* camera = nullptr;
+  Recorder* owner = nullptr;
+};
+
+TEST_F(FrameLoopTest, OnlyAChangedOrLostPictureIsDrawnAgain) {
+  Frames(2);
+  const auto drawn = app.FramesDrawn();
+  EXPECT_GE(drawn, 1);
+  Frames(30);
+  EXPECT_EQ(app.FramesDrawn(), drawn) << "an unchanged picture was drawn again";
+
+  camera->backgroundColor = Color{0.5f, 0.2f, 0.1f, 1};
+  Frames(1);
+  EXPECT_EQ(app.FramesDrawn(), drawn + 1) << "a changed picture was not drawn";
+  Frames(5);
+  EXPECT_EQ(app.FramesDrawn(), drawn + 1);
+
+  window.pictureLost = true;  // uncovered, resized
+  Frames(1);
+  EXPECT_EQ(app.FramesDrawn(), drawn + 2) << "a lost picture was not drawn again";
+}
+
+struct PaceCase {
+  std::string name;
+  // Sets the world up; then the loop's next frame is asked for after
+  // `idleSeconds` of game time without a touch.
+  std::function<void(FrameLoopTest&, Application&, Recorder&)> setUp;
+  double idleSeconds;
+  double expected;
+};
+
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+
+class PaceTest : public FrameLoopTest, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(PaceTest, TheNextFrameComesWhenSomethingIsDue) {
+  GetParam().setUp(*this, app, *owner);
+  app.Advance(GetParam().idleSeconds);
+  EXPECT_NEAR(app.SecondsToNextFrame(), GetParam().expected, 1e-3);
+}
+
+void Nothing(FrameLoopTest&, Application&, Recorder&) {}
+
+void LoopingTween(FrameLoopTest& t, Application&, Recorder&) {
+  t.Loop(1, LoopType::PingPong);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaceTest,
+    ::testing::Values(
+        PaceCase{"nothing due sleeps the longest", Nothing, 1,
+                 Application::kLongestSleepSeconds},
+        PaceCase{"a timed call wakes it when due",
+                 [](FrameLoopTest&, Application& app, Recorder& r) {
+                   app.GetScheduler().Invoke(r, "later", 1.1, [] {});
+                 },
+                 1, 0.1},
+        PaceCase{"a routine waiting for time wakes it when due",
+                 [](FrameLoopTest&, Application& app, Recorder& r) {
+                   app.GetRoutines().Start(r, [](Recorder&) -> Routine {
+                     co_await WaitSeconds{1.05};
+                   }(r));
+                 },
+                 1, 0.05},
+        PaceCase{"a tween that ends runs at the frame rate",
+                 [](FrameLoopTest& t, Application&, Recorder&) { t.Loop(60, LoopType::None); },
+                 5, kFrame},
+        PaceCase{"a looping animation right after a touch runs at the frame rate", LoopingTween,
+                 Application::kIdleAfterSeconds - 1, kFrame},
+        PaceCase{"a looping animation nobody touched for a while slows down", LoopingTween,
+                 Application::kIdleAfterSeconds + 1, Application::kLoopingFrameSeconds},
+        PaceCase{"a due call comes before the slow looping frame",
+                 [](FrameLoopTest& t, Application& app, Recorder& r) {
+                   t.Loop(1, LoopType::PingPong);
+                   app.GetScheduler().Invoke(r, "soon", Application::kIdleAfterSeconds + 1.1,
+                                             [] {});
+                 },
+                 Application::kIdleAfterSeconds + 1, 0.1}),
+    [](const auto& info) { return TestName(info.param.name); });
+
+TEST_F(FrameLoopTest, RunSleepsUntilTheNextTimedCallAndATouchWakesTheFrameRate) {
+  Loop(1, LoopType::PingPong);
+  app.Advance(Application::kIdleAfterSeconds + 1);  // nobody has touched for a while
+  app.GetScheduler().Invoke(*owner, "soon", 0.1, [] {});
+  window.touchAt = window.pumped + 3;
+  window.quitAt = window.pumped + 5;
+  app.Run();
+  ASSERT_EQ(window.waits.size(), 4u);
+  // The call is due before the slow looping frame: the loop wakes for it.
+  EXPECT_GT(window.waits[0], 0.05);
+  EXPECT_LE(window.waits[0], 0.1);
+  EXPECT_GT(window.waits[1], 0.05);
+  // The frame with the touch and the ones after it run at the frame rate.
+  EXPECT_LE(window.waits[2], kFrame);
+  EXPECT_LE(window.waits[3], kFrame);
+}
+
+}  // namespace
+}  // namespace engine::test

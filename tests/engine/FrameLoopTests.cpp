@@ -112,15 +112,12 @@ TEST_P(PaceTest, TheNextFrameComesWhenSomethingIsDue) {
 
 void Nothing(FrameLoopTest&, Application&, Recorder&) {}
 
-void LoopingTween(FrameLoopTest& t, Application&, Recorder&) {
-  t.Loop(1, LoopType::PingPong);
-}
+void LoopingTween(FrameLoopTest& t, Application&, Recorder&) { t.Loop(1, LoopType::PingPong); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaceTest,
     ::testing::Values(
-        PaceCase{"nothing due sleeps the longest", Nothing, 1,
-                 Application::kLongestSleepSeconds},
+        PaceCase{"nothing due sleeps the longest", Nothing, 1, Application::kLongestSleepSeconds},
         PaceCase{"a timed call wakes it when due",
                  [](FrameLoopTest&, Application& app, Recorder& r) {
                    app.GetScheduler().Invoke(r, "later", 1.1, [] {});
@@ -128,14 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                  1, 0.1},
         PaceCase{"a routine waiting for time wakes it when due",
                  [](FrameLoopTest&, Application& app, Recorder& r) {
-                   app.GetRoutines().Start(r, [](Recorder&) -> Routine {
-                     co_await WaitSeconds{1.05};
-                   }(r));
+                   app.GetRoutines().Start(
+                       r, [](Recorder&) -> Routine { co_await WaitSeconds{1.05}; }(r));
                  },
                  1, 0.05},
         PaceCase{"a tween that ends runs at the frame rate",
-                 [](FrameLoopTest& t, Application&, Recorder&) { t.Loop(60, LoopType::None); },
-                 5, kFrame},
+                 [](FrameLoopTest& t, Application&, Recorder&) { t.Loop(60, LoopType::None); }, 5,
+                 kFrame},
         PaceCase{"a looping animation right after a touch runs at the frame rate", LoopingTween,
                  Application::kIdleAfterSeconds - 1, kFrame},
         PaceCase{"a looping animation nobody touched for a while slows down", LoopingTween,

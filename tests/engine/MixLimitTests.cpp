@@ -157,11 +157,12 @@ TEST_F(MixLimitTest, FiveRobotsFlippingInOverTheWordAndTheMusicNeverClip) {
   // The plain sum of the same moment passes full scale: the case is real.
   float sumPeak = 0;
   for (std::int64_t i = 0; i < flip->Samples(); ++i) {
-    const float w = i < word->Samples() ? word->Data()[static_cast<std::size_t>(i * word->Channels())]
-                                        : 0.0f;
+    const float w =
+        i < word->Samples() ? word->Data()[static_cast<std::size_t>(i * word->Channels())] : 0.0f;
     const float m = data[static_cast<std::size_t>((start + i) * music->Channels())];
-    sumPeak = std::max(sumPeak,
-                       std::fabs(m + w + 5 * flip->Data()[static_cast<std::size_t>(i * flip->Channels())]));
+    sumPeak = std::max(
+        sumPeak,
+        std::fabs(m + w + 5 * flip->Data()[static_cast<std::size_t>(i * flip->Channels())]));
   }
   ASSERT_GT(sumPeak, 1.0f);
 

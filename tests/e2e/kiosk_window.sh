@@ -27,6 +27,9 @@ if [[ -z ${WW_KIOSK_DISPLAY:-} ]]; then
       exit 77
     fi
   done
+  # SDL's X11 and GL drivers leave a few blocks at exit under the address
+  # sanitizer; the headless tests check our own leaks.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
   WW_KIOSK_DISPLAY=1 exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 

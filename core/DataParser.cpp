@@ -279,9 +279,9 @@ void DataParser::ParseSettings(const engine::TextAsset* textAsset) {
 void DataParser::ParseLevelData(const engine::TextAsset* textAsset) {
   GameManager* manager = GameManager::Instance();
   if (!manager) return;
-  manager->levelData.clear();
+  manager->SetLevelData({});
   if (!textAsset) return LogNoFile();
-  manager->levelData = SplitLevelData(textAsset->Text()).lines;
+  manager->SetLevelData(SplitLevelData(textAsset->Text()).lines);
 }
 
 void DataParser::ParseAchievements(const engine::TextAsset* textAsset) {

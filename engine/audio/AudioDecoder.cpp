@@ -74,7 +74,20 @@ std::shared_ptr<const AudioClip> AudioDecoder::Decode(std::span<const std::uint8
   if (HasTag(bytes, 0, "RIFF")) {
     ok = DecodeWav(bytes, name, log, decoded);
   } else if (HasTag(bytes, 0, "OggS")) {
-    ok = DecodeOgg(bytes, name, log, decoded);
+    std::string error;
+    auto ogg = OggVorbisFile::Open(bytes, error);
+    if (!ogg) {
+      Fail(log, name, error);
+      return nullptr;
+    }
+    if (!CheckFormat(ogg->Channels(), ogg->Rate(), name, log)) return nullptr;
+    if (ogg->Frames() > static_cast<std::int64_t>(kMaxSeconds) * ogg->Rate()) {
+      Fail(log, name, "longer than 15 minutes");
+      return nullptr;
+    }
+    if (ogg->Frames() >= static_cast<std::int64_t>(kStreamSeconds) * ogg->Rate())
+      return StreamOgg(bytes, *ogg, name, targetRate, log);
+    ok = DecodeOgg(*ogg, name, log, decoded);
   } else {
     Fail(log, name, "not a WAV or Ogg Vorbis file");
   }
@@ -189,29 +202,15 @@ bool AudioDecoder::DecodeWav(std::span<const std::uint8_t> bytes, const std::str
 
 // ---------------------------------------------------------------- Ogg Vorbis
 
-bool AudioDecoder::DecodeOgg(std::span<const std::uint8_t> bytes, const std::string& name, Log& log,
-                             Decoded& out) {
-  std::string error;
-  auto ogg = OggVorbisFile::Open(bytes, error);
-  if (!ogg) {
-    Fail(log, name, error);
-    return false;
-  }
-  if (!CheckFormat(ogg->Channels(), ogg->Rate(), name, log)) return false;
-  const std::int64_t maxFrames = static_cast<std::int64_t>(kMaxSeconds) * ogg->Rate();
-  if (ogg->Frames() > maxFrames) {
-    Fail(log, name, "longer than 15 minutes");
-    return false;
-  }
-
+bool AudioDecoder::DecodeOgg(OggVorbisFile& ogg, const std::string& name, Log& log, Decoded& out) {
+  const std::int64_t maxFrames = static_cast<std::int64_t>(kMaxSeconds) * ogg.Rate();
   // Decode in chunks rather than trusting the stated length: memory follows
   // what the stream really holds, and the cap still holds if it lied.
-  const int channels = ogg->Channels();
-  if (ogg->Frames() > 0) out.samples.reserve(static_cast<std::size_t>(ogg->Frames() * channels));
+  const int channels = ogg.Channels();
   std::vector<float> chunk(static_cast<std::size_t>(kOggChunkFrames * channels));
   std::int64_t frames = 0;
   for (;;) {
-    const int got = ogg->Read(chunk.data(), kOggChunkFrames);
+    const int got = ogg.Read(chunk.data(), kOggChunkFrames);
     if (got <= 0) break;
     frames += got;
     if (frames > maxFrames) {
@@ -222,8 +221,30 @@ bool AudioDecoder::DecodeOgg(std::span<const std::uint8_t> bytes, const std::str
                        chunk.begin() + static_cast<std::ptrdiff_t>(got) * channels);
   }
   out.channels = channels;
-  out.rate = ogg->Rate();
+  out.rate = ogg.Rate();
   return true;
+}
+
+std::shared_ptr<const AudioClip> AudioDecoder::StreamOgg(std::span<const std::uint8_t> bytes,
+                                                         OggVorbisFile& ogg,
+                                                         const std::string& name, int targetRate,
+                                                         Log& log) {
+  // A stream that gives no sound at its start is refused now, not when it plays.
+  std::vector<float> start(static_cast<std::size_t>(kOggChunkFrames * ogg.Channels()));
+  if (ogg.Read(start.data(), kOggChunkFrames) <= 0) {
+    Fail(log, name, "damaged Ogg Vorbis stream (no sound at its start)");
+    return nullptr;
+  }
+  AudioClip::Encoded encoded;
+  encoded.bytes.assign(bytes.begin(), bytes.end());
+  encoded.sourceRate = ogg.Rate();
+  encoded.sourceFrames = ogg.Frames();
+  const std::int64_t frames =
+      Resampler::ResampledLength(encoded.sourceFrames, encoded.sourceRate, targetRate);
+  auto clip =
+      AudioClip::CreateStreamed(name, ogg.Channels(), targetRate, frames, std::move(encoded));
+  if (!clip) Fail(log, name, "cannot be streamed");
+  return clip;
 }
 
 }  // namespace engine

@@ -11,7 +11,10 @@ namespace engine {
 NullAudioDevice::NullAudioDevice(Mixer& mixer, Log& log)
     : mixer_(mixer),
       log_(log),
-      scratch_(static_cast<std::size_t>(kBlockFrames) * Mixer::kOutputChannels) {}
+      scratch_(static_cast<std::size_t>(kBlockFrames) * Mixer::kOutputChannels) {
+  // Mixing here follows the virtual clock, so streamed clips decode as they are mixed.
+  mixer_.SetSynchronousStreams(true);
+}
 
 int NullAudioDevice::Rate() const { return mixer_.Rate(); }
 

@@ -14,6 +14,7 @@
 #include "engine/assets/AssetDecoder.h"
 #include "engine/assets/Bundle.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipStream.h"
 #include "engine/audio/Limiter.h"
 #include "engine/audio/Mixer.h"
 #include "engine/base/CaptureLogSink.h"
@@ -56,7 +57,10 @@ float Peak(const std::vector<float>& samples) {
 
 class MixLimitTest : public ::testing::Test {
  protected:
-  MixLimitTest() { log.AddSink(sink); }
+  MixLimitTest() {
+    log.AddSink(sink);
+    mixer.SetSynchronousStreams(true);  // the music streams, as headless
+  }
   std::shared_ptr<CaptureLogSink> sink = std::make_shared<CaptureLogSink>();
   Log log;
   Mixer mixer{log};
@@ -142,7 +146,11 @@ TEST_F(MixLimitTest, FiveRobotsFlippingInOverTheWordAndTheMusicNeverClip) {
   ASSERT_TRUE(music && flip && word) << ::testing::PrintToString(sink->Messages());
 
   // Start at the music's loudest moment, where the sum is worst.
-  const auto data = music->Data();
+  std::vector<float> data(static_cast<std::size_t>(music->Samples() * music->Channels()));
+  if (auto stream = ClipStream::Open(music))
+    stream->Read(data.data(), static_cast<int>(music->Samples()));
+  else
+    data.assign(music->Data().begin(), music->Data().end());
   const auto loudest = static_cast<std::size_t>(
       std::max_element(data.begin(), data.end(),
                        [](float a, float b) { return std::fabs(a) < std::fabs(b); }) -

@@ -132,7 +132,7 @@ TEST_F(GameManagerTest, NoAssetAtAllIsNoFileForEveryParse) {
   parser.ParseAchievements(nullptr);
   parser.ParseSpecialWords(nullptr);
   EXPECT_TRUE(manager->settings.empty());
-  EXPECT_TRUE(manager->levelData.empty());
+  EXPECT_TRUE(manager->LevelData().empty());
   EXPECT_TRUE(manager->achievements.empty());
   EXPECT_TRUE(manager->specialWords.empty());
   EXPECT_EQ(log->Messages(), std::vector<std::string>(4, "No file"));
@@ -311,9 +311,11 @@ TEST_F(GameManagerTest, TheLevelListIsSplitAtLineFeedsAndLosesOnlyItsCarriageRet
     SCOPED_TRACE(c.what);
     parser.ParseLevelData(Text("zbLevel", "junk\nfrom\nbefore").get());
     parser.ParseLevelData(Text("zbLevel", c.text).get());
-    EXPECT_EQ(manager->levelData, c.lines);
+    EXPECT_EQ(manager->LevelData(), c.lines);
   }
-  EXPECT_TRUE(log->Messages().empty());
+  // Splitting says nothing; only the course read from these odd lines does.
+  for (const std::string& message : log->Messages())
+    EXPECT_EQ(message.rfind("Level list line ", 0), 0u) << message;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tools/wwbundle/BookPacker.h"
 #include "tools/wwbundle/BundleManifest.h"
 #include "tools/wwbundle/BundleWriter.h"
+#include "tools/wwbundle/ComponentSchema.h"
 #include "tools/wwbundle/ContentLookup.h"
 #include "tools/wwbundle/FolderSource.h"
 
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "       wwbundle check <bundle file>... [--resources <resources folder>]\n"
     "       wwbundle check-book --book <id> (--streaming-assets <folder> | --content <folder>)\n"
     "                           [--resources <resources folder>]\n"
+    "       wwbundle schema <file>\n"
     "       wwbundle pack --book <id> --streaming-assets <folder> --out <file.wwbook>\n"
     "                     [--title <text>] [--version <text>] [--resources <resources folder>]\n";
 
@@ -338,6 +340,17 @@ int BundleTool::CheckBook(const BookOptions& options, const fs::path& bookFolder
   return result;
 }
 
+int BundleTool::Schema(const fs::path& file) {
+  bool changed = false;
+  std::string error;
+  if (!ComponentSchema::WriteIfChanged(file, ComponentSchema::Describe(components_, behaviours_),
+                                       changed, error))
+    return Report({error}, "no schema written");
+  // Quiet when unchanged: the build asks after every change to the program.
+  if (changed) out_ << "wwbundle: " << file.string() << " written\n";
+  return kOk;
+}
+
 int BundleTool::Usage(const std::string& problem) {
   err_ << "wwbundle: " << problem << "\n" << kUsage;
   return kUsageError;
@@ -357,9 +370,10 @@ int BundleTool::Run(const std::vector<std::string>& args) {
       command == "build" ? std::set<std::string>{"--assets-root", "--depfile", "--generated-root"}
       : command == "check-book"
           ? std::set<std::string>{"--book", "--streaming-assets", "--content", "--resources"}
-      : command == "pack" ? std::set<std::string>{"--book",  "--streaming-assets", "--out",
-                                                  "--title", "--version",          "--resources"}
-                          : std::set<std::string>{"--resources"};
+      : command == "schema" ? std::set<std::string>{}
+      : command == "pack"   ? std::set<std::string>{"--book",  "--streaming-assets", "--out",
+                                                    "--title", "--version",          "--resources"}
+                            : std::set<std::string>{"--resources"};
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) == 0) {
@@ -391,6 +405,10 @@ int BundleTool::Run(const std::vector<std::string>& args) {
       return Usage("check-book needs one of --streaming-assets and --content");
     return CheckBook({values["--book"], values["--streaming-assets"], values["--content"],
                       values["--resources"]});
+  }
+  if (command == "schema") {
+    if (positional.size() != 1) return Usage("schema takes one output file");
+    return Schema(positional[0]);
   }
   if (command == "pack") {
     if (!positional.empty()) return Usage("pack takes only options");

@@ -32,6 +32,18 @@ bool ParseSeed(const std::string& text, std::uint64_t& out) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// The bot's look before an answer stays well under the 30 game seconds after
+// which a run with no tap counts as stuck.
+constexpr double kMaxThink = 20;
+
+// "MIN-MAX" in seconds, e.g. 4-6 or 0.5-1.5, MIN not above MAX.
+bool ParseThink(const std::string& text, double& low, double& high) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string::npos || dash == 0) return false;
+  return ParseSeconds(text.substr(0, dash), low) && ParseSeconds(text.substr(dash + 1), high) &&
+         low <= high && high <= kMaxThink;
+}
+
 // Smaller than this and the letterboxed picture is too small to tap; larger
 // than this and no renderer can make the window's backing texture.
 constexpr int kMinWindowSide = 100;
@@ -94,6 +106,8 @@ std::string CommandLine::Usage() {
          "  --accuracy P       the bot's chance of a right answer, 0 to 1 (default 0.8)\n"
          "  --courses N        the bot plays N whole courses, each as a new player\n"
          "                     (1 to 10000, default 1)\n"
+         "  --think MIN-MAX    the bot looks MIN to MAX seconds before each answer, as a\n"
+         "                     child deciding (e.g. 4-6; at most 20; default 0.3-0.6)\n"
          "  --kiosk            full screen, and no key or close request ends the game\n"
          "                     (also \"kiosk = true\" in "
          "$XDG_CONFIG_HOME/WordWorks/wordworks.conf)\n"
@@ -105,7 +119,8 @@ std::string CommandLine::Usage() {
          "  --help             show this help\n"
          "Exit status: 0 the run ended, 1 the run failed (a window, the screenshot),\n"
          "2 a bad command line, 8 the game stopped on its error screen (its content\n"
-         "is broken or missing: the message says what), 9 the bot got stuck.\n";
+         "is broken or missing: the message says what), 9 the bot got stuck,\n"
+         "10 another game is using the data folder.\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args,
@@ -113,6 +128,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   CommandLine cl;
   bool accuracyGiven = false;
   bool coursesGiven = false;
+  bool thinkGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](const char* what) -> const std::string* {
@@ -213,6 +229,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 ", not \"" + *v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--think") {
+      thinkGiven = true;
+      const std::string* v = value("seconds MIN-MAX");
+      if (!v) return std::nullopt;
+      if (!ParseThink(*v, cl.thinkMin, cl.thinkMax)) {
+        error = "--think needs seconds MIN-MAX, MIN not above MAX, at most " +
+                std::to_string(static_cast<int>(kMaxThink)) + " (e.g. 4-6), not \"" + *v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--log") {
       const std::string* v = value("a file name");
       if (!v) return std::nullopt;
@@ -265,8 +290,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     error = "--run-for cannot be used with --autoplay: the bot ends the run";
     return std::nullopt;
   }
-  if (!cl.autoplay && (accuracyGiven || coursesGiven)) {
-    error = std::string(accuracyGiven ? "--accuracy" : "--courses") + " is for --autoplay";
+  if (!cl.autoplay && (accuracyGiven || coursesGiven || thinkGiven)) {
+    error = std::string(accuracyGiven  ? "--accuracy"
+                        : coursesGiven ? "--courses"
+                                       : "--think") +
+            " is for --autoplay";
     return std::nullopt;
   }
   // A script says itself how long the run lasts.

@@ -35,6 +35,8 @@ struct CommandLine {
   bool autoplay = false;             // the player bot plays the course (see README)
   double accuracy = 0.8;             // the bot's chance of a right answer, 0 to 1
   int courses = 1;                   // whole courses the bot plays, each from a new record
+  double thinkMin = 0.3;             // seconds the bot looks before each answer: from this
+  double thinkMax = 0.6;             // to this, drawn from the seed
 
   // Parses argv[1..]; on failure returns none and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -238,6 +238,8 @@ int main(int argc, char** argv) {
     bot.accuracy = cl->accuracy;
     bot.seed = cl->seed;
     bot.courses = cl->courses;
+    bot.thinkMin = cl->thinkMin;
+    bot.thinkMax = cl->thinkMax;
     Bot player(*driver, bot);
     const Bot::Result result = player.Run();
     std::printf("%s\n", player.SummaryText().c_str());

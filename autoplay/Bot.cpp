@@ -20,6 +20,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
 #include "game/BaseGame.h"
+#include "game/Bonus.h"
+#include "game/Timer.h"
 #include "minigames/ReviewGame.h"
 #include "play/PlayDriver.h"
 #include "progress/UserData.h"
@@ -33,8 +35,8 @@ namespace {
 // a pause popup before its resume.
 constexpr double kPopupSettle = 1.0;
 constexpr double kPauseSettle = 0.6;
-// A child looks and listens a moment before answering: this, plus up to as much again.
-constexpr double kThinkSeconds = 0.3;
+// Percent of a stage's time left below which a stored bonus is spent.
+constexpr float kBonusBelowPercent = 25;
 
 // The resident memory of this process in kilobytes; 0 where it cannot be read.
 long ResidentKilobytes() {
@@ -73,6 +75,14 @@ bool Bot::TapIfReachable(const std::string& path) {
   return true;
 }
 
+double BotSummary::MedianAnswerSeconds() const {
+  if (answerSeconds.empty()) return 0;
+  std::vector<double> sorted = answerSeconds;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t half = sorted.size() / 2;
+  return sorted.size() % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+}
+
 bool Bot::CourseDone() const {
   const UserData* record = driver_.Player();
   const GameManager* game = GameManager::Instance();
@@ -89,9 +99,10 @@ std::string Bot::SummaryText() const {
   char text[512];
   std::snprintf(text, sizeof text,
                 "autoplay: courses %d, nodes played %d, questions %d (right %d, wrong %d), "
-                "furthest unit %d, %.1f game seconds, %.1f wall seconds",
+                "furthest unit %d, %.1f game seconds, %.1f wall seconds, "
+                "median answer time %.1f s, bonuses used %d",
                 s.courses, s.nodesPlayed, s.questions, s.right, s.wrong, s.furthestUnit,
-                s.gameSeconds, s.wallSeconds);
+                s.gameSeconds, s.wallSeconds, s.MedianAnswerSeconds(), s.bonusesUsed);
   return text;
 }
 
@@ -215,24 +226,53 @@ bool Bot::StepMap() {
   const WindowManager* windows = WindowManager::Instance();
   waitingFor_ = "the map to take taps";
   if (!map || !windows || !windows->gameInteractionEnabled) return false;
-  // The furthest node that is not locked: the one the player plays next. It
-  // may show as done with the next one still locked (a stage 3 that ran out
-  // of time is kept as done, but only a win moves the player on): then it is
-  // played again.
+  // The first open node not yet completed: a record can be ahead of nodes it
+  // never finished, and the course is done only when every one is. When every
+  // open node shows as done (a stage 3 that ran out of time is kept as done,
+  // but only a win moves the player on) the furthest is played again.
   const UnitNode* next = nullptr;
+  const UnitNode* furthest = nullptr;
   for (const auto& handle : map->AllNodesShown()) {
     const UnitNode* node = handle.Get();
-    if (node && node->Owner().ActiveInHierarchy() &&
-        node->CurrentState() != UnitNode::UnitStates::locked &&
-        (!next || node->UnitId() > next->UnitId()))
+    if (!node || !node->Owner().ActiveInHierarchy() ||
+        node->CurrentState() == UnitNode::UnitStates::locked)
+      continue;
+    if (!furthest || node->UnitId() > furthest->UnitId()) furthest = node;
+    if (node->CurrentState() != UnitNode::UnitStates::completed &&
+        (!next || node->UnitId() < next->UnitId()))
       next = node;
   }
+  if (!next) next = furthest;
   waitingFor_ = "an open node on the map";
   if (!next) return false;
   waitingFor_ =
       "node " + std::to_string(next->UnitId()) + " (" + next->Owner().Path() + ") to take a tap";
+  if (SwipeMapTowards(*next)) return true;
   if (!TapIfReachable(next->Owner().Path())) return false;
   driver_.Seconds(0.2);
+  return true;
+}
+
+// A node off the screen is brought in by a swipe across the map, as a child
+// would; one swipe a step, the map's scrolling does the rest.
+bool Bot::SwipeMapTowards(const UnitNode& node) {
+  constexpr float kSwipe = 700;         // canvas units, in a few moves
+  constexpr float kSwipeHeight = -330;  // below the nodes, over the map itself
+  constexpr int kMoves = 8;
+  const auto rect = driver_.ScreenRect(node.Owner());
+  if (!rect) return false;
+  const float centre = rect->x + rect->width / 2;
+  const float left = driver_.CanvasToScreen({-960, 0}).x;
+  const float right = driver_.CanvasToScreen({960, 0}).x;
+  if (centre >= left + rect->width / 2 && centre <= right - rect->width / 2) return false;
+  // The finger moves the map with it: right to bring in what lies to the left.
+  const float direction = centre < left ? 1.0f : -1.0f;
+  const float from = -direction * kSwipe / 2;
+  driver_.PressAt({from, kSwipeHeight});
+  for (int i = 1; i <= kMoves; ++i)
+    driver_.MoveTo({from + direction * kSwipe * static_cast<float>(i) / kMoves, kSwipeHeight});
+  driver_.ReleaseAt({from + direction * kSwipe, kSwipeHeight});
+  driver_.Seconds(0.5);
   return true;
 }
 
@@ -260,11 +300,16 @@ bool Bot::StepGame(BaseGame& game) {
   }
   waitingFor_ = std::string("a question of the ") + player->Name() + " game";
   if (!player->Ready(game)) {
-    answerAt_ = -1;
+    answerAt_ = openedAt_ = -1;
     return false;
   }
-  // The moment to answer: a short look first.
-  if (answerAt_ < 0) answerAt_ = Now() + kThinkSeconds * (1 + random_.Value());
+  if (UseBonusWhenTimeRunsLow(game)) return true;
+  // The moment to answer: a look first, as a child looks and decides.
+  if (answerAt_ < 0) {
+    answerAt_ =
+        Now() + options_.thinkMin + (options_.thinkMax - options_.thinkMin) * random_.Value();
+    if (openedAt_ < 0) openedAt_ = Now();
+  }
   if (Now() < answerAt_) return false;
   answerAt_ = -1;
   if (Chance(options_.pauseChance)) return PauseAndResume(game);
@@ -282,6 +327,7 @@ bool Bot::StepGame(BaseGame& game) {
       waitingFor_ += " (" + error + ")";
       return false;
     }
+    openedAt_ = -1;
     return true;
   }
   const bool right = random_.Value() < options_.accuracy;
@@ -291,6 +337,23 @@ bool Bot::StepGame(BaseGame& game) {
   }
   ++summary_.questions;
   ++(right ? summary_.right : summary_.wrong);
+  summary_.answerSeconds.push_back(Now() - openedAt_);
+  openedAt_ = -1;
+  return true;
+}
+
+// As the stage tutorial shows: a stored bonus (the lightning button) gives time
+// back, and a child spends one when the bar runs low rather than lose the stage.
+bool Bot::UseBonusWhenTimeRunsLow(BaseGame& game) {
+  const Timer* timer = game.timerScript.Get();
+  const Bonus* bonus = game.bonusScript.Get();
+  if (!timer || !bonus || !timer->timerStarted || timer->tweening ||
+      timer->liquidLevel >= kBonusBelowPercent)
+    return false;
+  const engine::SceneObject* button = bonus->purpleButton.Get();
+  if (!button || !button->ActiveInHierarchy()) return false;
+  if (!TapIfReachable(button->Path())) return false;
+  ++summary_.bonusesUsed;
   return true;
 }
 

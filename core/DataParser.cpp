@@ -226,6 +226,9 @@ DataParser::ReadResult DataParser::ReadSettings(std::string_view text, const std
     }
     out.emplace(rule.key, SettingValue::Integer(number));
   }
+  for (std::string_view key :
+       {GameManager::MAP_LAYOUT, GameManager::LICENCE_PAGE, GameManager::CREDITS_PAGE})
+    if (root.Find(key)) out.emplace(key, SettingValue::Text(reader.Text(root, key)));
   if (problems.size() == before) return ReadResult::Read;
   out.clear();
   return ReadResult::Broken;

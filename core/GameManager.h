@@ -34,6 +34,11 @@ class GameManager : public Singleton<GameManager> {
   static constexpr std::string_view STAGEB_TIME = "stage_b_time_duration";
   static constexpr std::string_view STAGEC_TIME = "stage_c_time_duration";
   static constexpr std::string_view BOOKID = "Book";
+  // Keys a book may leave out: its map and its pages, chosen by the book id
+  // when they are not there (MapLayout, SettingsPopup).
+  static constexpr std::string_view MAP_LAYOUT = "mapLayout";
+  static constexpr std::string_view LICENCE_PAGE = "licencePage";
+  static constexpr std::string_view CREDITS_PAGE = "creditsPage";
 
   static constexpr std::size_t kCharacterCount = 5;
 

@@ -38,17 +38,25 @@ GrownUpNotice& GrownUpNotice::Ensure(engine::World& world) {
 
 void GrownUpNotice::OnCreate() { Build(); }
 
-// A banner across the top: the child can still see and play most of the screen.
+// A strip along the bottom edge, right of the intro's play button and below every
+// control of every scene (the lowest, the end popups' buttons, end 150 units above
+// the edge): the child can play on while the grown-up reads.
 void GrownUpNotice::Build() {
   engine::SceneObject& root = Owner();
   root.AddComponent<engine::Canvas>().sortingOrder = kSortingOrder;
-  engine::SceneObject& panel = UiChild(root, "Panel", {0, 380}, {1840, 280});
+  engine::SceneObject& panel = UiChild(root, "Panel", kPanelCentre, kPanelSize);
   panel.AddComponent<engine::Image>().color = {0.12f, 0.16f, 0.3f, 0.94f};
-  engine::SceneObject& message = UiChild(panel, "Message", {-110, 0}, {1540, 250});
-  message_ = engine::Handle<engine::Text>(&Label(message, 38, engine::Alignment::MiddleLeft));
-  engine::SceneObject& close = UiChild(panel, "Close", {800, 0}, {kCloseSize, kCloseSize});
+  const float closeX = kPanelSize.x / 2 - kMargin - kCloseSize / 2;
+  const float messageWidth = kPanelSize.x - kCloseSize - 6 * kMargin;
+  engine::SceneObject& message =
+      UiChild(panel, "Message", {-kPanelSize.x / 2 + 3 * kMargin + messageWidth / 2, 0},
+              {messageWidth, kPanelSize.y - kMargin});
+  engine::Text& text = Label(message, kFontSize, engine::Alignment::MiddleLeft);
+  text.lineSpacing = 0.85f;
+  message_ = engine::Handle<engine::Text>(&text);
+  engine::SceneObject& close = UiChild(panel, "Close", {closeX, 0}, {kCloseSize, kCloseSize});
   close.AddComponent<engine::Image>().color = {0.95f, 0.62f, 0.12f, 1};
-  Label(UiChild(close, "Label", {0, 0}, {kCloseSize, kCloseSize}), 60,
+  Label(UiChild(close, "Label", {0, 0}, {kCloseSize, kCloseSize}), 54,
         engine::Alignment::MiddleCenter)
       .text = "OK";
   OnClick(close.AddComponent<engine::Button>(), [this] { Close(); });

@@ -182,7 +182,10 @@ std::optional<std::string> SplashScript::CourseRefusal(const Course& course,
     return "the level list (\"zbLevel\") cannot be played to its end: " + problems.front().Text() +
            more;
   }
-  if (const std::optional<std::string> misfit = course.MisfitFor(MapLayout::ForBook(book)))
+  // The map the book's settings name, or its id's.
+  const GameManager* game = GameManager::Instance();
+  const MapLayout& layout = MapLayout::For(game ? game->settings : DataParser::Settings(), book);
+  if (const std::optional<std::string> misfit = course.MisfitFor(layout))
     return "the level list (\"zbLevel\") does not fit the map: " + *misfit;
   return std::nullopt;
 }

@@ -264,8 +264,22 @@ BaseGame::CardPtr BaseGame::GetSortedCardByWeight() {
   // Stable, so cards of equal weight keep their order and a game plays the same twice.
   std::stable_sort(cardsOnDeck.begin(), cardsOnDeck.end(),
                    [](const CardPtr& a, const CardPtr& b) { return a->weight() < b->weight(); });
-  CardPtr card = cardsOnDeck.front();
-  cardsOnDeck.erase(cardsOnDeck.begin());
+  // A card whose picture is missing could never be found on screen: the
+  // lightest card that can be shown is dealt instead.
+  const auto shown = std::find_if(cardsOnDeck.begin(), cardsOnDeck.end(),
+                                  [this](const CardPtr& c) { return !CannotBeShown(*c); });
+  for (auto it = cardsOnDeck.begin(); it != shown; ++it) {
+    if (!(*it)->missingTold)
+      GetLog().Warning("The card " + (*it)->key + " has no picture and is not dealt");
+    (*it)->missingTold = true;
+  }
+  if (shown == cardsOnDeck.end()) {
+    GetLog().Error("No card with a picture left on the deck of unit " +
+                   std::to_string(currentUnit));
+    return nullptr;
+  }
+  CardPtr card = *shown;
+  cardsOnDeck.erase(shown);
   cardsOnScreen.push_back(card);
   ++card->displayedTimes;
   return card;
@@ -282,15 +296,27 @@ bool BaseGame::ChooseAndSayWord(const char* none) {
     OnTimerUp();
     return false;
   }
-  if (cardsOnScreen.empty()) {
+  // Only a card the child can see is asked for.
+  std::vector<CardPtr> askable;
+  for (const CardPtr& card : cardsOnScreen)
+    if (!CannotBeShown(*card)) askable.push_back(card);
+  if (askable.empty()) {
     GetLog().Error(none);
     return false;
   }
   GetLog().Info("ask");
-  const int index = GetRandom().Range(0, static_cast<int>(cardsOnScreen.size()));
-  currentCard = cardsOnScreen[static_cast<std::size_t>(index)];
+  const int index = GetRandom().Range(0, static_cast<int>(askable.size()));
+  currentCard = askable[static_cast<std::size_t>(index)];
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
   return true;
+}
+
+bool BaseGame::CannotBeShown(const ZB_Card& card) const {
+  // A unit none of whose pictures came is played with blank cards, as before:
+  // there is nothing better to show.
+  return card.pictureMissing &&
+         std::any_of(overallCards.begin(), overallCards.end(),
+                     [](const CardPtr& c) { return c->cardSprite != nullptr; });
 }
 
 void BaseGame::ScoreRightAnswer() {
@@ -503,9 +529,12 @@ bool BaseGame::MarkCompleted(int unit) {
 void BaseGame::CheckEndGameAchievements() {
   if (!currentUser) return;
   bool changed = false;
-  if (currentUser->currentBonus == UserData::kMaxBonus) changed |= Award(0);
-  if (!hasUsedBonus) changed |= Award(2);
-  if (!mistakeIsMade) changed |= Award(1);
+  // A game with no right answer was not played: nothing earned for how it was played.
+  if (rightAnswers_ > 0) {
+    if (currentUser->currentBonus == UserData::kMaxBonus) changed |= Award(0);
+    if (!hasUsedBonus) changed |= Award(2);
+    if (!mistakeIsMade) changed |= Award(1);
+  }
   if (const Timer* timer = timerScript.Get(); timer && timer->HasHalfTimeLeft())
     changed |= Award(3);
   if (currentDifficulty == 3) {

@@ -233,6 +233,9 @@ class BaseGame : public engine::Behaviour {
   // won game instead; else a card on screen is chosen and its word said.
   // False when no word was asked (`none` is logged when there is no card).
   bool ChooseAndSayWord(const char* none);
+  // The card's picture did not come while others of the unit did: it is
+  // neither dealt nor asked.
+  bool CannotBeShown(const ZB_Card& card) const;
   // A right answer to the card asked: the streak, the bonus gauge at stages
   // 2 and 3, the card's points and its count; last the score meter, which
   // tells the game it is won at the goal.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/GameManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/Platform.h"
 #include "engine/assets/Resources.h"
@@ -60,6 +61,31 @@ const char* SettingsPopup::PageSetting(std::string_view bookId, Page page) {
   return firstLine ? kCredit_KX_URL : kCredit_RV_URL;
 }
 
+std::string SettingsPopup::PageFor(const DataParser::Settings& settings, std::string_view bookId,
+                                   Page page, std::string& error) {
+  error.clear();
+  const std::string_view key =
+      page == Page::eula ? GameManager::LICENCE_PAGE : GameManager::CREDITS_PAGE;
+  const auto it = settings.find(key);
+  if (it == settings.end()) return PageSetting(bookId, page);
+  const std::string value(it->second.AsText().value_or(""));
+  if (value.empty()) {
+    error = "the book's \"" + std::string(key) + "\" is empty";
+    return {};
+  }
+  if (value == "kx") return page == Page::eula ? kEULA_KX_URL : kCredit_KX_URL;
+  if (value == "rv") return page == Page::eula ? kEULA_RV_URL : kCredit_RV_URL;
+  // A book comes from outside the build: it may open a web page or one of
+  // the built-in pages, never a file or a program by another scheme.
+  if (HasScheme(value) && !value.starts_with("https://") && !value.starts_with("http://")) {
+    error = "the book's \"" + std::string(key) + "\" is \"" + value +
+            "\": a book's page is \"kx\", \"rv\", a page of the built-in resources or an "
+            "http(s) address";
+    return {};
+  }
+  return value;
+}
+
 std::string SettingsPopup::PageUrl(std::string_view setting, const std::filesystem::path& resources,
                                    std::string& error) {
   error.clear();
@@ -82,15 +108,21 @@ void SettingsPopup::Open(Page page) {
   if (!TakesTaps()) return;
   const UserData* user = FetchUser();
   const std::string bookId = user && user->bookId ? *user->bookId : std::string();
-  const char* setting = PageSetting(bookId, page);
+  const GameManager* game = GameManager::Instance();
+  std::string error;
+  const std::string setting =
+      PageFor(game ? game->settings : DataParser::Settings(), bookId, page, error);
+  if (setting.empty()) {
+    GetLog().Error("SettingsPopup: " + error);
+    return;
+  }
 
   engine::Application* app = GameRuntime::Application();
   engine::Platform* platform = app ? app->GetPlatform() : nullptr;
   if (!platform) {
-    GetLog().Warning("SettingsPopup: no platform to open \"" + std::string(setting) + "\" with");
+    GetLog().Warning("SettingsPopup: no platform to open \"" + setting + "\" with");
     return;
   }
-  std::string error;
   const std::string url = PageUrl(setting, app->ResourcesFolder(), error);
   if (url.empty()) {
     GetLog().Error("SettingsPopup: " + error);

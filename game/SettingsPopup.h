@@ -1,12 +1,14 @@
 // SettingsPopup: the pause popup's switches on the level map, with two more
 // buttons that open the book line's licence agreement and credits pages in
-// the system's browser. The addresses are settings of the build.
+// the system's browser. The addresses are settings of the build, and a book's
+// settings may name its own.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "core/DataParser.h"
 #include "game/PausePopup.h"
 
 class SettingsPopup : public PausePopup {
@@ -34,6 +36,12 @@ class SettingsPopup : public PausePopup {
   // Which of the four settings a book opens: the first line's when the book
   // id holds "kx" in any case, else the second's.
   static const char* PageSetting(std::string_view bookId, Page page);
+  // The page a book opens: its settings' "licencePage" or "creditsPage" when
+  // there is one — "kx" or "rv" for that line's page of the build, else a
+  // page of the built-in resources or an http(s) address — else the book
+  // id's line. Empty (with the reason) for a value the popup must not open.
+  static std::string PageFor(const DataParser::Settings& settings, std::string_view bookId,
+                             Page page, std::string& error);
   // The address a setting opens: one with a scheme as it is, a relative
   // path as the file:// URL of that page in `resources`. Empty (with the
   // reason) for a path that could leave the folder.

@@ -36,6 +36,7 @@ void ZB_Card::OnSpriteLoad(std::shared_ptr<const engine::Sprite> sprite) {
   engine::Behaviour* owner = owner_.Get();
   if (!sprite && owner) owner->GetLog().Error("No picture for card " + key);
   cardSprite = sprite;
+  pictureMissing = !sprite;
   if (CompletionMethod) CompletionMethod();
   // The game dealt the card before its picture came: the holder shows a
   // blank until it gets the picture now.

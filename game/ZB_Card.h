@@ -23,6 +23,9 @@ class ZB_Card : public std::enable_shared_from_this<ZB_Card> {
   bool isHighPriority = false;
   bool isAnswered = false;
   std::shared_ptr<const engine::Sprite> cardSprite;
+  // The picture's load came back empty: no holder can show this card.
+  bool pictureMissing = false;
+  bool missingTold = false;  // the game has said it will not deal the card
   engine::Handle<CardHolder> characterHoldingThis;
   engine::Handle<CardHolder> cardHoldingThis;
   std::string keySoundName;

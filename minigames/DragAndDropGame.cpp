@@ -334,7 +334,9 @@ void DragAndDropGame::ReplaceAndAsk() {
 }
 
 BaseGame::CardPtr DragAndDropGame::GetSortedCardByWeight() {
-  if (cardsOnDeck.empty()) {
+  // A deck of cards that cannot be shown is as good as empty.
+  if (std::all_of(cardsOnDeck.begin(), cardsOnDeck.end(),
+                  [this](const CardPtr& card) { return CannotBeShown(*card); })) {
     cardsOnDeck.insert(cardsOnDeck.end(), cardsInWeigh.begin(), cardsInWeigh.end());
     cardsInWeigh.clear();
   }

@@ -61,7 +61,12 @@ void LevelScene::OnCreate() {
     currentUser = UserData();
   }
 
-  const MapLayout& layout = MapLayout::ForBook(currentUser.bookId.value_or(""));
+  // The book's settings name its map; a book without the key goes by its id.
+  const GameManager* game = GameManager::Instance();
+  std::string problem;
+  const MapLayout& layout = MapLayout::For(game ? game->settings : DataParser::Settings(),
+                                           currentUser.bookId.value_or(""), &problem);
+  if (!problem.empty()) GetLog().Error("LevelScene: " + problem);
   engine::Vector3 tapEnd{56, 0, 0};
   if (&layout == &MapLayout::kFirstLine) {
     SetActive(levelSeqHolderKX, true);

@@ -3,17 +3,36 @@
 # checked from changes; the built-in resources are copied beside the game.
 
 set(WW_CONTENT_TOOLS ${CMAKE_CURRENT_LIST_DIR}/content)
+# Books the build does not check: the tests' fixture book has no pictures or
+# sounds for its cards, on purpose.
+set(WW_UNCHECKED_BOOKS fixture)
 # Files made from the content's sources, a folder per bundle folder at its
 # path under the content root; wwbundle packs them with the folder's own files.
 set(WW_GENERATED_ROOT ${CMAKE_CURRENT_BINARY_DIR}/generated)
 find_program(WW_PYTHON python3 REQUIRED)
 
-# ww_generate_for_bundle(<source folder> <content root> <out var>): the build
-# steps that make a bundle folder's generated files; <out var> gets their
-# stamp files, which the bundle's rule depends on. A book with a cards.json
-# gets card pictures in its sprites folder and spoken words in its main one.
-function(ww_generate_for_bundle source contentRoot outVar)
+# ww_bundle_name(<source folder> <out var>): the bundle's file name, as its
+# bundle.json gives it; a changed manifest reconfigures.
+function(ww_bundle_name source outVar)
+  set(manifestFile ${source}/bundle.json)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifestFile})
+  file(READ ${manifestFile} manifest)
+  string(JSON bundleName ERROR_VARIABLE jsonError GET "${manifest}" bundle)
+  if(jsonError)
+    message(FATAL_ERROR "${manifestFile}: no \"bundle\" name (${jsonError})")
+  endif()
+  set(${outVar} ${bundleName} PARENT_SCOPE)
+endfunction()
+
+# ww_generate_for_bundle(<source folder> <content root> <bundle file> <out var>):
+# the build steps that make a bundle folder's generated files; <out var> gets
+# their stamp files, which the bundle's rule depends on. A book with a
+# cards.json gets card pictures in its sprites folder and spoken words in its
+# main one. Each step first removes <bundle file>: the bundle is made again
+# after it anyway, and a step that fails must not leave the old one to play.
+function(ww_generate_for_bundle source contentRoot bundleFile outVar)
   set(stamps)
+  set(dropBundle ${CMAKE_COMMAND} -E rm -f ${bundleFile})
   get_filename_component(book ${source} DIRECTORY)
   get_filename_component(role ${source} NAME)
   file(RELATIVE_PATH relative ${contentRoot} ${source})
@@ -28,6 +47,7 @@ function(ww_generate_for_bundle source contentRoot outVar)
     endif()
     add_custom_command(
       OUTPUT ${stampDir}/pictures.stamp
+      COMMAND ${dropBundle}
       COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/pictures.py --book ${book} --icons ${emoji}
               --out ${out} --stamp ${stampDir}/pictures.stamp
       DEPENDS ${WW_CONTENT_TOOLS}/pictures.py ${WW_CONTENT_TOOLS}/bookfiles.py ${book}/cards.json
@@ -37,10 +57,12 @@ function(ww_generate_for_bundle source contentRoot outVar)
       VERBATIM)
     list(APPEND stamps ${stampDir}/pictures.stamp)
   endif()
-  if(EXISTS ${book}/cards.json AND role STREQUAL "main")
-    file(GLOB recordings CONFIGURE_DEPENDS ${source}/*.ogg ${source}/*.wav)
+  if((EXISTS ${book}/cards.json OR IS_DIRECTORY ${book}/recordings) AND role STREQUAL "main")
+    # The publisher's recordings: in main/ as they are, in recordings/ for levelling.
+    file(GLOB recordings CONFIGURE_DEPENDS ${source}/*.ogg ${source}/*.wav ${book}/recordings/*)
     add_custom_command(
       OUTPUT ${stampDir}/words.stamp
+      COMMAND ${dropBundle}
       COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/words.py --book ${book}
               --resources ${contentRoot}/resources --out ${out} --cache ${stampDir}/words
               --stamp ${stampDir}/words.stamp
@@ -55,6 +77,7 @@ function(ww_generate_for_bundle source contentRoot outVar)
   if(relative STREQUAL "commonassets" AND EXISTS ${contentRoot}/effects/effects.json)
     add_custom_command(
       OUTPUT ${stampDir}/effects.stamp
+      COMMAND ${dropBundle}
       COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/effects.py --recipes ${contentRoot}/effects/effects.json
               --out ${out}/Effects --stamp ${stampDir}/effects.stamp
       DEPENDS ${WW_CONTENT_TOOLS}/effects.py ${WW_CONTENT_TOOLS}/audio.py
@@ -67,6 +90,7 @@ function(ww_generate_for_bundle source contentRoot outVar)
     file(GLOB tunes CONFIGURE_DEPENDS ${contentRoot}/music/*.abc)
     add_custom_command(
       OUTPUT ${stampDir}/music.stamp
+      COMMAND ${dropBundle}
       COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/music.py --tunes ${contentRoot}/music
               --out ${out}/Music --stamp ${stampDir}/music.stamp
       DEPENDS ${WW_CONTENT_TOOLS}/music.py ${WW_CONTENT_TOOLS}/audio.py
@@ -78,6 +102,7 @@ function(ww_generate_for_bundle source contentRoot outVar)
   if(relative STREQUAL "commonsprites")
     add_custom_command(
       OUTPUT ${stampDir}/medals.stamp
+      COMMAND ${dropBundle}
       COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/medals.py --out ${out}/Medals
               --stamp ${stampDir}/medals.stamp
       DEPENDS ${WW_CONTENT_TOOLS}/medals.py ${WW_CONTENT_TOOLS}/bookfiles.py
@@ -145,14 +170,7 @@ endfunction()
 # for every generator, since its files may refer to another bundle's generated
 # ones (a template naming an effect), which the depfile only knows once built.
 function(ww_add_bundle source outputDir contentRoot generated toolInputs outVar)
-  set(manifestFile ${source}/bundle.json)
-  # The bundle's name is its output's name, so a changed manifest reconfigures.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifestFile})
-  file(READ ${manifestFile} manifest)
-  string(JSON bundleName ERROR_VARIABLE jsonError GET "${manifest}" bundle)
-  if(jsonError)
-    message(FATAL_ERROR "${manifestFile}: no \"bundle\" name (${jsonError})")
-  endif()
+  ww_bundle_name(${source} bundleName)
   file(GLOB_RECURSE sourceFiles CONFIGURE_DEPENDS LIST_DIRECTORIES false ${source}/*)
   set(output ${outputDir}/${bundleName})
   # Files of other bundles that this one refers to come in through the depfile.
@@ -179,7 +197,8 @@ function(ww_add_content contentRoot gameDir)
   set(allStamps)
   foreach(manifest IN LISTS manifests)
     get_filename_component(folder ${manifest} DIRECTORY)
-    ww_generate_for_bundle(${folder} ${contentRoot} stamps)
+    ww_bundle_name(${folder} bundleName)
+    ww_generate_for_bundle(${folder} ${contentRoot} ${gameDir}/StreamingAssets/${bundleName} stamps)
     list(APPEND allStamps ${stamps})
   endforeach()
   foreach(manifest IN LISTS manifests)
@@ -188,7 +207,6 @@ function(ww_add_content contentRoot gameDir)
                   "${toolInputs}" bundleFile)
     list(APPEND bundleFiles ${bundleFile})
   endforeach()
-  add_custom_target(ww_bundles ALL DEPENDS ${bundleFiles})
 
   # Dot files (.gitkeep) keep folders in the repository and are not resources.
   file(GLOB_RECURSE resourceFiles CONFIGURE_DEPENDS LIST_DIRECTORIES false
@@ -224,4 +242,28 @@ function(ww_add_content contentRoot gameDir)
     list(APPEND copies ${copy})
   endforeach()
   add_custom_target(ww_content_resources ALL DEPENDS ${copies})
+
+  # Every book is checked as the game will play it once its bundles are
+  # built, so a broken book fails the build with check-book's messages.
+  set(checks)
+  file(GLOB bookMains CONFIGURE_DEPENDS ${contentRoot}/books/*/main/bundle.json)
+  foreach(manifest IN LISTS bookMains)
+    get_filename_component(folder ${manifest} DIRECTORY)
+    ww_bundle_name(${folder} book)
+    if(book IN_LIST WW_UNCHECKED_BOOKS)
+      continue()
+    endif()
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/book-checks/${book}.stamp)
+    add_custom_command(
+      OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${stamp}
+      COMMAND wwbundle check-book --book ${book} --streaming-assets ${gameDir}/StreamingAssets
+              --resources ${gameDir}/resources
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${toolInputs} ${bundleFiles} ${copies}
+      COMMENT "Checking the book ${book}"
+      VERBATIM)
+    list(APPEND checks ${stamp})
+  endforeach()
+  add_custom_target(ww_bundles ALL DEPENDS ${bundleFiles} ${checks})
 endfunction()

@@ -24,8 +24,9 @@ EFFECT_BAND = 4.0  # dB around the words' median
 EFFECT_PEAK = (-14.0, -0.3)
 MUSIC_BELOW = (5.0, 14.0)  # dB under the words' median loudness
 MUSIC_PEAK = -3.0
-# The demo books and the fewest words each course has.
-BOOKS = {"kx1": 50, "rv1": 40, "rv2": 40}
+# The demo books, the worked example (two of its words recorded, levelled by
+# the build), and the fewest words each course has.
+BOOKS = {"kx1": 50, "rv1": 40, "rv2": 40, "zz1": 15}
 
 
 def sounds(bundle, prefix=""):

@@ -77,6 +77,27 @@ class PicturesTest(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertFalse((self.out / "stamp").exists())
 
+    def test_a_broken_card_list_stops_the_build_naming_the_file_and_place(self):
+        path = self.book / "cards.json"
+        cases = [
+            ('{"format": 1,\n "cards": {\n  cat: "cat"}}', f"{path}:3:3: not JSON: Expecting "
+                                                            f"property name enclosed in double quotes"),
+            ('{"format": 1, "cards": ["cat"]}', f'{path}: an object with "cards"'),
+            ('{"format": 1, "cards": {"cat": 7}}', f'{path}: card "cat": give an icon name'),
+            ('{"format": 1, "set": 2, "cards": {}}', f'{path}: "set" names an emoji set'),
+            (b'{"cards": {"caf\xe9": "cat"}}', f"{path}: not UTF-8 text"),
+        ]
+        for text, message in cases:
+            with self.subTest(message):
+                if isinstance(text, bytes):
+                    path.write_bytes(text)
+                else:
+                    path.write_text(text)
+                result = self.run_tool()
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+                self.assertNotIn("Traceback", result.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -187,6 +187,17 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
       {{"--autoplay", "--script", "boot.script"}, false, "choose one"},
       {{"--autoplay", "--run-for", "3"}, false, "the bot ends the run"},
       {{"--autoplay", "--demo"}, false, "not the engine demo"},
+      {{"--autoplay", "--think", "4-6"}, true, ""},
+      {{"--autoplay", "--think", "0-0"}, true, ""},
+      {{"--autoplay", "--think", "0.5-20"}, true, ""},
+      {{"--autoplay", "--think", "6-4"}, false, "MIN not above MAX"},
+      {{"--autoplay", "--think", "4"}, false, "not \"4\""},
+      {{"--autoplay", "--think", "-4-6"}, false, "not \"-4-6\""},
+      {{"--autoplay", "--think", "4-"}, false, "not \"4-\""},
+      {{"--autoplay", "--think", "1-21"}, false, "at most 20"},
+      {{"--autoplay", "--think", "a-b"}, false, "\"a-b\""},
+      {{"--autoplay", "--think"}, false, "--think needs"},
+      {{"--think", "4-6"}, false, "--think is for --autoplay"},
       {{"--version"}, true, ""},
       {{"--kiosk"}, true, ""},
       {{"--kiosk", "--headless"}, false, "a --headless run has none"},
@@ -226,6 +237,12 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
   ASSERT_TRUE(plain) << error;
   EXPECT_DOUBLE_EQ(plain->accuracy, 0.8);
   EXPECT_EQ(plain->courses, 1);
+  EXPECT_DOUBLE_EQ(plain->thinkMin, 0.3);
+  EXPECT_DOUBLE_EQ(plain->thinkMax, 0.6);
+  const auto slow = CommandLine::Parse({"--autoplay", "--think", "4-6.5"}, error);
+  ASSERT_TRUE(slow) << error;
+  EXPECT_DOUBLE_EQ(slow->thinkMin, 4);
+  EXPECT_DOUBLE_EQ(slow->thinkMax, 6.5);
 }
 
 // The book id names files; the rule the message states is the one applied.

@@ -32,8 +32,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // 0.25 s of stereo at 44100 Hz (see tests/fixtures/audio/README.md).
 Bytes Fixture() {
-  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" /
-                    "audio" / "tone_stereo_44100.ogg";
+  const auto path = std::filesystem::path(WW_SOURCE_DIR) / "tests" / "fixtures" / "audio" /
+                    "tone_stereo_44100.ogg";
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

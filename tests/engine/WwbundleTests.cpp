@@ -208,10 +208,14 @@ void PrintTo(const BadContentCase& c, std::ostream* os) { *os << c.what; }
 class WwbundleBadContentTest : public WwbundleTest,
                                public ::testing::WithParamInterface<BadContentCase> {};
 
-TEST_P(WwbundleBadContentTest, FailsNamingTheFileAndWritesNothing) {
+TEST_P(WwbundleBadContentTest, FailsNamingTheFileAndLeavesNoBundle) {
   const BadContentCase& c = GetParam();
-  c.spoil(Content());
+  // The last good build's bundle is there; a failed build must not leave it
+  // to be played as if nothing had changed.
+  ASSERT_EQ(BuildBoth(), BundleTool::kOk) << err_.str();
   const fs::path output = Out() / (c.bundle == "pics" ? "pics.hd" : c.bundle);
+  ASSERT_TRUE(fs::exists(output));
+  c.spoil(Content());
   EXPECT_EQ(Build(c.bundle, output), BundleTool::kContentError) << c.what;
   for (const std::string& part : c.expect)
     EXPECT_NE(err_.str().find(part), std::string::npos) << c.what << ": no \"" << part << "\" in\n"

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "autoplay/Bot.h"
 #include "autoplay/ReviewPlayer.h"
@@ -18,6 +20,7 @@
 #include "game/BaseGame.h"
 #include "minigames/ReviewGame.h"
 #include "progress/UserData.h"
+#include "progress/UserDataManager.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
@@ -119,6 +122,88 @@ TEST_F(AutoplayTest, AccuracyOnePlaysTheCourseWithoutAMistake) {
   EXPECT_EQ(std::count(record->completedUnits->begin(), record->completedUnits->end(), 1), 12);
   EXPECT_EQ(game.App().GetScenes().ActiveSceneName(), "LevelSelection");
   EXPECT_GT(s.gameSeconds, 0);
+}
+
+// A record ahead of nodes it never completed (a course grown since, an old save):
+// the bot plays those, not the furthest open node again and again.
+TEST_F(AutoplayTest, NodesLeftBehindTheRecordsUnitArePlayedToo) {
+  ASSERT_TRUE(game.WaitForScene("Intro"));
+  UserDataManager* users = UserDataManager::Instance();
+  ASSERT_TRUE(users && users->currentUser);
+  UserData& record = *users->currentUser;
+  record.currentUnit = 13;  // past the final review: every node open
+  record.completedUnits = std::vector<std::int32_t>(12, 1);
+  (*record.completedUnits)[5] = 0;   // unit 6, a unit of three stages
+  (*record.completedUnits)[10] = 0;  // unit 11
+  BotOptions options;
+  options.accuracy = 1;
+  options.stallSeconds = 300;  // replaying a done node never moves the record on
+  Bot bot(game.Driver(), options);
+  ASSERT_EQ(bot.Run(), Bot::Result::Done) << bot.Failure();
+  ASSERT_NE(game.Player(), nullptr);
+  EXPECT_EQ(*game.Player()->completedUnits, std::vector<std::int32_t>(12, 1));
+  EXPECT_EQ(game.Player()->currentUnit, 13);
+}
+
+// The slower child of --think: each answer waits its look, and the summary's
+// median answer time lies in the range (plus the taps' own frames).
+TEST(AutoplayThink, ThinkingTimeIsWaitedBeforeEachAnswer) {
+  struct Case {
+    double low, high;
+  };
+  for (const Case& c : {Case{0.3, 0.6}, Case{2, 3}}) {
+    SCOPED_TRACE(c.low);
+    GameHarness fresh(Kx1());
+    fresh.Boot();
+    ASSERT_TRUE(fresh.WaitForScene("Intro"));
+    UserDataManager* users = UserDataManager::Instance();
+    ASSERT_TRUE(users && users->currentUser);
+    // Only the first unit is left to play.
+    users->currentUser->completedUnits = std::vector<std::int32_t>(12, 1);
+    (*users->currentUser->completedUnits)[0] = 0;
+    BotOptions options;
+    options.accuracy = 1;
+    options.thinkMin = c.low;
+    options.thinkMax = c.high;
+    Bot bot(fresh.Driver(), options);
+    ASSERT_EQ(bot.Run(), Bot::Result::Done) << bot.Failure();
+    const BotSummary& s = bot.Summary();
+    ASSERT_GT(s.questions, 20);
+    ASSERT_EQ(s.answerSeconds.size(), static_cast<std::size_t>(s.questions));
+    for (const double seconds : s.answerSeconds) EXPECT_GE(seconds, c.low - 0.02);
+    EXPECT_GE(s.MedianAnswerSeconds(), c.low);
+    EXPECT_LE(s.MedianAnswerSeconds(), c.high + 0.5);
+    EXPECT_NE(bot.SummaryText().find("median answer time"), std::string::npos);
+  }
+}
+
+// The double-tap game's stage 3 at the book's 70 s: at accuracy 0.8 the misses
+// (a grimace and a whistle each) often leave the stage short, as a child's would;
+// the stored bonuses give time back, and the bot spends them when the bar runs low.
+TEST(AutoplayBonus, StoredBonusesAreSpentWhenTheTimeRunsLow) {
+  for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    GameHarness fresh(Kx1());
+    fresh.Boot();
+    ASSERT_TRUE(fresh.WaitForScene("Intro"));
+    UserDataManager* users = UserDataManager::Instance();
+    ASSERT_TRUE(users && users->currentUser);
+    UserData& record = *users->currentUser;
+    record.completedUnits = std::vector<std::int32_t>(12, 1);
+    (*record.completedUnits)[2] = 0;  // unit 3, the double-tap game, at its stage 3
+    record.currentUnit = 3;
+    record.currentStage = 3;
+    record.currentBonus = 3;
+    std::fill(record.tutorialStatus->begin(), record.tutorialStatus->end(), 1);
+    BotOptions options;
+    options.accuracy = 0.8;
+    options.seed = seed;
+    Bot bot(fresh.Driver(), options);
+    ASSERT_EQ(bot.Run(), Bot::Result::Done) << bot.Failure();
+    EXPECT_GE(bot.Summary().bonusesUsed, 1);
+    ASSERT_NE(fresh.Player(), nullptr);
+    EXPECT_EQ(fresh.Player()->currentUnit, 4) << "stage 3 was not won";
+  }
 }
 
 TEST_F(AutoplayTest, AccuracyZeroAnswersEveryQuestionWrongAndTheRunStillEnds) {

@@ -466,7 +466,7 @@ TEST(BootStops, AnUnknownBookListsTheInstalledOnes) {
   game.Seconds(2);
   const std::string shown = Shown(game, "BootCanvas/Message");
   EXPECT_NE(shown.find("no book \"kx9\" is installed"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("The installed books are: fixture, kx1, rv1, rv2."), std::string::npos)
+  EXPECT_NE(shown.find("The installed books are: fixture, kx1, rv1, rv2, zz1."), std::string::npos)
       << shown;
   EXPECT_EQ(shown.find("reinstall"), std::string::npos) << shown;
   EXPECT_TRUE(game.App().StoppedOnError());

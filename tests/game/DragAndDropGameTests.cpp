@@ -257,6 +257,31 @@ TEST_F(DragGameTest, RightCardsFillTheFivePlacesInTurnAndTheSixthStartsAgain) {
   ExpectNoErrors();
 }
 
+// A card whose picture is not in the book cannot be found on the shelf: the
+// game deals the cards it can show, says so in the log, and every word it
+// asks is one the child sees.
+TEST_F(DragGameTest, ACardWithoutItsPictureIsNotDealtAndTheOthersArePlayed) {
+  std::vector<std::string> lines = Manager().LevelData();
+  std::string& line = lines[kDragUnit];
+  line = line.substr(0, line.rfind(',') + 1) + "nopicture;apple;banana;grapes;carrot;bread";
+  Manager().SetLevelData(std::move(lines));
+  ASSERT_TRUE(Open(1));
+  ASSERT_TRUE(Asked());
+  EXPECT_TRUE(game.LogContains("No picture for card nopicture"));
+  EXPECT_TRUE(game.LogContains("The card nopicture has no picture and is not dealt"));
+  DragAndDropGame* g = G();
+  for (int drop = 1; drop <= 6; ++drop) {
+    SCOPED_TRACE("drop " + std::to_string(drop));
+    ASSERT_TRUE(Asked());
+    for (const auto& card : g->CardsOnScreen()) EXPECT_NE(card->key, "nopicture");
+    EXPECT_NE(g->CurrentCard()->cardSprite, nullptr);
+    const int score = g->CurrentScore();
+    DropRight();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(g->CurrentScore(), score + 2);
+  }
+}
+
 // A wrong card, and the right card let go beside the target: both fly back
 // to their shelf places in 0.3 s, the word stays, and only the wrong card
 // counts as a mistake.

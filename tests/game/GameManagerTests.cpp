@@ -84,6 +84,26 @@ TEST_F(GameManagerTest, SettingsKeepTheBookAsReadAndTheSixNumbersBoxed) {
   EXPECT_TRUE(log->Messages().empty());  // a good parse is silent
 }
 
+TEST_F(GameManagerTest, TheBooksOwnMapAndPagesAreKeptOnlyWhenItNamesThem) {
+  const std::string chosen = "<dict>" + Str("Book", "zz1") + Int("review_score_tire1", "10") +
+                             Int("review_score_tire2", "20") + Int("review_score_tire3", "35") +
+                             Int("review_score_tire4", "40") + Int("stage_b_time_duration", "90") +
+                             Int("stage_c_time_duration", "60") + Str("mapLayout", "kx") +
+                             Str("licencePage", "https://example.org/eula") +
+                             Str("creditsPage", "rv") + "</dict>";
+  parser.ParseSettings(Text("settings", Plist(chosen)).get());
+  ASSERT_EQ(manager->settings.size(), 10u);
+  EXPECT_EQ(manager->settings.at(std::string(GameManager::MAP_LAYOUT)).AsText(), "kx");
+  EXPECT_EQ(manager->settings.at(std::string(GameManager::LICENCE_PAGE)).AsText(),
+            "https://example.org/eula");
+  EXPECT_EQ(manager->settings.at(std::string(GameManager::CREDITS_PAGE)).AsText(), "rv");
+
+  // Without them the table is what it always was: the book id chooses.
+  parser.ParseSettings(Text("settings", Plist(kGoodSettings)).get());
+  EXPECT_EQ(manager->settings.size(), 7u);
+  EXPECT_FALSE(manager->settings.contains(GameManager::MAP_LAYOUT));
+}
+
 // A document the reader refuses counts as no file: logged, and the field is
 // left empty even when an earlier parse had filled it.
 TEST_F(GameManagerTest, AFileThatIsNotTheExpectedPlistGivesNoFileAndAnEmptyField) {
@@ -177,6 +197,11 @@ TEST_F(GameManagerTest, AValueOfTheWrongTypeStopsTheParseWithTheFileAndEntry) {
        "settings",
        settingsWith("", book),
        {"settings", "review_score_tire2"}},
+      {"map layout as integer",
+       settings,
+       "settings",
+       settingsWith(Int("review_score_tire2", "2"), book + Int("mapLayout", "1")),
+       {"settings", "mapLayout", "integer, not string"}},
       {"book as integer",
        settings,
        "settings",

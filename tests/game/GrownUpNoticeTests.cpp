@@ -4,15 +4,24 @@
 // older book is fitted at boot before the first scene sees it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/GameManager.h"
 #include "core/GrownUpNotice.h"
+#include "core/TouchDispatcher.h"
+#include "core/WindowManager.h"
 #include "engine/io/FileOps.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "minigames/CardDropSlot.h"
+#include "minigames/DraggingCard.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
@@ -197,5 +206,156 @@ TEST_F(GrownUpNoticeTest, ARecordFromAnOlderBookIsFittedBeforeTheFirstScene) {
   EXPECT_EQ(ReadFile(SaveFile().string() + UserDataManager::kCorruptSuffix + "1"), original);
   EXPECT_FALSE(PanelShown());  // a fitted record is no news for the grown-up
 }
+
+// ------------------------------------------------------------------ the notice never takes a
+// control
+
+// What a finger can use in a scene: buttons, touch dispatchers, the drag game's cards
+// and drop target. A background that fills most of the screen is not a control.
+std::vector<const engine::SceneObject*> Controls(GameHarness& game) {
+  std::vector<const engine::SceneObject*> found;
+  std::function<void(const engine::SceneObject&)> visit = [&](const engine::SceneObject& o) {
+    if (!o.ActiveSelf()) return;
+    const bool control = o.GetComponent<engine::Button>() || o.GetComponent<TouchDispatcher>() ||
+                         o.GetComponent<CardDropSlot>() || o.GetComponent<DraggingCard>();
+    const auto rect = game.Driver().ScreenRect(o);
+    if (control && rect && rect->width * rect->height < 1920 * 1080 / 2 &&
+        o.Path().rfind(GrownUpNotice::kObjectName, 0) != 0)
+      found.push_back(&o);
+    for (const auto& child : o.Children()) visit(*child);
+  };
+  for (const engine::Scene* scene :
+       {game.App().GetWorld().ActiveScene(), &game.App().GetWorld().PersistentScene()})
+    if (scene)
+      for (const auto& root : scene->Roots()) visit(*root);
+  return found;
+}
+
+bool Overlap(const engine::RectF& a, const engine::RectF& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+class GrownUpNoticePlace : public ::testing::TestWithParam<std::string> {
+ protected:
+  GrownUpNoticePlace() : game(Book(GetParam())) {}
+
+  static game::test::HarnessOptions Book(const std::string& book) {
+    game::test::HarnessOptions options;
+    options.book = book;
+    return options;
+  }
+
+  void SetUp() override {
+    game.Boot();
+    ASSERT_TRUE(game.WaitForScene("Intro"));
+    UserDataManager* users = UserDataManager::Instance();
+    ASSERT_TRUE(users && users->currentUser);
+    std::fill(users->currentUser->tutorialStatus->begin(),
+              users->currentUser->tutorialStatus->end(), 1);
+    // The longest notice the game writes, with a long folder in it.
+    GameRuntime::Notices().Post(
+        "test",
+        "The saved progress cannot be read (Permission denied), so what is played now "
+        "cannot be kept. The game goes on. Once /home/someone/.local/share/WordWorks/"
+        "WordWorks/pk_kx1userdata.dat can be read again, restart the game.");
+    game.Frames(2);
+  }
+
+  // Every control reached with the notice hidden is still reached, and none lies
+  // under the notice's panel at all.
+  void ExpectEveryControlFree(const std::string& where) {
+    engine::SceneObject* panel = game.Find(kPanel);
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(false);
+    game.Frames(1);
+    std::vector<const engine::SceneObject*> reached;
+    for (const engine::SceneObject* control : Controls(game))
+      if (game.Driver().TapReaches(*control)) reached.push_back(control);
+    panel->SetActive(true);
+    game.Frames(1);
+    EXPECT_FALSE(reached.empty()) << where;
+    const auto panelRect = game.Driver().ScreenRect(*panel);
+    ASSERT_TRUE(panelRect);
+    for (const engine::SceneObject* control : reached) {
+      EXPECT_TRUE(game.Driver().TapReaches(*control)) << where << ": " << control->Path();
+      EXPECT_FALSE(Overlap(*game.Driver().ScreenRect(*control), *panelRect))
+          << where << ": the notice lies over " << control->Path();
+    }
+    if (const char* folder = std::getenv("WW_NOTICE_SHOTS")) {
+      EXPECT_TRUE(
+          game.Screenshot(std::string(folder) + "/notice_" + GetParam() + "_" + where + ".png"));
+    }
+  }
+
+  ::testing::AssertionResult Open(WindowManager::GameScenes scene, int unit = 1, int stage = 1,
+                                  int type = 0) {
+    GameManager& manager = *GameManager::Instance();
+    manager.selectedUnit = unit;
+    manager.selectedDifficulty = stage;
+    manager.currentUnitType = type;
+    manager.isReloading = false;
+    WindowManager::ChangeScene(scene);
+    if (auto r = game.WaitForScene(WindowManager::SceneName(static_cast<std::int32_t>(scene))); !r)
+      return r;
+    if (auto r = game.WaitUntil([this] { return !game.App().GetTransition().IsRunning(); },
+                                "the end of the scene change");
+        !r)
+      return r;
+    game.Seconds(4);  // the game deals its cards and asks
+    return ::testing::AssertionSuccess();
+  }
+
+  GameHarness game;
+};
+
+TEST_P(GrownUpNoticePlace, TheIntroAndTheMenusKeepEveryControlFree) {
+  using Scenes = WindowManager::GameScenes;
+  ASSERT_TRUE(game.WaitForObject("Canvas/EnterButton"));
+  ExpectEveryControlFree("intro");
+  for (const auto& [scene, name] :
+       std::vector<std::pair<Scenes, std::string>>{{Scenes::levelselection, "map"},
+                                                   {Scenes::practice, "practice"},
+                                                   {Scenes::trophy, "trophy"}}) {
+    ASSERT_TRUE(Open(scene));
+    ExpectEveryControlFree(name);
+  }
+}
+
+TEST_P(GrownUpNoticePlace, EveryGameAndItsPausePopupKeepEveryControlFree) {
+  using Scenes = WindowManager::GameScenes;
+  struct Case {
+    Scenes scene;
+    int stage, type;
+    const char* name;
+  };
+  // The book's first node of each game type ("index,name,text,type,...").
+  const auto firstOfType = [](int type) {
+    const std::vector<std::string>& lines = GameManager::Instance()->LevelData();
+    for (std::size_t unit = 1; unit < lines.size(); ++unit) {
+      std::size_t at = 0;
+      for (int comma = 0; comma < 3 && at != std::string::npos; ++comma)
+        at = lines[unit].find(',', comma == 0 ? 0 : at + 1);
+      if (at != std::string::npos && std::atoi(lines[unit].c_str() + at + 1) == type)
+        return static_cast<int>(unit);
+    }
+    return 0;
+  };
+  for (const Case& c : std::vector<Case>{{Scenes::game1, 2, 1, "singletap"},
+                                         {Scenes::game2, 3, 2, "drag"},
+                                         {Scenes::game3, 2, 3, "doubletap"},
+                                         {Scenes::game4, 1, 4, "review"}}) {
+    SCOPED_TRACE(c.name);
+    const int unit = firstOfType(c.type);
+    ASSERT_GT(unit, 0);
+    ASSERT_TRUE(Open(c.scene, unit, c.stage, c.type));
+    ExpectEveryControlFree(c.name);
+    ASSERT_TRUE(game.Tap("Canvas/PauseButton"));
+    game.Seconds(1);
+    ExpectEveryControlFree(std::string(c.name) + "_paused");
+  }
+}
+
+// Each demo book: the maps differ, and the book's first units are of other kinds.
+INSTANTIATE_TEST_SUITE_P(DemoBooks, GrownUpNoticePlace, ::testing::Values("kx1", "rv1", "rv2"));
 
 }  // namespace

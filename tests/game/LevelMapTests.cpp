@@ -113,13 +113,18 @@ class LevelMap : public ::testing::Test {
  protected:
   explicit LevelMap(HarnessOptions options = Screen(false)) : game(options) {}
 
-  // Boots, then opens the map for `user` with `levelData`.
-  void Open(const UserData& user, const std::vector<std::string>& levelData) {
+  // Boots, then opens the map for `user` with `levelData` (and the book's
+  // settings naming `mapLayout`, where given).
+  void Open(const UserData& user, const std::vector<std::string>& levelData,
+            const char* mapLayout = nullptr) {
     game.Boot();
     ASSERT_TRUE(game.WaitForScene("Intro"));
     ASSERT_TRUE(SceneChangeDone());
     UserDataManager::Instance()->currentUser = user;
     GameManager::Instance()->SetLevelData(levelData);
+    if (mapLayout)
+      GameManager::Instance()->settings[std::string(GameManager::MAP_LAYOUT)] =
+          SettingValue::Text(mapLayout);
     WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
     ASSERT_TRUE(game.WaitForScene("LevelSelection"));
     ASSERT_TRUE(SceneChangeDone());
@@ -334,6 +339,8 @@ struct BookCase {
   const char* layout;
   float tapEndX;
   bool welcomeLogged;
+  const char* mapLayout = nullptr;  // the settings' choice; none: the book id's
+  bool badChoiceLogged = false;
 };
 
 void PrintTo(const BookCase& c, std::ostream* os) { *os << c.name; }
@@ -342,12 +349,13 @@ class BookLine : public LevelMap, public ::testing::WithParamInterface<BookCase>
 
 TEST_P(BookLine, ChoosesOneLayoutAndFillsOnlyThat) {
   const BookCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Open(Progress(c.book, 12, 2), Course(kBook)));
+  ASSERT_NO_FATAL_FAILURE(Open(Progress(c.book, 12, 2), Course(kBook), c.mapLayout));
   for (const char* layout : {"KX", "RV", "RVWelcome"})
     EXPECT_EQ(Shown(std::string(kCourse) + "/" + layout), std::string(layout) == c.layout)
         << layout;
   EXPECT_EQ(Object(std::string(kCourse) + "/TapEnd")->GetTransform().LocalPosition().x, c.tapEndX);
   EXPECT_EQ(game.LogContains("This is RV1"), c.welcomeLogged);
+  EXPECT_EQ(game.LogContains("\"mapLayout\" is"), c.badChoiceLogged);
   // The chosen layout is filled, the others keep the scene's look.
   EXPECT_EQ(Node(c.layout, 0)->CurrentState(), UnitStates::completed);
   EXPECT_EQ(Node(c.layout, 2)->CurrentState(), UnitStates::unlocked);
@@ -357,16 +365,21 @@ TEST_P(BookLine, ChoosesOneLayoutAndFillsOnlyThat) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Books, BookLine,
-                         ::testing::Values(BookCase{"kx1", "kx1", "KX", 0, false},
-                                           BookCase{"UpperKx", "KX2", "KX", 0, false},
-                                           BookCase{"KxInside", "myKxBook", "KX", 0, false},
-                                           BookCase{"rv1", "rv1", "RVWelcome", 56, true},
-                                           BookCase{"RV1", "Rv1", "RVWelcome", 56, true},
-                                           BookCase{"rv2", "rv2", "RV", 56, false},
-                                           BookCase{"rv1WithMore", "rv10", "RV", 56, false},
-                                           BookCase{"Empty", "", "RV", 56, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Books, BookLine,
+    ::testing::Values(
+        BookCase{"kx1", "kx1", "KX", 0, false}, BookCase{"UpperKx", "KX2", "KX", 0, false},
+        BookCase{"KxInside", "myKxBook", "KX", 0, false},
+        BookCase{"rv1", "rv1", "RVWelcome", 56, true},
+        BookCase{"RV1", "Rv1", "RVWelcome", 56, true}, BookCase{"rv2", "rv2", "RV", 56, false},
+        BookCase{"rv1WithMore", "rv10", "RV", 56, false}, BookCase{"Empty", "", "RV", 56, false},
+        // The book's settings choose over its id.
+        BookCase{"NamedKx", "zz1", "KX", 0, false, "kx"},
+        BookCase{"NamedRv", "kx1", "RV", 56, false, "rv"},
+        BookCase{"NamedRv1", "zz1", "RVWelcome", 56, true, "rv1"},
+        BookCase{"NamedNone", "kx1", "KX", 0, false, "zigzag", true},
+        BookCase{"NamedInUpperCase", "kx1", "RV", 56, false, "RV"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelMap, AOneLineCourseLeavesTheSceneAsItIsAndStillTakesTaps) {
   ASSERT_NO_FATAL_FAILURE(Open(Record("kx1", 1, {}), {"index,name,text,type,next,cards"}));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameManager.h"
 #include "core/WindowManager.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/audio/AudioClip.h"
@@ -376,6 +377,43 @@ TEST(SettingsPages, TheBookIdChoosesTheLinesPage) {
   }
 }
 
+TEST(SettingsPages, TheBooksSettingsChooseOverItsIdAndOpenNoOtherScheme) {
+  using Page = SettingsPopup::Page;
+  struct Case {
+    const char* bookId;
+    const char* licence;  // the settings' values; nullptr: not there
+    const char* credits;
+    Page page;
+    std::string opens;  // "" when refused
+  };
+  const std::vector<Case> cases = {
+      {"zz1", nullptr, nullptr, Page::eula, SettingsPopup::kEULA_RV_URL},
+      {"kx1", nullptr, nullptr, Page::credits, SettingsPopup::kCredit_KX_URL},
+      {"zz1", "kx", "kx", Page::eula, SettingsPopup::kEULA_KX_URL},
+      {"zz1", "kx", "kx", Page::credits, SettingsPopup::kCredit_KX_URL},
+      {"kx1", "rv", nullptr, Page::eula, SettingsPopup::kEULA_RV_URL},
+      // Only the page asked for comes from the settings.
+      {"kx1", "rv", nullptr, Page::credits, SettingsPopup::kCredit_KX_URL},
+      {"zz1", "Pages/zz1-licence.html", nullptr, Page::eula, "Pages/zz1-licence.html"},
+      {"zz1", nullptr, "https://example.org/zz1/credits", Page::credits,
+       "https://example.org/zz1/credits"},
+      {"zz1", "http://example.org/eula", nullptr, Page::eula, "http://example.org/eula"},
+      {"zz1", "file:///etc/passwd", nullptr, Page::eula, ""},
+      {"zz1", "javascript:alert(1)", nullptr, Page::eula, ""},
+      {"zz1", nullptr, "", Page::credits, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bookId) + " " + (c.licence ? c.licence : "-") + " " +
+                 (c.credits ? c.credits : "-"));
+    DataParser::Settings settings;
+    if (c.licence) settings[std::string(GameManager::LICENCE_PAGE)] = SettingValue::Text(c.licence);
+    if (c.credits) settings[std::string(GameManager::CREDITS_PAGE)] = SettingValue::Text(c.credits);
+    std::string error;
+    EXPECT_EQ(SettingsPopup::PageFor(settings, c.bookId, c.page, error), c.opens);
+    EXPECT_EQ(error.empty(), !c.opens.empty()) << error;
+  }
+}
+
 TEST(SettingsPages, APathIsAResourcePageAndAnAddressOpensAsItIs) {
   const fs::path resources = "/opt/word works/resources";
   struct Case {
@@ -448,6 +486,28 @@ TEST_F(SettingsPopupTest, OpensTheBookLinesPagesInTheBrowser) {
   Settings().ReadEula();
   Settings().ReadCredits();
   EXPECT_EQ(Platform().OpenedUrls().size(), before);
+}
+
+TEST_F(SettingsPopupTest, TheBooksSettingsChooseThePageAndAFileAddressStaysShut) {
+  Open(*popup);
+  Player().bookId = "zz1";
+  auto& settings = GameManager::Instance()->settings;
+  settings[std::string(GameManager::LICENCE_PAGE)] = SettingValue::Text("kx");
+  settings[std::string(GameManager::CREDITS_PAGE)] = SettingValue::Text("file:///etc/passwd");
+  std::string error;
+  const std::string resources = game.App().ResourcesFolder();
+  const std::size_t before = Platform().OpenedUrls().size();
+  Settings().ReadEula();
+  Settings().ReadCredits();
+  const std::vector<std::string> opened(
+      Platform().OpenedUrls().begin() + static_cast<std::ptrdiff_t>(before),
+      Platform().OpenedUrls().end());
+  EXPECT_EQ(opened, std::vector<std::string>{
+                        SettingsPopup::PageUrl(SettingsPopup::kEULA_KX_URL, resources, error)});
+  EXPECT_TRUE(
+      game.LogContains("SettingsPopup: the book's \"creditsPage\" is \"file:///etc/passwd\""));
+  settings.erase(std::string(GameManager::LICENCE_PAGE));
+  settings.erase(std::string(GameManager::CREDITS_PAGE));
 }
 
 TEST_F(SettingsPopupTest, ThePagesOfTheBuildAreShippedAndOpenAsFiles) {

@@ -87,6 +87,7 @@ TEST_F(ProgressionTest, AchievementsComeInTheirOrderAndAreSaved) {
   Manager().achievements[10].complete = 3;
   Record()->currentBonus = 3;
   RecordingGame& g = Open({.unit = 1, .stage = 3, .type = 1});
+  ASSERT_TRUE(game.Tap(SlotPath(true)));
   g.OnTimerUp();
   EXPECT_EQ(g.RuntimeAchievements(), Pictures({0, 2, 1, 3, 9, 10}));
   const UserData saved = Saved();
@@ -122,7 +123,7 @@ TEST_F(ProgressionTest, ALostStageThreeStillCompletesTheUnitAndMayEarn) {
   std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
   Record()->currentBonus = 0;
   RecordingGame& g = Open({.unit = 2, .stage = 3, .type = 2});
-  GameStateProbe::Score(g) = 4;
+  ASSERT_TRUE(game.Tap(SlotPath(true)));
   game.Seconds(46);  // the bar runs dry
   ASSERT_TRUE(g.HasEnded());
   EXPECT_FALSE(g.GameWon());
@@ -132,6 +133,36 @@ TEST_F(ProgressionTest, ALostStageThreeStillCompletesTheUnitAndMayEarn) {
   EXPECT_EQ(g.scenes, std::vector<std::string>{"LevelSelection"});
   EXPECT_EQ(*Saved().completedUnits, Completed({2}));
   EXPECT_EQ(Saved().currentUnit, 1);
+}
+
+// A timed stage that runs out with no right answer was not played: it earns
+// nothing for the way it was played (a full bonus store, no mistake, no
+// bonus spent), and a lost stage 3 still marks its unit done.
+TEST_F(ProgressionTest, AStageRunOutWithoutARightAnswerEarnsNothingForHowItWasPlayed) {
+  struct Case {
+    int stage;
+    bool wrongTap;  // a wrong answer before the bar ran dry, or no tap at all
+    std::vector<std::int32_t> completed;
+  };
+  for (const Case& c : {Case{3, false, Completed({2})}, Case{3, true, Completed({2})},
+                        Case{2, false, Completed({})}, Case{2, true, Completed({})}}) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage) + (c.wrongTap ? ", a wrong tap" : ", no tap"));
+    std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
+    std::fill(Record()->completedUnits->begin(), Record()->completedUnits->end(), 0);
+    Record()->currentBonus = UserData::kMaxBonus;
+    RecordingGame& g = Open({.unit = 2, .stage = c.stage, .type = 2});
+    if (c.wrongTap) {
+      ASSERT_TRUE(game.Tap(SlotPath(false)));
+    }
+    game.Seconds(g.GameTimeLimit() + 1);  // the bar runs dry
+    ASSERT_TRUE(g.HasEnded());
+    EXPECT_EQ(g.RightAnswers(), 0);
+    EXPECT_TRUE(g.RuntimeAchievements().empty());
+    for (const std::size_t index : {0u, 1u, 2u}) {
+      EXPECT_EQ((*Record()->achievements)[index], 0) << index;
+    }
+    EXPECT_EQ(*Record()->completedUnits, c.completed);
+  }
 }
 
 // The end check keeps the unit's mark even when it awards nothing, so a
@@ -156,6 +187,7 @@ TEST_F(ProgressionTest, BadAchievementIndicesAreLoggedNeverRead) {
   achievementSprites.resize(1);
   Record()->currentBonus = 3;
   RecordingGame& g = Open({.unit = 1, .stage = 3, .type = 1});
+  ASSERT_TRUE(game.Tap(SlotPath(true)));
   g.OnTimerUp();
   EXPECT_TRUE(game.LogContains("Achievement 2 is not in the player's record"));
   EXPECT_TRUE(game.LogContains("Achievement 3 is not in the player's record"));

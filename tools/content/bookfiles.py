@@ -27,17 +27,40 @@ def card_keys(book):
     return keys
 
 
+def read_json(path):
+    """A JSON file's data; a file that is not JSON names itself and the place."""
+    try:
+        return json.loads(path.read_text(encoding="utf-8"))
+    except json.JSONDecodeError as error:
+        raise ContentError(f"{path}:{error.lineno}:{error.colno}: not JSON: {error.msg}") from None
+    except UnicodeDecodeError as error:
+        raise ContentError(f"{path}: not UTF-8 text ({error.reason} at byte {error.start})") from None
+
+
 def cards(book):
     """cards.json: card key to {"icon": ..., "say": ...}; "say" defaults to the key."""
     path = book / "cards.json"
     if not path.exists():
         return {}, None, None
-    data = json.loads(path.read_text(encoding="utf-8"))
+    data = read_json(path)
+    if not isinstance(data, dict) or not isinstance(data.get("cards", {}), dict):
+        raise ContentError(f'{path}: an object with "cards", an object of card key to icon, '
+                           f'is needed')
     result = {}
     for key, value in data.get("cards", {}).items():
-        entry = {"icon": value} if isinstance(value, str) else dict(value)
+        if isinstance(value, str):
+            entry = {"icon": value}
+        elif isinstance(value, dict) and all(isinstance(value.get(k, ""), str)
+                                             for k in ("icon", "say")):
+            entry = dict(value)
+        else:
+            raise ContentError(f'{path}: card "{key}": give an icon name, or '
+                               f'{{"icon": "...", "say": "..."}}')
         entry.setdefault("say", key)
         result[key] = entry
+    for name in ("set", "fallback"):
+        if not isinstance(data.get(name, ""), str):
+            raise ContentError(f'{path}: "{name}" names an emoji set, such as "fluent-emoji-flat"')
     return result, data.get("set"), data.get("fallback")
 
 

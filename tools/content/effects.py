@@ -4,13 +4,12 @@ silence, mixed to one channel, levelled to the words' loudness and encoded to Og
 
 import argparse
 import concurrent.futures
-import json
 import os
 import pathlib
 import tempfile
 
 import audio
-from bookfiles import fail, finish
+from bookfiles import ContentError, fail, finish, read_json
 
 LOUDNESS_DB, PEAK_DB = -15.0, -2.0  # as loud as the spoken words
 
@@ -33,8 +32,10 @@ def main():
     parser.add_argument("--stamp", type=pathlib.Path, required=True)
     args = parser.parse_args()
     try:
-        effects = json.loads(args.recipes.read_text(encoding="utf-8"))["effects"]
-    except (OSError, ValueError, KeyError) as error:
+        effects = read_json(args.recipes)["effects"]
+    except ContentError as error:
+        fail(str(error))
+    except (OSError, TypeError, KeyError) as error:
         fail(f"{args.recipes}: {error}")
     for name, recipe in effects.items():
         if not name.replace("_", "").isalnum() or name.startswith("music_"):

@@ -3,10 +3,9 @@
 book's sprites folder has its own picture of that name, which always wins."""
 
 import argparse
-import json
 import pathlib
 
-from bookfiles import ContentError, card_keys, cards, fail, finish, write_if_changed
+from bookfiles import ContentError, card_keys, cards, fail, finish, read_json, write_if_changed
 
 SIZE = 320  # pixels of a card picture; cards are drawn at up to this size
 
@@ -15,7 +14,10 @@ def load_set(icons_dir, name):
     path = icons_dir / name / "icons.json"
     if not path.exists():
         fail(f"{path}: emoji set {name} is not installed (run scripts/bootstrap)")
-    return json.loads(path.read_text(encoding="utf-8"))
+    try:
+        return read_json(path)
+    except ContentError as error:
+        fail(str(error))
 
 
 def find_icon(icon_set, name):
@@ -58,10 +60,10 @@ def main():
     for key in keys:
         if (own / f"{key}.svg").exists() or (own / f"{key}.png").exists():
             continue
-        if key not in card_list:
+        icon = card_list.get(key, {}).get("icon")
+        if not icon:
             fail(f"{args.book.name}: card key \"{key}\" has no picture: name an icon for it in "
                  f"cards.json or add sprites/{key}.svg")
-        icon = card_list[key]["icon"]
         # "noto:foot" takes the icon from that one set, where the main set's looks wrong.
         chosen = sets
         if ":" in icon:

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Spoken words of a book: one Ogg per card key and per special-word sound,
 said by Festival's HTS voice at a young child's pace, trimmed and levelled.
-A recording in the book's main folder named after the word always wins."""
+A recording in the book's recordings folder named after the word is trimmed,
+levelled to the same loudness and encoded in its place; one in the book's
+main folder always wins and goes into the bundle as it is."""
 
 import argparse
 import concurrent.futures
@@ -18,7 +20,9 @@ VOICE = "voice_cmu_us_slt_arctic_hts"
 # of it from the voice itself (its speech rate), the rest stretched by sox.
 VOICE_RATE, TEMPO = 0.75, 0.9
 LOUDNESS_DB, PEAK_DB = -15.0, -2.0  # one loudness for every word; peaks stay below full scale
-RECORDING_EXTENSIONS = (".ogg", ".wav")
+RECORDING_EXTENSIONS = (".ogg", ".wav")  # what the game plays, dropped into main/ as it is
+# What a recording for the build to level may be: anything sox reads, and Opus by opusdec.
+LEVELLED_EXTENSIONS = (".wav", ".ogg", ".flac", ".mp3", ".opus")
 
 
 def say(text, name, out, work):
@@ -37,6 +41,55 @@ def say(text, name, out, work):
                "compand", "0.002,0.12", "6:-40,-40,-18,-18,0,-9", "0", "-90", "0.004"])
     audio.level(work / "even.wav", work / "level.wav", LOUDNESS_DB, PEAK_DB)
     audio.encode_ogg(work / "level.wav", out, name)
+
+
+def is_opus(path):
+    """An Ogg stream whose first packet is an Opus head (Opus shares .ogg with Vorbis)."""
+    head = path.read_bytes()[:128]
+    return head.startswith(b"OggS") and len(head) > 27 and \
+        head[27 + head[26]:27 + head[26] + 8] == b"OpusHead"
+
+
+def level_recording(source, name, out, work):
+    """A publisher's recording, cut and levelled as the voice's words are."""
+    if is_opus(source):
+        if shutil.which("opusdec") is None:
+            raise RuntimeError("opusdec is not installed (run scripts/bootstrap)")
+        audio.run(["opusdec", "--quiet", "--rate", "48000", str(source), str(work / "decoded.wav")])
+        source = work / "decoded.wav"
+    # A recording's room hum sits higher than the voice's silence: trimmed at -48 dB.
+    audio.run(["sox", "-R", str(source), "-r", "44100", "-c", "1", "-b", "16",
+               str(work / "cut.wav"), "highpass", "70",
+               "silence", "1", "0.01", "-48d", "reverse", "silence", "1", "0.01", "-48d", "reverse",
+               "fade", "q", "0.01", "pad", "0.05", "0.25"])
+    audio.level(work / "cut.wav", work / "level.wav", LOUDNESS_DB, PEAK_DB)
+    audio.encode_ogg(work / "level.wav", out, name)
+
+
+def recordings(book, words):
+    """{word: file} of the book's recordings folder; a file that names no word stops the build."""
+    folder = book / "recordings"
+    found = {}
+    for path in sorted(folder.iterdir()) if folder.is_dir() else []:
+        if path.name.startswith("."):
+            continue
+        if path.suffix.lower() not in LEVELLED_EXTENSIONS:
+            raise ContentError(f"{path}: not a recording the build reads (one of "
+                               f"{', '.join(LEVELLED_EXTENSIONS)})")
+        if path.stem not in words:
+            raise ContentError(f"{path}: \"{path.stem}\" is no word of the book (a card key of "
+                               f"main/zbLevel.txt or a special word's sound): rename it after its "
+                               f"word")
+        if path.stem in found:
+            raise ContentError(f"{path}: a second recording of \"{path.stem}\", beside "
+                               f"{found[path.stem].name}: keep one")
+        for ext in RECORDING_EXTENSIONS:
+            own = book / "main" / f"{path.stem}{ext}"
+            if own.exists():
+                raise ContentError(f"{path}: \"{path.stem}\" is also in {own}, which would win: "
+                                   f"keep one")
+        found[path.stem] = path
+    return found
 
 
 def main():
@@ -61,6 +114,10 @@ def main():
     words = {key: card_list.get(key, {}).get("say", key) for key in keys}
     for sound, spell in specials:
         words.setdefault(sound, spell)
+    try:
+        recorded = recordings(args.book, words)
+    except (ContentError, OSError) as error:
+        fail(str(error))
     own = args.book / "main"
     script = pathlib.Path(__file__).read_bytes() + pathlib.Path(audio.__file__).read_bytes()
     args.out.mkdir(parents=True, exist_ok=True)
@@ -69,7 +126,10 @@ def main():
     for name, text in words.items():
         if any((own / f"{name}{ext}").exists() for ext in RECORDING_EXTENSIONS):
             continue
-        recipe = audio.recipe_hash(text, VOICE, VOICE_RATE, TEMPO, script)
+        if name in recorded:
+            recipe = audio.recipe_hash("recording", recorded[name].read_bytes(), script)
+        else:
+            recipe = audio.recipe_hash(text, VOICE, VOICE_RATE, TEMPO, script)
         # An unchanged word is not said again: a clean build says each word once.
         kept = args.cache / f"{name}.recipe"
         if (args.out / f"{name}.ogg").exists() and kept.exists() and kept.read_text() == recipe:
@@ -79,7 +139,11 @@ def main():
     def make(job):
         name, text, recipe = job
         with tempfile.TemporaryDirectory() as work:
-            say(text, name, args.out / f"{name}.ogg.tmp", pathlib.Path(work))
+            if name in recorded:
+                level_recording(recorded[name], name, args.out / f"{name}.ogg.tmp",
+                                pathlib.Path(work))
+            else:
+                say(text, name, args.out / f"{name}.ogg.tmp", pathlib.Path(work))
         (args.out / f"{name}.ogg.tmp").replace(args.out / f"{name}.ogg")
         (args.cache / f"{name}.recipe").write_text(recipe)
 
@@ -89,7 +153,7 @@ def main():
                     if future.exception()]
     if failures:
         fail(f"{args.book.name}: words not made: " + "; ".join(failures))
-    # A word taken out of the book, or now recorded by the publisher, goes.
+    # A word taken out of the book, or now in the publisher's main folder, goes.
     made = {f"{name}.ogg" for name in words
             if not any((own / f"{name}{ext}").exists() for ext in RECORDING_EXTENSIONS)}
     finish(args.out, made, args.stamp)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -15,6 +17,11 @@
 #include "core/LevelLine.h"
 #include "core/MapLayout.h"
 #include "core/WindowManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Sprite.h"
+#include "game/SettingsPopup.h"
+#include "minigames/ReviewGame.h"
+#include "tools/wwbundle/Loudness.h"
 
 namespace wwbundle {
 
@@ -108,11 +115,13 @@ std::string BookChecker::Lower(std::string_view text) {
 }
 
 BookChecker::BookChecker(std::string bookId, std::vector<const BundleSource*> bundles,
-                         fs::path resources, const engine::ComponentRegistry& components)
+                         fs::path resources, const engine::ComponentRegistry& components,
+                         const ContentLookup* lookup)
     : bookId_(std::move(bookId)),
       bundles_(std::move(bundles)),
       resources_(std::move(resources)),
-      components_(components) {}
+      components_(components),
+      lookup_(lookup) {}
 
 const BundleSource* BookChecker::Find(std::string_view name) const {
   for (const BundleSource* b : bundles_)
@@ -149,6 +158,16 @@ bool BookChecker::Require(std::string_view bundleName, ContentKind kind, const s
   return false;
 }
 
+DataParser::Settings BookChecker::Settings() const {
+  DataParser::Settings settings;
+  const BundleSource* bundle = Find(Lower(bookId_));
+  Text file;
+  std::vector<std::string> ignored;  // the settings' own problems are named by CheckSettings
+  if (bundle && ReadText(*bundle, "settings", file, ignored))
+    DataParser::ReadSettings(file.text, file.origin, settings, ignored);
+  return settings;
+}
+
 void BookChecker::CheckSettings(std::vector<std::string>& problems) const {
   const std::string main = Lower(bookId_);
   const BundleSource* bundle = Find(main);
@@ -165,6 +184,40 @@ void BookChecker::CheckSettings(std::vector<std::string>& problems) const {
   if (Lower(book) != main)
     problems.push_back(At(file.origin, line) + "\"Book\" is \"" + book +
                        "\", but the book's bundles are named \"" + main + "\"");
+
+  // The keys a book may leave out: each, when there, must name what it chooses.
+  const auto lineOfKey = [&](std::string_view key) {
+    return LineOf(file.text, file.text.find("<key>" + std::string(key) + "</key>"));
+  };
+  if (const auto it = settings.find(GameManager::MAP_LAYOUT); it != settings.end()) {
+    const std::string value(it->second.AsText().value_or(""));
+    if (!MapLayout::Named(value))
+      problems.push_back(At(file.origin, lineOfKey(GameManager::MAP_LAYOUT)) + "\"" +
+                         std::string(GameManager::MAP_LAYOUT) + "\" is \"" + value +
+                         "\": name one of the map's layouts, " + MapLayout::Choices());
+  }
+  for (const auto page : {SettingsPopup::Page::eula, SettingsPopup::Page::credits}) {
+    const std::string_view key =
+        page == SettingsPopup::Page::eula ? GameManager::LICENCE_PAGE : GameManager::CREDITS_PAGE;
+    if (!settings.contains(key)) continue;
+    std::string error;
+    const std::string opens = SettingsPopup::PageFor(settings, book, page, error);
+    std::string url;
+    if (!opens.empty()) url = SettingsPopup::PageUrl(opens, resources_, error);
+    // "kx" and "rv" take the build's own pages, which are the build's to ship.
+    const std::string value(settings.find(key)->second.AsText().value_or(""));
+    const bool ownPage = value != "kx" && value != "rv";
+    const bool address = opens.starts_with("https://") || opens.starts_with("http://");
+    if (!url.empty() && ownPage && !address && !resources_.empty() &&
+        !fs::is_regular_file(resources_ / opens))
+      error = "the page \"" + opens + "\" is not in the built-in resources (" +
+              resources_.string() + ")";
+    if (!error.empty())
+      problems.push_back(At(file.origin, lineOfKey(key)) + error +
+                         ": give \"kx\" or \"rv\" (that book line's page), a page of the "
+                         "built-in resources such as \"Pages/licence.html\", or an https:// "
+                         "address");
+  }
 }
 
 std::size_t BookChecker::CheckAchievements(std::vector<std::string>& problems) const {
@@ -179,6 +232,27 @@ std::size_t BookChecker::CheckAchievements(std::vector<std::string>& problems) c
     problems.push_back(file.origin + ": " + std::to_string(achievements.size()) +
                        " achievements, but the games award indices 0 to " +
                        std::to_string(kAwardedAchievements - 1));
+  // The course achievements count finished places: 9 at "complete" or more,
+  // 10 (the whole book) at more than "complete", so never at the place count.
+  Text levels;
+  std::vector<std::string> ignored;  // the level list's own problems are named by CheckLevelList
+  if (achievements.size() >= kAwardedAchievements &&
+      ReadText(*bundle, "zbLevel", levels, ignored)) {
+    const auto places =
+        static_cast<std::int32_t>(DataParser::SplitLevelData(levels.text).lines.size()) - 1;
+    const std::int32_t some = achievements[9].complete, whole = achievements[10].complete;
+    if (places > 0 && some > places)
+      problems.push_back(file.origin + ": entry 9 \"complete\" is " + std::to_string(some) +
+                         ", but the course has " + std::to_string(places) +
+                         " places, so it is never awarded: give it at most " +
+                         std::to_string(places));
+    if (places > 0 && whole != places - 1)
+      problems.push_back(file.origin + ": entry 10 \"complete\" is " + std::to_string(whole) +
+                         ": it is awarded when more places than that are finished, and the "
+                         "course has " +
+                         std::to_string(places) + ", so for the whole book it is " +
+                         std::to_string(places - 1));
+  }
   return achievements.size();
 }
 
@@ -227,10 +301,12 @@ void BookChecker::CheckLevelList(std::vector<std::string>& problems) const {
   const Course course = Course::Read(list.lines);
   for (const Course::Problem& problem : course.Problems())
     problems.push_back(At(file.origin, problem.fileLine) + problem.message);
-  if (const std::optional<std::string> misfit = course.MisfitFor(MapLayout::ForBook(bookId_)))
+  if (const std::optional<std::string> misfit =
+          course.MisfitFor(MapLayout::For(Settings(), bookId_)))
     problems.push_back(file.origin + ": " + *misfit);
 
   std::vector<std::size_t> bareLineFeeds;
+  std::vector<std::string> pictureNames, soundNames;  // each once, in the order of the list
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t lineNo = i + 1;
     if (i + 1 < count && !list.hadCarriageReturn[i]) bareLineFeeds.push_back(lineNo);
@@ -255,18 +331,36 @@ void BookChecker::CheckLevelList(std::vector<std::string>& problems) const {
     }
     if (last && line.IsUnit())
       problems.push_back(at + "the last node is a unit, but the list must end in a review");
+    const auto cards =
+        static_cast<int>(std::count_if(line.cardKeys.begin(), line.cardKeys.end(),
+                                       [](const std::string& key) { return !key.empty(); }));
+    if (cards == 0) continue;  // a dead end the course names
+    const bool read = course.Readable(static_cast<std::int64_t>(i));
+    if (const int shown = read ? CardsShown(line, static_cast<std::int32_t>(i)) : 0; cards < shown)
+      problems.push_back(
+          at + "\"" + line.unitName + "\" has " + std::to_string(cards) +
+          (cards == 1 ? " card" : " cards") + ", but its game shows " + std::to_string(shown) +
+          (line.unitType == LevelLine::kReview ? " on its belts" : " at once at its last stage") +
+          ": give it at least " + std::to_string(shown));
     for (const std::string& key : line.cardKeys) {
       if (key.empty()) {
         problems.push_back(at + "an empty card key");
         continue;
       }
       const std::string who = at + "card key \"" + key + "\"";
-      Require(pictures, ContentKind::Sprite, key, who, problems);
+      if (Require(pictures, ContentKind::Sprite, key, who, problems) &&
+          std::find(pictureNames.begin(), pictureNames.end(), key) == pictureNames.end())
+        pictureNames.push_back(key);
       const SpecialWord* special = GameManager::SpecialWordFor(specialWords, key, bookId_);
-      Require(main, ContentKind::AudioClip, special ? special->sound : key,
-              special ? who + " (special word)" : who, problems);
+      const std::string sound = special ? special->sound : key;
+      if (Require(main, ContentKind::AudioClip, sound, special ? who + " (special word)" : who,
+                  problems) &&
+          std::find(soundNames.begin(), soundNames.end(), sound) == soundNames.end())
+        soundNames.push_back(sound);
     }
   }
+  CheckPictures(pictureNames, problems);
+  CheckSounds(soundNames, problems);
   if (!bareLineFeeds.empty()) {
     std::string more;
     if (bareLineFeeds.size() > 1)
@@ -279,6 +373,115 @@ void BookChecker::CheckLevelList(std::vector<std::string>& problems) const {
     problems.push_back(At(file.origin, count + 1) +
                        "an empty last line: the file ends in a line break, which readers that "
                        "split at every line break take for one more node");
+}
+
+int BookChecker::CardsShown(const LevelLine& line, std::int32_t unitId) const {
+  switch (line.unitType) {
+    // The tap games show five robots at stage 3; the drag-and-drop game's
+    // shelf has four places, filled at stages 2 and 3.
+    case LevelLine::kSingleTap:
+    case LevelLine::kDoubleTap: return 5;
+    case LevelLine::kDragAndDrop: return 4;
+    case LevelLine::kReview: {
+      // As the review game sets up its belts: the first book line's reviews
+      // have one belt, but for its review at node 12; every other book's two.
+      const bool firstLine = Lower(bookId_).find("kx") != std::string::npos;
+      const bool twoBelts = !firstLine || unitId == 12;
+      return twoBelts ? ReviewGame::kTwoBeltRobots : ReviewGame::kOneBeltRobots;
+    }
+    default: return 0;
+  }
+}
+
+void BookChecker::CheckPictures(const std::vector<std::string>& names,
+                                std::vector<std::string>& problems) const {
+  const BundleSource* bundle = Find(Lower(bookId_) + std::string(kPictureSuffix));
+  if (!lookup_ || !bundle) return;
+  const int card = kCardPicturePixels;
+  const std::string square = std::to_string(card) + "×" + std::to_string(card);
+  for (const std::string& name : names) {
+    const SourceEntry* entry = bundle->Find(name, ContentKind::Sprite);
+    std::vector<std::string> ignored;  // a picture that does not decode is named by Validate
+    const auto sprite = entry ? std::static_pointer_cast<const engine::Sprite>(
+                                    lookup_->Load(*bundle, *entry, ignored))
+                              : nullptr;
+    if (!sprite || !sprite->GetTexture()) continue;
+    const int w = sprite->GetTexture()->Width(), h = sprite->GetTexture()->Height();
+    const std::string size = std::to_string(w) + "×" + std::to_string(h) + " pixels";
+    const int longest = std::max(w, h), shortest = std::max(1, std::min(w, h));
+    if (static_cast<double>(longest) / shortest > kPictureShapeRatio) {
+      problems.push_back(entry->origin + ": " + size + ", " +
+                         std::to_string((longest + shortest / 2) / shortest) + " times as " +
+                         (w > h ? "wide as high" : "high as wide") +
+                         ": a card's picture is square, so this one shows as a thin strip; make "
+                         "it about square (" +
+                         square + "), with room around what it shows");
+    } else if (longest > card * kPictureSizeFactor) {
+      const double megabytes = 4.0 * w * h / (1024.0 * 1024.0);
+      problems.push_back(entry->origin + ": " + size + ", but a card shows its picture at most " +
+                         square + ": scale it down to " + square + " (as it is it takes " +
+                         std::to_string(static_cast<int>(megabytes + 0.5)) +
+                         " MB of memory while its game plays)");
+    } else if (longest < card / kPictureSizeFactor) {
+      problems.push_back(entry->origin + ": " + size + ": a card shows its picture at " + square +
+                         ", so this one shows blurred; give it " + square + " pixels");
+    }
+  }
+}
+
+void BookChecker::CheckSounds(const std::vector<std::string>& names,
+                              std::vector<std::string>& problems) const {
+  const BundleSource* bundle = Find(Lower(bookId_));
+  if (!lookup_ || !bundle) return;
+  const std::string book = Lower(bookId_);
+  const std::string advice = "put the recording in books/" + book +
+                             "/recordings/ for the build to level it, or record it again";
+  struct Measured {
+    const SourceEntry* entry;
+    double lufs;
+  };
+  std::vector<Measured> measured;
+  char text[96];
+  for (const std::string& name : names) {
+    const SourceEntry* entry = bundle->Find(name, ContentKind::AudioClip);
+    std::vector<std::string> ignored;  // a sound that does not decode is named by Validate
+    const auto clip = entry ? std::static_pointer_cast<const engine::AudioClip>(
+                                  lookup_->Load(*bundle, *entry, ignored))
+                            : nullptr;
+    if (!clip) continue;
+    if (clip->Length() < kShortestSeconds) {
+      std::snprintf(text, sizeof text, "%.2f s", clip->Length());
+      problems.push_back(entry->origin + ": an empty sound (" + text +
+                         "): the card's word is never heard; record it again, or take the file "
+                         "out for the build to say the word");
+      continue;
+    }
+    const std::optional<double> peak = Loudness::PeakDb(*clip);
+    const std::optional<double> lufs = Loudness::Integrated(*clip);
+    if (!peak || !lufs || *peak < kSilentPeakDb) {
+      std::snprintf(text, sizeof text, "%.0f dBFS", peak.value_or(-120.0));
+      problems.push_back(entry->origin + ": a silent sound (its loudest sample is at " + text +
+                         "): the card's word is never heard; " + advice);
+      continue;
+    }
+    measured.push_back({entry, *lufs});
+  }
+  // Against the middle of the book's words: a few words are enough to know it.
+  if (measured.size() < 3) return;
+  std::vector<double> levels;
+  for (const Measured& m : measured) levels.push_back(m.lufs);
+  std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2),
+                   levels.end());
+  const double middle = levels[levels.size() / 2];
+  for (const Measured& m : measured) {
+    const double off = m.lufs - middle;
+    if (std::fabs(off) <= kLoudnessSpreadLu) continue;
+    std::snprintf(text, sizeof text, "%.1f LU %s than the book's words (%.1f LUFS, theirs %.1f)",
+                  std::fabs(off), off < 0 ? "quieter" : "louder", m.lufs, middle);
+    problems.push_back(m.entry->origin + ": " + text + ": " +
+                       (off < 0 ? "a child strains to hear it; " : "it startles a child; ") +
+                       advice);
+  }
 }
 
 void BookChecker::CheckCharacters(std::vector<std::string>& problems) const {

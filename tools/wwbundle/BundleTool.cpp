@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "core/GameComponents.h"
@@ -33,11 +34,15 @@ constexpr const char* kUsage =
     "usage: wwbundle build <source folder> <output bundle file> [--assets-root <content folder>]\n"
     "                      [--depfile <file>] [--generated-root <folder>]\n"
     "       wwbundle check <bundle file>... [--resources <resources folder>]\n"
-    "       wwbundle check-book --book <id> (--streaming-assets <folder> | --content <folder>)\n"
+    "       wwbundle check-book --book <id> (--streaming-assets <folder> | --content <folder>\n"
+    "                           [--build <build folder> | --generated-root <folder>])\n"
     "                           [--resources <resources folder>]\n"
     "       wwbundle schema <file>\n"
     "       wwbundle pack --book <id> --streaming-assets <folder> --out <file.wwbook>\n"
     "                     [--title <text>] [--version <text>] [--resources <resources folder>]\n";
+
+// Where a build folder keeps the files the content build made.
+constexpr const char* kGeneratedInBuild = "tools/generated";
 
 // Every bundle source folder under `root`, in path order; a bundle folder's
 // own subfolders are not searched further.
@@ -126,6 +131,16 @@ int BundleTool::Report(const std::vector<std::string>& problems, const std::stri
 }
 
 int BundleTool::Build(const BuildOptions& options) {
+  const int result = BuildBundle(options);
+  // A bundle left from an earlier build would play, and check out, as if this
+  // build had worked: a failed build leaves no bundle behind.
+  std::error_code ec;
+  if (result != kOk && fs::remove(options.output, ec))
+    err_ << "wwbundle: removed the earlier " << options.output.string() << "\n";
+  return result;
+}
+
+int BundleTool::BuildBundle(const BuildOptions& options) {
   SvgRasteriser rasteriser(rasteriser_);
   std::vector<std::string> problems;
   if (!options.generatedRoot.empty() && options.assetsRoot.empty())
@@ -314,12 +329,31 @@ int BundleTool::CheckBook(const BookOptions& options, const fs::path& bookFolder
     const auto folders = BundleFolders(options.content, ec);
     if (ec || !fs::is_directory(options.content, ec))
       return Report({options.content.string() + ": not a content folder"}, "nothing checked");
+    // The sources alone lack every picture, word, tune and medal the build
+    // makes: they are checked together with what a build made of them.
+    fs::path generated = options.generatedRoot;
+    if (generated.empty()) generated = FindGeneratedRoot(options.content, main);
+    if (!generated.empty() && !fs::is_directory(generated, ec))
+      return Report({generated.string() + ": not a folder of generated files"}, "nothing checked");
+    if (generated.empty())
+      out_ << "wwbundle: no generated files found beside " << options.content.string()
+           << ": build the content first (the card pictures, words, effects, music and medals "
+              "come from the build), or name them with --build\n";
+    else
+      out_ << "wwbundle: with the files the content build made in " << generated.string() << "\n";
+    const std::string root = Canonical(options.content);
     for (const fs::path& folder : folders) {
+      fs::path made;
+      if (!generated.empty())
+        made = generated / fs::path(Canonical(folder)).lexically_relative(root);
       // Files a build would refuse are `build`'s to report; here only the bundles count.
       std::vector<std::string> ignored;
-      auto bundle = FolderSource::Open(folder, rasteriser, ignored);
-      if (bundle && std::find(names.begin(), names.end(), bundle->Name()) != names.end())
+      auto bundle = FolderSource::Open(folder, rasteriser, ignored, made);
+      if (bundle && std::find(names.begin(), names.end(), bundle->Name()) != names.end()) {
+        // The book's card list, which the picture and word generators read.
+        if (bundle->Name() == main) CheckCardList(folder.parent_path() / "cards.json", problems);
         sources.push_back(std::move(bundle));
+      }
     }
     if (resources.empty()) resources = options.content / "resources";
   }
@@ -331,13 +365,53 @@ int BundleTool::CheckBook(const BookOptions& options, const fs::path& bookFolder
   // does not decode is as missing as one that is not there.
   const ContentLookup lookup(known, resources, components_, behaviours_);
   for (const BundleSource* bundle : known) Validate(*bundle, lookup, problems);
-  const BookChecker checker(options.book, known, resources, components_);
+  const BookChecker checker(options.book, known, resources, components_, &lookup);
   for (std::string& p : checker.Check()) problems.push_back(std::move(p));
   const int result = Report(problems, "the book \"" + options.book + "\" is not complete");
   if (result == kOk)
     out_ << "wwbundle: the book \"" << options.book << "\" checks out: " << known.size()
          << " bundles, no problems\n";
   return result;
+}
+
+void BundleTool::CheckCardList(const fs::path& file, std::vector<std::string>& problems) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return;
+  std::ifstream in(file, std::ios::binary);
+  try {
+    const nlohmann::json cards = nlohmann::json::parse(in);
+    if (!cards.is_object() || !cards.value("cards", nlohmann::json::object()).is_object())
+      problems.push_back(file.string() +
+                         ": an object with \"cards\", an object of card key to icon, is needed");
+  } catch (const nlohmann::json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 3: ..."
+    std::string what = e.what();
+    if (const std::size_t at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
+    problems.push_back(file.string() + ": not JSON: " + what);
+  }
+}
+
+fs::path BundleTool::FindGeneratedRoot(const fs::path& content, const std::string& book) {
+  std::error_code ec;
+  fs::path best;
+  fs::file_time_type newest = fs::file_time_type::min();
+  const fs::path builds = fs::path(Canonical(content)).parent_path() / "build";
+  for (fs::directory_iterator it(builds, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path generated = it->path() / kGeneratedInBuild;
+    std::error_code inner;
+    if (!fs::is_directory(generated, inner)) continue;
+    // The one that made this book last; any one for a book it makes nothing for.
+    fs::file_time_type when = fs::file_time_type::min();
+    for (const char* part : {"main", "sprites"}) {
+      const fs::path made = generated / "books" / book / part;
+      if (fs::is_directory(made, inner)) when = std::max(when, fs::last_write_time(made, inner));
+    }
+    if (best.empty() || when > newest) {
+      best = generated;
+      newest = when;
+    }
+  }
+  return best;
 }
 
 int BundleTool::Schema(const fs::path& file) {
@@ -369,7 +443,8 @@ int BundleTool::Run(const std::vector<std::string>& args) {
   const std::set<std::string> known =
       command == "build" ? std::set<std::string>{"--assets-root", "--depfile", "--generated-root"}
       : command == "check-book"
-          ? std::set<std::string>{"--book", "--streaming-assets", "--content", "--resources"}
+          ? std::set<std::string>{"--book",  "--streaming-assets", "--content", "--resources",
+                                  "--build", "--generated-root"}
       : command == "schema" ? std::set<std::string>{}
       : command == "pack"   ? std::set<std::string>{"--book",  "--streaming-assets", "--out",
                                                     "--title", "--version",          "--resources"}
@@ -403,8 +478,16 @@ int BundleTool::Run(const std::vector<std::string>& args) {
     if (values["--book"].empty()) return Usage("check-book needs --book");
     if (values["--streaming-assets"].empty() == values["--content"].empty())
       return Usage("check-book needs one of --streaming-assets and --content");
+    if (!values["--build"].empty() && !values["--generated-root"].empty())
+      return Usage("check-book takes --build or --generated-root, not both");
+    fs::path generated = values["--generated-root"];
+    if (!values["--build"].empty()) generated = fs::path(values["--build"]) / kGeneratedInBuild;
+    if (!generated.empty() && values["--content"].empty())
+      return Usage(
+          "--build and --generated-root go with --content: built bundles hold their "
+          "generated files already");
     return CheckBook({values["--book"], values["--streaming-assets"], values["--content"],
-                      values["--resources"]});
+                      values["--resources"], generated});
   }
   if (command == "schema") {
     if (positional.size() != 1) return Usage("schema takes one output file");

@@ -55,6 +55,11 @@ class BundleTool {
     std::filesystem::path content;
     // Empty: "resources" beside StreamingAssets, or the content folder's own.
     std::filesystem::path resources;
+    // With `content`: the files the content build made from the sources
+    // (card pictures, spoken words, effects, music, medals), as `build`'s
+    // --generated-root. Empty: a build folder's, found beside the content
+    // folder (build/<preset>/tools/generated, the newest), if there is one.
+    std::filesystem::path generatedRoot;
   };
 
   // Listings go to `out`, problems to `err`. `rasteriser` is the SVG program.
@@ -66,6 +71,7 @@ class BundleTool {
   engine::ComponentRegistry& Components() { return components_; }
   engine::StateBehaviourRegistry& Behaviours() { return behaviours_; }
 
+  // On any failure the output file is removed, so no earlier bundle stays.
   int Build(const BuildOptions& options);
   int Check(const CheckOptions& options);
   // With streamingAssets, `bookFolder` is where the book's own two bundles are
@@ -80,11 +86,19 @@ class BundleTool {
 
  private:
   int Usage(const std::string& problem);
+  // Build's work; Build removes the output when this fails.
+  int BuildBundle(const BuildOptions& options);
   // Loads every entry of `bundle`, appending each problem to `problems`.
   void Validate(const BundleSource& bundle, const ContentLookup& lookup,
                 std::vector<std::string>& problems) const;
   void List(const BundleSource& bundle, const std::string& file) const;
   int Report(const std::vector<std::string>& problems, const std::string& outcome) const;
+  // The generated files of the build folder next to `content` that made the
+  // book most recently; empty when no build has made any.
+  // A book's cards.json, which the generators read: a JSON object of cards.
+  static void CheckCardList(const std::filesystem::path& file, std::vector<std::string>& problems);
+  static std::filesystem::path FindGeneratedRoot(const std::filesystem::path& content,
+                                                 const std::string& book);
 
   std::ostream& out_;
   std::ostream& err_;

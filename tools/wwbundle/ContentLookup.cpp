@@ -1,5 +1,6 @@
 #include "tools/wwbundle/ContentLookup.h"
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -18,6 +19,15 @@
 namespace wwbundle {
 
 namespace {
+
+// An Ogg stream's first packet names its codec: "OpusHead" for Opus, which
+// shares the .ogg extension with the Vorbis the game decodes.
+bool IsOggOpus(const std::vector<std::uint8_t>& bytes) {
+  constexpr std::size_t kPageHeader = 27;  // up to the segment table's length
+  if (bytes.size() < kPageHeader || std::memcmp(bytes.data(), "OggS", 4) != 0) return false;
+  const std::size_t packet = kPageHeader + bytes[kPageHeader - 1];
+  return bytes.size() >= packet + 8 && std::memcmp(bytes.data() + packet, "OpusHead", 8) == 0;
+}
 
 // What a field asks for, as the kind of entry that holds it.
 ContentKind KindOfType(std::type_index type) {
@@ -192,6 +202,13 @@ std::shared_ptr<const void> ContentLookup::Decode(const BundleSource& bundle,
       return engine::Sprite::FromTexture(std::move(texture), entry.name);
     }
     case ContentKind::AudioClip: {
+      if (IsOggOpus(bytes)) {
+        errors.push_back(entry.origin +
+                         ": an Ogg Opus sound, but the game plays Ogg Vorbis and WAV: convert it "
+                         "(opusdec in.ogg word.wav, then oggenc word.wav), or put it in the "
+                         "book's recordings/ folder for the build to convert");
+        return nullptr;
+      }
       engine::Log log;
       auto capture = std::make_shared<engine::CaptureLogSink>();
       log.AddSink(capture);

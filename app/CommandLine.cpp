@@ -5,6 +5,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "assets/BookShelf.h"
+#include "tools/wwbundle/BookArchive.h"
+
 namespace {
 
 bool ParseSeconds(const std::string& text, double& out) {
@@ -21,9 +24,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 // hours, and anything longer is a typo, not a test.
 constexpr double kMaxRunFor = 86400;
 
-// Book ids name bundle and save files, so they keep to what a file name takes
-// on every system, and never start with '-' (read as an option by tools).
-constexpr std::size_t kMaxBookIdLength = 64;
+constexpr std::size_t kMaxBookIdLength = BookShelf::kMaxBookIdLength;
 
 bool ParseSeed(const std::string& text, std::uint64_t& out) {
   const char* end = text.data() + text.size();
@@ -76,13 +77,11 @@ bool ParseWindowSize(const std::string& text, WindowSize& out, std::string& erro
 
 }  // namespace
 
-bool CommandLine::IsBookId(std::string_view id) {
-  auto plain = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  };
-  if (id.empty() || id.size() > kMaxBookIdLength || !plain(id.front())) return false;
-  return std::all_of(id.begin(), id.end(),
-                     [&](char c) { return plain(c) || c == '-' || c == '_'; });
+bool CommandLine::IsBookId(std::string_view id) { return BookShelf::IsBookId(id); }
+
+std::string CommandLine::VersionText() {
+  return std::string("wordworks ") + WW_VERSION + "\nreads books (.wwbook) of format " +
+         std::to_string(wwbundle::BookArchive::kBookFormat) + " and older\n";
 }
 
 std::string CommandLine::Usage() {
@@ -109,7 +108,14 @@ std::string CommandLine::Usage() {
          "                     (1 to 10000, default 1)\n"
          "  --think MIN-MAX    the bot looks MIN to MAX seconds before each answer, as a\n"
          "                     child deciding (e.g. 4-6; at most 20; default 0.3-0.6)\n"
+         "  --kiosk            full screen, and no key or close request ends the game\n"
+         "                     (also \"kiosk = true\" in "
+         "$XDG_CONFIG_HOME/WordWorks/wordworks.conf)\n"
+         "  --install-book FILE  check the book FILE.wwbook and install it into the\n"
+         "                     per-user data folder (or --data-dir's), then end\n"
+         "  --list-books       list the books this game finds and where, then end\n"
          "  --demo             run the engine demo instead of the game\n"
+         "  --version          show the game's version\n"
          "  --help             show this help\n"
          "Exit status: 0 the run ended, 1 the run failed (a window, the screenshot),\n"
          "2 a bad command line, 8 the game stopped on its error screen (its content\n"
@@ -134,6 +140,16 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     };
     if (a == "--help" || a == "-h") {
       cl.help = true;
+    } else if (a == "--version") {
+      cl.version = true;
+    } else if (a == "--kiosk") {
+      cl.kiosk = true;
+    } else if (a == "--list-books") {
+      cl.listBooks = true;
+    } else if (a == "--install-book") {
+      const std::string* v = value("a book file (.wwbook)");
+      if (!v) return std::nullopt;
+      cl.installBook = *v;
     } else if (a == "--headless") {
       cl.headless = true;
     } else if (a == "--demo") {
@@ -230,6 +246,31 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  // Installing and listing end at once: anything about a run would be lost.
+  if (!cl.installBook.empty() || cl.listBooks) {
+    const std::string what = !cl.installBook.empty() ? "--install-book" : "--list-books";
+    if (!cl.installBook.empty() && cl.listBooks) {
+      error = "--install-book and --list-books: choose one";
+      return std::nullopt;
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      if (a == "--data-dir" || a == "--content" || a == "--install-book") {
+        ++i;
+      } else if (a != "--list-books" && a != "--help" && a != "-h" && a != "--version") {
+        error = what + " takes only --data-dir and --content, not " + a;
+        return std::nullopt;
+      }
+    }
+  }
+  if (cl.kiosk && cl.headless) {
+    error = "--kiosk keeps a window full screen; a --headless run has none";
+    return std::nullopt;
+  }
+  if (cl.kiosk && cl.window) {
+    error = "--kiosk runs full screen; --window sets the size of a window";
+    return std::nullopt;
   }
   // A headless run has no window; a size given for one would be silently lost.
   if (cl.headless && cl.window) {

@@ -17,6 +17,11 @@ struct CommandLine {
   bool headless = false;
   bool fullscreen = false;
   bool help = false;
+  bool version = false;
+  // Full screen, and no key or close request ends the game (classrooms, tablets).
+  bool kiosk = false;
+  std::string installBook;       // a .wwbook to check and install, then end
+  bool listBooks = false;        // list the books this game finds, then end
   std::optional<double> runFor;  // seconds of game time, then quit
   std::uint64_t seed = 1;
   std::string logFile;
@@ -36,6 +41,8 @@ struct CommandLine {
   // Parses argv[1..]; on failure returns none and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
   static std::string Usage();
+  // "wordworks 1.0.0" and the book format it reads.
+  static std::string VersionText();
   // Letters a-z and A-Z, digits, '-' and '_', 1 to 64 of them, not starting
   // with '-' or '_': a file name on every system.
   static bool IsBookId(std::string_view id);

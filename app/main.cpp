@@ -3,13 +3,19 @@
 // frame loop until the player quits or until --run-for has passed.
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/BookInstaller.h"
 #include "app/CommandLine.h"
 #include "app/EngineDemo.h"
+#include "app/InstallLayout.h"
+#include "app/UserConfig.h"
+#include "assets/AssetLoadingManager.h"
+#include "assets/BookShelf.h"
 #include "autoplay/Bot.h"
 #include "core/GameComponents.h"
 #include "core/SplashScript.h"
@@ -17,6 +23,7 @@
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/app/PlatformPaths.h"
 #include "engine/app/SdlWindowPlatform.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/base/FileLogSink.h"
 #include "engine/base/StderrLogSink.h"
 #include "engine/input/Input.h"
@@ -47,6 +54,22 @@ constexpr int kDataFolderInUseStatus = 10;
 // write back the older record it loaded over the first one's progress.
 constexpr const char* kDataFolderLockName = "wordworks.lock";
 
+// --list-books: each copy of each book, the one played first.
+void ListBooks(const BookShelf& shelf) {
+  const std::vector<BookShelf::Book> books = shelf.Books();
+  if (books.empty()) std::printf("No book is installed.\n");
+  std::string previous;
+  for (const BookShelf::Book& book : books) {
+    const bool hidden = BookShelf::Lower(book.id) == previous;
+    previous = BookShelf::Lower(book.id);
+    std::string about = book.title.empty() ? std::string() : "\"" + book.title + "\"";
+    if (!book.version.empty()) about += ", version " + book.version;
+    std::printf("%-16s %-10s %-32s %s%s\n", book.id.c_str(),
+                std::string(BookShelf::PlaceName(book.place)).c_str(), about.c_str(),
+                book.folder.c_str(), hidden ? "  (not played: the copy above is)" : "");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +83,10 @@ int main(int argc, char** argv) {
     std::printf("%s", CommandLine::Usage().c_str());
     return 0;
   }
+  if (cl->version) {
+    std::printf("%s", CommandLine::VersionText().c_str());
+    return 0;
+  }
 
   // A script is read and checked before any window opens.
   std::optional<std::vector<ScriptCommand>> script;
@@ -69,6 +96,17 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "wordworks: %s\n", error.c_str());
       return static_cast<int>(ScriptResult::Unreadable);
     }
+  }
+
+  const InstallLayout layout = InstallLayout::Around(engine::PlatformPaths::ExecutableFolder());
+  const std::string builtIn = cl->content.empty() ? layout.streamingAssets : cl->content;
+  // Computed before any application exists: installing and listing open no window.
+  const std::string dataFolder = cl->dataDir.empty() ? UserDataManager::DataFolder() : cl->dataDir;
+  const std::string userBooks =
+      dataFolder.empty() ? std::string() : dataFolder + "/" + std::string(BookShelf::kBooksFolder);
+  if (cl->listBooks) {
+    ListBooks(BookShelf(userBooks, layout.systemBooks, builtIn));
+    return 0;
   }
 
   // One game per data folder, decided before any window opens.
@@ -87,21 +125,47 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A book goes in while no game plays from this data folder (the lock above).
+  if (!cl->installBook.empty()) {
+    if (userBooks.empty()) {
+      std::fprintf(stderr,
+                   "wordworks: this system offers no per-user data folder; "
+                   "name one with --data-dir\n");
+      return BookInstaller::kRefused;
+    }
+    BookInstaller::Options install;
+    install.file = cl->installBook;
+    install.booksFolder = userBooks;
+    install.streamingAssets = builtIn;
+    install.resources = layout.resources;
+    return BookInstaller::Install(install, std::cout, std::cerr);
+  }
+
+  // The grown-up's settings for this user; the command line adds to them.
+  std::vector<std::string> configProblems;
+  const UserConfig config = UserConfig::Read(UserConfig::DefaultPath(), configProblems);
+  // A kiosk is a window; a headless run (a test, a script) never becomes one.
+  const bool kiosk = cl->kiosk || (config.kiosk && !cl->headless);
+
   engine::ApplicationOptions options;
   options.seed = cl->seed;
-  options.streamingAssets = cl->content;
+  options.streamingAssets = builtIn;
+  options.resources = layout.resources;
   options.virtualClock = cl->headless;
   options.headlessAudio = cl->headless;
-  auto app = std::make_unique<engine::Application>(options);
-  app->GetLog().AddSink(std::make_shared<engine::StderrLogSink>());
+  // The sinks come first: the sound device's start is logged while the
+  // application is made, and "no sound" must have its reason in the log.
+  options.logSinks.push_back(std::make_shared<engine::StderrLogSink>());
   if (!cl->logFile.empty()) {
     auto file = std::make_shared<engine::FileLogSink>(cl->logFile);
     if (!file->IsOpen()) {
       std::fprintf(stderr, "wordworks: cannot write the log file \"%s\"\n", cl->logFile.c_str());
       return 2;
     }
-    app->GetLog().AddSink(file);
+    options.logSinks.push_back(file);
   }
+  auto app = std::make_unique<engine::Application>(options);
+  for (const std::string& problem : configProblems) app->GetLog().Warning("Settings: " + problem);
 
   // A folder that cannot hold the lock cannot hold saves either: the game says so on
   // screen at the first save and plays on.
@@ -118,8 +182,11 @@ int main(int argc, char** argv) {
     platform = std::move(headless);
   } else {
     engine::WindowOptions window;
-    window.fullscreen = cl->fullscreen;
-    if (cl->window) {
+    window.fullscreen = cl->fullscreen || kiosk;
+    window.kiosk = kiosk;
+    window.iconFile = layout.resources + "/Art/AppIcon.png";
+    if (kiosk) app->GetLog().Info("Kiosk mode: full screen, no key or close request quits");
+    if (cl->window && !kiosk) {
       window.width = cl->window->width;
       window.height = cl->window->height;
     }
@@ -133,11 +200,17 @@ int main(int argc, char** argv) {
   }
   app->AttachPlatform(platform.get());
   GameRuntime::Attach(app.get());
+  // A window without sound is a puzzle for the grown-up; the log says why.
+  if (!cl->headless && !cl->demo && app->GetAudioDevice().IsNull())
+    GameRuntime::Notices().Post(
+        "no-sound",
+        "No sound: the game found no sound device and plays silently. Check that speakers or "
+        "headphones are connected and switched on, then start the game again.");
   // Before the first scene, so the script's waits see every log line.
   std::unique_ptr<PlayDriver> driver;
   if (script || cl->autoplay) driver = std::make_unique<PlayDriver>(*app, !cl->headless);
   if (cl->demo) {
-    EngineDemo::Build(*app, engine::PlatformPaths::ExecutableFolder() + "resources");
+    EngineDemo::Build(*app, layout.resources);
     // The device's back key (Escape on a desktop) leaves the demo.
     app->AddFrameHook(engine::FramePhase::Input, [&a = *app] {
       if (a.GetInput().KeyReleasedThisFrame(engine::Key::Escape)) a.RequestQuit();
@@ -151,6 +224,7 @@ int main(int argc, char** argv) {
     RegisterMiniGameComponents(app->GetComponents(), app->GetStateBehaviours());
     // Again: attaching the runtime above started its state afresh.
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
+    AssetLoadingManager::SetBookPlaces(userBooks, layout.systemBooks);
     SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");
     app->GetScenes().LoadScene(0);

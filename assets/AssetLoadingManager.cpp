@@ -28,20 +28,37 @@ void AssetLoadingManager::Start(engine::Routine routine) {
 
 double AssetLoadingManager::Now() const { return GetClock().RealTimeSinceStartup(); }
 
+void AssetLoadingManager::SetBookPlaces(std::string userBooks, std::string systemBooks) {
+  GameRuntime::State().userBooksFolder = std::move(userBooks);
+  GameRuntime::State().systemBooksFolder = std::move(systemBooks);
+}
+
+BookShelf AssetLoadingManager::Shelf() {
+  return BookShelf(GameRuntime::State().userBooksFolder, GameRuntime::State().systemBooksFolder,
+                   App().StreamingAssetsFolder());
+}
+
 void AssetLoadingManager::InitManager(engine::Component& owner, std::string bundleName,
                                       std::string newArtQuality,
                                       std::function<void()> initComplete) {
   artQuality = std::move(newArtQuality);
   assetBundleName = bundleName;
   spriteBundleName = bundleName + "sprites.hd";
+  const std::optional<BookShelf::Book> book = Shelf().Find(bundleName);
+  bookFolder_ = book ? book->folder : App().StreamingAssetsFolder();
+  if (book && book->place != BookShelf::Place::BuiltIn)
+    GetLog().Info("Book " + book->id + " from " + book->folder);
   initialised = true;
   Start(Initialize(engine::OwnedAction<void()>(owner, std::move(initComplete))));
 }
 
 engine::ValueRoutine<AssetLoadingManager::Bundle> AssetLoadingManager::LoadNamedBundleToLocal(
     std::string bundleToLoad) {
-  const Bundle opened =
-      co_await App().GetAssets().OpenBundle(App().StreamingAssetsFolder() + "/" + bundleToLoad);
+  // The book's own bundles come from the copy the shelf chose, the shared ones are built in.
+  const bool ofTheBook = bundleToLoad == assetBundleName || bundleToLoad == spriteBundleName;
+  const std::string& folder =
+      ofTheBook && !bookFolder_.empty() ? bookFolder_ : App().StreamingAssetsFolder();
+  const Bundle opened = co_await App().GetAssets().OpenBundle(folder + "/" + bundleToLoad);
   co_yield opened;
 }
 

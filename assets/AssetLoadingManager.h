@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "assets/BookShelf.h"
 #include "engine/assets/AssetKind.h"
 #include "engine/assets/Bundle.h"
 #include "engine/assets/TextAsset.h"
@@ -70,6 +71,15 @@ class AssetLoadingManager : public Singleton<AssetLoadingManager> {
     initFailed_ = engine::OwnedAction<void(const std::string&)>(owner, std::move(action));
   }
 
+  // The per-user and system books folders (BookShelf); until set, books are
+  // found in the built-in StreamingAssets folder only. Process-wide.
+  static void SetBookPlaces(std::string userBooks, std::string systemBooks);
+  // Every place this game finds books, the built-in folder included.
+  static BookShelf Shelf();
+  // Where the book's own two bundles are read from: the folder of the copy
+  // the shelf plays, set by InitManager (the shared bundles stay built in).
+  const std::string& BookFolder() const { return bookFolder_; }
+
   static const std::string& ArtQuality() { return artQuality; }
   bool IsInitialised() const { return initialised; }
 
@@ -118,4 +128,5 @@ class AssetLoadingManager : public Singleton<AssetLoadingManager> {
   Bundle locallyLoadedCommonSpriteBundle;
   Bundle locallyLoadedAnimBundle;
   engine::OwnedAction<void(const std::string&)> initFailed_;
+  std::string bookFolder_;
 };

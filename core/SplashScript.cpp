@@ -191,36 +191,27 @@ std::optional<std::string> SplashScript::CourseRefusal(const Course& course,
 }
 
 std::vector<std::string> SplashScript::InstalledBooks(const std::string& streamingAssets) {
-  // A book is its main bundle beside its picture bundle; "common" is the shared one.
-  static constexpr std::string_view kPictures = "sprites.hd";
   std::vector<std::string> books;
-  std::error_code ec;
-  // Stepped with an error code: a folder that cannot be listed lists no book.
-  for (std::filesystem::directory_iterator it(streamingAssets, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::filesystem::directory_entry& entry = *it;
-    const std::string file = entry.path().filename().string();
-    if (file.size() <= kPictures.size() || !file.ends_with(kPictures)) continue;
-    const std::string id = file.substr(0, file.size() - kPictures.size());
-    if (id != "common" && std::filesystem::is_regular_file(entry.path().parent_path() / id, ec))
-      books.push_back(id);
-  }
-  std::sort(books.begin(), books.end());
+  for (const BookShelf::Book& book : BookShelf({}, {}, streamingAssets).Books())
+    books.push_back(book.id);
   return books;
 }
 
 void SplashScript::BundleMissing(const std::string& bundle) {
   const std::string book = Lower(bookId);
-  const std::string folder = GameRuntime::Application()->StreamingAssetsFolder();
-  std::error_code ec;
+  const BookShelf shelf = AssetLoadingManager::Shelf();
   const bool ofTheBook = bundle == book || bundle == book + "sprites.hd";
-  const bool noneOfIt =
-      !std::filesystem::exists(std::filesystem::path(folder) / book, ec) &&
-      !std::filesystem::exists(std::filesystem::path(folder) / (book + "sprites.hd"), ec);
-  if (!ofTheBook || !noneOfIt)
-    return ShowContentError("the bundle \"" + bundle + "\" is missing or damaged");
+  const std::filesystem::path builtIn = GameRuntime::Application()->StreamingAssetsFolder();
+  std::error_code ec;
+  const bool partlyThere = std::filesystem::exists(builtIn / book, ec) ||
+                           std::filesystem::exists(builtIn / (book + "sprites.hd"), ec);
   // A book that is not there at all is a wrong id, not damaged content.
-  const std::vector<std::string> books = InstalledBooks(folder);
+  if (!ofTheBook || partlyThere || shelf.Find(book))
+    return ShowContentError("the bundle \"" + bundle + "\" is missing or damaged");
+  std::vector<std::string> books;
+  for (const BookShelf::Book& b : shelf.Books())
+    if (books.empty() || BookShelf::Lower(books.back()) != BookShelf::Lower(b.id))
+      books.push_back(b.id);
   std::string list;
   for (const auto& b : books) list += (list.empty() ? "" : ", ") + b;
   ShowMessage("The game cannot start: no book \"" + bookId + "\" is installed. " +

@@ -40,4 +40,7 @@ struct RuntimeState {
 
   // The command line's --book, which wins over the boot scene's book id.
   std::string bookIdOverride;
+  // Where books are installed besides the built-in folder (AssetLoadingManager).
+  std::string userBooksFolder;
+  std::string systemBooksFolder;
 };

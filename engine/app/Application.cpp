@@ -41,7 +41,8 @@ namespace engine {
 
 struct Application::Services {
   explicit Services(const ApplicationOptions& options)
-      : random(options.seed),
+      : log(options.logSinks),
+        random(options.seed),
         scheduler(clock, log),
         routines(clock, log),
         tweens(clock, log),

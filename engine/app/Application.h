@@ -31,6 +31,7 @@ class FontLibrary;
 class Input;
 class Letterbox;
 class Log;
+class LogSink;
 class Mixer;
 class NotificationCenter;
 class Platform;
@@ -55,6 +56,9 @@ struct ApplicationOptions {
   // executable ("StreamingAssets" and "resources").
   std::string streamingAssets;
   std::string resources;
+  // Sinks the log writes to from its first line, before the sound device and
+  // the loaders start; more can be added later with GetLog().AddSink.
+  std::vector<std::shared_ptr<LogSink>> logSinks;
 };
 
 class Application {

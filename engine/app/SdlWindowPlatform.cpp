@@ -1,6 +1,7 @@
 #include "engine/app/SdlWindowPlatform.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <stdexcept>
 
@@ -47,11 +48,12 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options, std::string& 
   }
   windowedWidth_ = options.width;
   windowedHeight_ = options.height;
+  kiosk_ = options.kiosk;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   int width = options.width, height = options.height;
   SDL_Rect display{};
-  if (options.fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+  if ((options.fullscreen || kiosk_) && SDL_GetDisplayBounds(0, &display) == 0) {
     // Opened already covering the screen: without a window manager (a kiosk
     // tablet, bare X) nobody grants the fullscreen request itself.
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
@@ -66,6 +68,12 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options, std::string& 
     return;
   }
   fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!options.iconFile.empty()) {
+    if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
@@ -101,7 +109,8 @@ void SdlWindowPlatform::PumpEvents(Input& input, bool& quit) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: quit = true; break;
+      // A kiosk is left only through the grown-ups' way out, never by a close request.
+      case SDL_QUIT: quit = quit || !kiosk_; break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -140,10 +149,10 @@ void SdlWindowPlatform::PumpEvents(Input& input, bool& quit) {
         break;
       }
       case SDL_KEYDOWN:
-        if (!e.key.repeat) input.KeyDown(ToKey(e.key.keysym.sym));
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!fullscreen_);
+        if (!e.key.repeat) input.KeyDown(KeyOf(e.key.keysym.sym));
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && !kiosk_) SetFullscreen(!fullscreen_);
         break;
-      case SDL_KEYUP: input.KeyUp(ToKey(e.key.keysym.sym)); break;
+      case SDL_KEYUP: input.KeyUp(KeyOf(e.key.keysym.sym)); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_EXPOSED:
@@ -158,8 +167,14 @@ void SdlWindowPlatform::PumpEvents(Input& input, bool& quit) {
   }
 }
 
+Key SdlWindowPlatform::KeyOf(int code) const {
+  const Key key = ToKey(code);
+  // The scenes quit on the back key; a kiosk keeps it, and F11, from them.
+  return kiosk_ && (key == Key::Escape || key == Key::F11) ? Key::Other : key;
+}
+
 void SdlWindowPlatform::SetFullscreen(bool fullscreen) {
-  if (!window_ || fullscreen == fullscreen_) return;
+  if (!window_ || fullscreen == fullscreen_ || (kiosk_ && !fullscreen)) return;
   if (fullscreen) {
     // The window itself covers its screen first, for when no window manager
     // acts on the request; with one, the request does the rest.

@@ -1,12 +1,13 @@
 // SdlWindowPlatform: the player's window — resizable, optionally fullscreen
 // (F11 toggles), high-density aware, vsync'd; mouse and touch become the one
-// pointer; closing the window quits. Needs a display (or Xvfb).
+// pointer; closing the window quits, except in kiosk mode. Needs a display (or Xvfb).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "engine/app/Platform.h"
+#include "engine/input/Input.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -20,6 +21,11 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // Full screen for good: no key (Escape, the back key, F11) and no close
+  // request (Alt+F4, the window manager) ends the game or leaves full screen.
+  bool kiosk = false;
+  // A PNG for the window's icon; empty or unreadable: the system's default.
+  std::string iconFile;
 };
 
 class SdlWindowPlatform : public Platform {
@@ -42,6 +48,8 @@ class SdlWindowPlatform : public Platform {
   bool TakeRedrawRequest() override;
 
  private:
+  // The key the game sees for an SDL key code (kiosk mode hides the ways out).
+  Key KeyOf(int code) const;
   // Window coordinates to drawable pixels (they differ on high-density screens).
   void ToPixels(float& x, float& y) const;
 
@@ -49,6 +57,7 @@ class SdlWindowPlatform : public Platform {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderDevice> device_;
   bool fullscreen_ = false;
+  bool kiosk_ = false;
   // The size to return to when fullscreen ends.
   int windowedWidth_ = 0;
   int windowedHeight_ = 0;

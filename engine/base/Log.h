@@ -29,6 +29,11 @@ class LogSink {
 
 class Log {
  public:
+  Log() = default;
+  // With sinks from the first line on: what is logged while the application
+  // is still being made (the sound device's start) reaches them too.
+  explicit Log(std::vector<std::shared_ptr<LogSink>> sinks) : sinks_(std::move(sinks)) {}
+
   void AddSink(std::shared_ptr<LogSink> sink);
   void RemoveSink(const LogSink* sink);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -12,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/app/Application.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/base/FileLogSink.h"
 #include "engine/base/Random.h"
@@ -196,6 +198,19 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
       {{"--autoplay", "--think", "a-b"}, false, "\"a-b\""},
       {{"--autoplay", "--think"}, false, "--think needs"},
       {{"--think", "4-6"}, false, "--think is for --autoplay"},
+      {{"--version"}, true, ""},
+      {{"--kiosk"}, true, ""},
+      {{"--kiosk", "--headless"}, false, "a --headless run has none"},
+      {{"--kiosk", "--window", "800x600"}, false, "--kiosk runs full screen"},
+      {{"--install-book", "zz1.wwbook", "--data-dir", "d", "--content", "c"}, true, ""},
+      {{"--install-book"}, false, "--install-book needs a book file"},
+      {{"--install-book", "zz1.wwbook", "--headless"},
+       false,
+       "takes only --data-dir and --content"},
+      {{"--install-book", "zz1.wwbook", "--book", "zz1"}, false, "not --book"},
+      {{"--list-books", "--data-dir", "d"}, true, ""},
+      {{"--list-books", "--autoplay"}, false, "--list-books takes only"},
+      {{"--list-books", "--install-book", "a.wwbook"}, false, "choose one"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -255,6 +270,30 @@ TEST(CommandLine, BookIdsAreFileNamesOnEverySystem) {
       EXPECT_NE(error.find("letters (a-z, A-Z), digits, '-' and '_'"), std::string::npos) << error;
     }
   }
+}
+
+// The sound device starts while the application is made: a sink given with the
+// options must hear why there is no sound, which a sink added after never could.
+TEST(Log, SinksGivenToTheApplicationHearTheSoundDevicesStart) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  const std::string kept = before ? before : "";
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  auto capture = std::make_shared<engine::CaptureLogSink>();
+  {
+    engine::ApplicationOptions options;
+    options.headlessAudio = false;
+    options.logSinks = {capture};
+    engine::Application app(options);
+    EXPECT_TRUE(app.GetAudioDevice().IsNull());
+  }
+  if (before)
+    ::setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+  else
+    ::unsetenv("SDL_AUDIODRIVER");
+  const std::vector<std::string> lines = capture->Messages(engine::LogLevel::Warning);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("Audio: SDL audio is unavailable", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "Audio: no sound device; continuing without sound");
 }
 
 TEST(Log, SinksReceiveEntriesInOrderWithTheirLevels) {

@@ -17,6 +17,7 @@
 #include "soundcues/SoundCues.h"
 #include "tools/wwbundle/ArchiveSource.h"
 #include "tools/wwbundle/BookChecker.h"
+#include "tools/wwbundle/BookPacker.h"
 #include "tools/wwbundle/BundleManifest.h"
 #include "tools/wwbundle/BundleWriter.h"
 #include "tools/wwbundle/ComponentSchema.h"
@@ -36,7 +37,9 @@ constexpr const char* kUsage =
     "       wwbundle check-book --book <id> (--streaming-assets <folder> | --content <folder>\n"
     "                           [--build <build folder> | --generated-root <folder>])\n"
     "                           [--resources <resources folder>]\n"
-    "       wwbundle schema <file>\n";
+    "       wwbundle schema <file>\n"
+    "       wwbundle pack --book <id> --streaming-assets <folder> --out <file.wwbook>\n"
+    "                     [--title <text>] [--version <text>] [--resources <resources folder>]\n";
 
 // Where a build folder keeps the files the content build made.
 constexpr const char* kGeneratedInBuild = "tools/generated";
@@ -292,7 +295,7 @@ int BundleTool::Check(const CheckOptions& options) {
   return result;
 }
 
-int BundleTool::CheckBook(const BookOptions& options) {
+int BundleTool::CheckBook(const BookOptions& options, const fs::path& bookFolder) {
   std::vector<std::string> problems;
   std::vector<std::unique_ptr<BundleSource>> sources;
   fs::path resources = options.resources;
@@ -309,7 +312,9 @@ int BundleTool::CheckBook(const BookOptions& options) {
     if (!fs::is_directory(options.streamingAssets, ec))
       return Report({options.streamingAssets.string() + ": not a folder"}, "nothing checked");
     for (const std::string& name : names) {
-      const fs::path file = options.streamingAssets / name;
+      const bool ofTheBook = name == main || name == names[2];
+      const fs::path file =
+          (ofTheBook && !bookFolder.empty() ? bookFolder : options.streamingAssets) / name;
       if (!fs::exists(file, ec)) continue;  // BookChecker names each missing bundle
       std::string error;
       auto bundle = ArchiveSource::Open(file.string(), error);
@@ -441,6 +446,8 @@ int BundleTool::Run(const std::vector<std::string>& args) {
           ? std::set<std::string>{"--book",  "--streaming-assets", "--content", "--resources",
                                   "--build", "--generated-root"}
       : command == "schema" ? std::set<std::string>{}
+      : command == "pack"   ? std::set<std::string>{"--book",  "--streaming-assets", "--out",
+                                                    "--title", "--version",          "--resources"}
                             : std::set<std::string>{"--resources"};
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -485,6 +492,14 @@ int BundleTool::Run(const std::vector<std::string>& args) {
   if (command == "schema") {
     if (positional.size() != 1) return Usage("schema takes one output file");
     return Schema(positional[0]);
+  }
+  if (command == "pack") {
+    if (!positional.empty()) return Usage("pack takes only options");
+    if (values["--book"].empty() || values["--streaming-assets"].empty() || values["--out"].empty())
+      return Usage("pack needs --book, --streaming-assets and --out");
+    BookPacker packer(*this, out_, err_);
+    return packer.Pack({values["--book"], values["--streaming-assets"], values["--out"],
+                        values["--title"], values["--version"], values["--resources"]});
   }
   return Usage("unknown command \"" + command + "\"");
 }

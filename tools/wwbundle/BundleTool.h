@@ -74,12 +74,14 @@ class BundleTool {
   // On any failure the output file is removed, so no earlier bundle stays.
   int Build(const BuildOptions& options);
   int Check(const CheckOptions& options);
-  int CheckBook(const BookOptions& options);
+  // With streamingAssets, `bookFolder` is where the book's own two bundles are
+  // when they are not beside the shared ones (a book being installed).
+  int CheckBook(const BookOptions& options, const std::filesystem::path& bookFolder = {});
   // Writes the component schema content is checked against to `file`, the
   // file left untouched when it already says the same.
   int Schema(const std::filesystem::path& file);
-  // A whole command line without the program name: "build ...", "check ...", "check-book ..."
-  // or "schema ...".
+  // A whole command line without the program name: "build ...", "check ...", "check-book ...",
+  // "schema ..." or "pack ..." (BookPacker).
   int Run(const std::vector<std::string>& args);
 
  private:

@@ -44,7 +44,7 @@ T* ComponentCast(Component* c) {
     if (known == detail::IsA::Yes) {
       // A plain base of Component casts down for free; an interface (or a
       // virtual base) needs the real cast, which now is known to succeed.
-      if constexpr (requires(Component* p) { static_cast<T*>(p); })
+      if constexpr (requires(Component * p) { static_cast<T*>(p); })
         return static_cast<T*>(c);
       else
         return dynamic_cast<T*>(c);

@@ -5,12 +5,14 @@
 // a window and records how long the loop asked to sleep.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/app/HeadlessPlatform.h"
+#include "engine/base/Threading.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -37,7 +39,10 @@ class StandInWindow : public HeadlessPlatform {
     }
     if (pumped >= quitAt) quit = true;
   }
-  void WaitForEvents(double timeout) override { waits.push_back(timeout); }
+  void WaitForEvents(double timeout) override {
+    waits.push_back(timeout);
+    if (sleeps) std::this_thread::sleep_for(std::chrono::duration<double>(timeout));
+  }
   bool TakeRedrawRequest() override {
     const bool lost = pictureLost;
     pictureLost = false;
@@ -48,6 +53,7 @@ class StandInWindow : public HeadlessPlatform {
   int touchAt = -1;
   int quitAt = 1 << 30;
   bool pictureLost = false;
+  bool sleeps = false;  // really sleeps, as a window's wait does
   std::vector<double> waits;
 };
 
@@ -112,15 +118,12 @@ TEST_P(PaceTest, TheNextFrameComesWhenSomethingIsDue) {
 
 void Nothing(FrameLoopTest&, Application&, Recorder&) {}
 
-void LoopingTween(FrameLoopTest& t, Application&, Recorder&) {
-  t.Loop(1, LoopType::PingPong);
-}
+void LoopingTween(FrameLoopTest& t, Application&, Recorder&) { t.Loop(1, LoopType::PingPong); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaceTest,
     ::testing::Values(
-        PaceCase{"nothing due sleeps the longest", Nothing, 1,
-                 Application::kLongestSleepSeconds},
+        PaceCase{"nothing due sleeps the longest", Nothing, 1, Application::kLongestSleepSeconds},
         PaceCase{"a timed call wakes it when due",
                  [](FrameLoopTest&, Application& app, Recorder& r) {
                    app.GetScheduler().Invoke(r, "later", 1.1, [] {});
@@ -128,14 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                  1, 0.1},
         PaceCase{"a routine waiting for time wakes it when due",
                  [](FrameLoopTest&, Application& app, Recorder& r) {
-                   app.GetRoutines().Start(r, [](Recorder&) -> Routine {
-                     co_await WaitSeconds{1.05};
-                   }(r));
+                   app.GetRoutines().Start(
+                       r, [](Recorder&) -> Routine { co_await WaitSeconds{1.05}; }(r));
                  },
                  1, 0.05},
         PaceCase{"a tween that ends runs at the frame rate",
-                 [](FrameLoopTest& t, Application&, Recorder&) { t.Loop(60, LoopType::None); },
-                 5, kFrame},
+                 [](FrameLoopTest& t, Application&, Recorder&) { t.Loop(60, LoopType::None); }, 5,
+                 kFrame},
         PaceCase{"a looping animation right after a touch runs at the frame rate", LoopingTween,
                  Application::kIdleAfterSeconds - 1, kFrame},
         PaceCase{"a looping animation nobody touched for a while slows down", LoopingTween,
@@ -164,6 +166,19 @@ TEST_F(FrameLoopTest, RunSleepsUntilTheNextTimedCallAndATouchWakesTheFrameRate) 
   // The frame with the touch and the ones after it run at the frame rate.
   EXPECT_LE(window.waits[2], kFrame);
   EXPECT_LE(window.waits[3], kFrame);
+}
+
+TEST_F(FrameLoopTest, GameTimeKeepsUpWithALongSleep) {
+  Loop(1, LoopType::PingPong);
+  app.Advance(Application::kAsleepAfterSeconds + 1);  // the slowest looping pace
+  const double before = clock.Time();
+  window.sleeps = true;
+  window.quitAt = window.pumped + 2;
+  app.Run();
+  ASSERT_EQ(window.waits.size(), 1u);
+  ASSERT_GT(window.waits[0], 1.0);
+  // The frame after the sleep counts all of it, not a stalled frame's share.
+  EXPECT_GE(clock.Time() - before, window.waits[0]);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // (or the off-screen surface with --headless), sets up the log and runs the
 // frame loop until the player quits or until --run-for has passed.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/base/FileLogSink.h"
 #include "engine/base/StderrLogSink.h"
 #include "engine/input/Input.h"
+#include "engine/io/FolderLock.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
 #include "game/FrameworkComponents.h"
@@ -39,6 +41,11 @@ constexpr int kStoppedOnErrorStatus = 8;
 // The exit status of an --autoplay run whose bot got stuck (or whose game
 // quit before the course was done).
 constexpr int kBotStuckStatus = 9;
+// The exit status of a game started on a data folder another game is using.
+constexpr int kDataFolderInUseStatus = 10;
+// In the data folder; held while a game runs, so a second one on the folder cannot
+// write back the older record it loaded over the first one's progress.
+constexpr const char* kDataFolderLockName = "wordworks.lock";
 
 }  // namespace
 
@@ -64,6 +71,22 @@ int main(int argc, char** argv) {
     }
   }
 
+  // One game per data folder, decided before any window opens.
+  std::optional<engine::FolderLock> folderLock;
+  if (!cl->demo) {
+    if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
+    const std::string folder = UserDataManager::DataFolder();
+    folderLock.emplace(folder, kDataFolderLockName);
+    if (folderLock->Result() == engine::FolderLock::Outcome::kHeldElsewhere) {
+      std::fprintf(stderr,
+                   "wordworks: another WordWorks game is already using the data folder %s; "
+                   "only one game at a time can keep its progress there (close the other one, "
+                   "or give this one another --data-dir)\n",
+                   std::filesystem::absolute(folder).lexically_normal().string().c_str());
+      return kDataFolderInUseStatus;
+    }
+  }
+
   engine::ApplicationOptions options;
   options.seed = cl->seed;
   options.streamingAssets = cl->content;
@@ -79,6 +102,11 @@ int main(int argc, char** argv) {
     }
     app->GetLog().AddSink(file);
   }
+
+  // A folder that cannot hold the lock cannot hold saves either: the game says so on
+  // screen at the first save and plays on.
+  if (folderLock && !folderLock->Held())
+    app->GetLog().Warning("The data folder cannot be locked for this game: " + folderLock->Error());
 
   std::unique_ptr<engine::Platform> platform;
   if (cl->headless) {
@@ -121,6 +149,7 @@ int main(int argc, char** argv) {
     RegisterSceneComponents(app->GetComponents());
     Tessel::Animation::Runtime::RegisterSoundCues(app->GetStateBehaviours());
     RegisterMiniGameComponents(app->GetComponents(), app->GetStateBehaviours());
+    // Again: attaching the runtime above started its state afresh.
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
     SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");

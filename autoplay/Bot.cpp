@@ -11,7 +11,6 @@
 #include "autoplay/DragPlayer.h"
 #include "autoplay/ReviewPlayer.h"
 #include "autoplay/SingleTapPlayer.h"
-#include "autoplay/StandInPlayer.h"
 #include "core/GameManager.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
@@ -21,7 +20,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
 #include "game/BaseGame.h"
-#include "game/StandInGame.h"
 #include "minigames/ReviewGame.h"
 #include "play/PlayDriver.h"
 #include "progress/UserData.h"
@@ -47,17 +45,6 @@ long ResidentKilobytes() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-std::vector<engine::Handle<UnitNode>> MapNodes(const LevelScene& map) {
-  // The layout shown is the one whose holder is active.
-  const auto shown = [](const engine::Handle<engine::SceneObject>& holder) {
-    const engine::SceneObject* o = holder.Get();
-    return o && o->ActiveInHierarchy();
-  };
-  if (shown(map.levelSeqHolderRV)) return map.allNodesRV;
-  if (shown(map.levelSeqHolderRVWelcome)) return map.allNodesRVWelcome;
-  return map.allNodes;
-}
-
 }  // namespace
 
 Bot::Bot(PlayDriver& driver, BotOptions options)
@@ -66,8 +53,6 @@ Bot::Bot(PlayDriver& driver, BotOptions options)
   players_.push_back(std::make_unique<DoubleTapPlayer>());
   players_.push_back(std::make_unique<DragPlayer>());
   players_.push_back(std::make_unique<ReviewPlayer>());
-  // The stand-in game, where a scene still runs it.
-  players_.push_back(std::make_unique<StandInPlayer>());
 }
 
 Bot::~Bot() = default;
@@ -91,8 +76,9 @@ bool Bot::TapIfReachable(const std::string& path) {
 bool Bot::CourseDone() const {
   const UserData* record = driver_.Player();
   const GameManager* game = GameManager::Instance();
-  if (!record || !record->completedUnits || !game || game->levelData.size() < 2) return false;
-  const std::size_t nodes = game->levelData.size() - 1;
+  if (!record || !record->completedUnits || !game) return false;
+  const std::size_t nodes = game->GetCourse().NodeCount();
+  if (nodes == 0) return false;
   const auto& done = *record->completedUnits;
   return done.size() >= nodes && std::all_of(done.begin(), done.begin() + static_cast<long>(nodes),
                                              [](std::int32_t d) { return d == 1; });
@@ -234,17 +220,17 @@ bool Bot::StepMap() {
   // of time is kept as done, but only a win moves the player on): then it is
   // played again.
   const UnitNode* next = nullptr;
-  for (const auto& handle : MapNodes(*map)) {
+  for (const auto& handle : map->AllNodesShown()) {
     const UnitNode* node = handle.Get();
     if (node && node->Owner().ActiveInHierarchy() &&
-        node->currentState != UnitNode::UnitStates::locked &&
-        (!next || node->unitId > next->unitId))
+        node->CurrentState() != UnitNode::UnitStates::locked &&
+        (!next || node->UnitId() > next->UnitId()))
       next = node;
   }
   waitingFor_ = "an open node on the map";
   if (!next) return false;
   waitingFor_ =
-      "node " + std::to_string(next->unitId) + " (" + next->Owner().Path() + ") to take a tap";
+      "node " + std::to_string(next->UnitId()) + " (" + next->Owner().Path() + ") to take a tap";
   if (!TapIfReachable(next->Owner().Path())) return false;
   driver_.Seconds(0.2);
   return true;
@@ -334,10 +320,6 @@ bool Bot::StepEndPopup(BaseGame& game) {
         game.stageClearPopup.Get() ? &game.stageClearPopup.Get()->Owner() : nullptr}) {
     if (candidate && candidate->ActiveInHierarchy()) popup = candidate;
   }
-  if (const auto* standIn = dynamic_cast<const StandInGame*>(&game))
-    if (const ReviewEndPopup* review = standIn->reviewEndPopup.Get();
-        review && review->Owner().ActiveInHierarchy())
-      popup = &review->Owner();
   if (const auto* review = dynamic_cast<const ReviewGame*>(&game))
     if (const ReviewEndPopup* end = review->reviewEndPopup.Get();
         end && end->Owner().ActiveInHierarchy())

@@ -17,7 +17,7 @@ bool DoubleTapPlayer::Answer(BaseGame& game, bool right, PlayDriver& driver, eng
     return false;
   }
   // A card already turned up (left so by an earlier tap) is chosen at once.
-  if (g.tappedChar.Get() != robot) {
+  if (g.TappedChar().Get() != robot) {
     if (!TapRobot(*robot, driver, error)) return false;
     if (!driver.WaitUntil(
             [] {
@@ -26,7 +26,7 @@ bool DoubleTapPlayer::Answer(BaseGame& game, bool right, PlayDriver& driver, eng
             },
             "the card of " + robot->Owner().Path() + " to turn up", kTurnTimeout, error))
       return false;
-    if (g.tappedChar.Get() != robot) {
+    if (g.TappedChar().Get() != robot) {
       error = "the first tap on " + robot->Owner().Path() + " did not turn its card up";
       return false;
     }

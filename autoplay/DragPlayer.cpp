@@ -25,12 +25,12 @@ bool DragPlayer::Plays(const BaseGame& game) const {
 bool DragPlayer::Ready(const BaseGame& game) const {
   const auto& g = static_cast<const DragAndDropGame&>(game);
   const WindowManager* windows = WindowManager::Instance();
-  if (!g.gameIsRunning || g.IsPaused() || g.HasEnded() || !g.currentCard || g.AwaitingScale() ||
+  if (!g.IsRunning() || g.IsPaused() || g.HasEnded() || !g.CurrentCard() || g.AwaitingScale() ||
       g.IsDragging() || g.CardDragged() || !g.cardDrop.Get() || !windows ||
       !windows->gameInteractionEnabled)
     return false;
   // A child drags what it sees: the asked card is on the shelf with its picture.
-  const auto* holder = dynamic_cast<const DraggingCard*>(g.currentCard->cardHoldingThis.Get());
+  const auto* holder = dynamic_cast<const DraggingCard*>(g.CurrentCard()->cardHoldingThis.Get());
   const engine::Image* picture = holder ? holder->innerCardImage.Get() : nullptr;
   return holder && holder->Owner().ActiveInHierarchy() && !holder->isDragDisabled && picture &&
          picture->sprite;
@@ -39,7 +39,7 @@ bool DragPlayer::Ready(const BaseGame& game) const {
 bool DragPlayer::Answer(BaseGame& game, bool right, PlayDriver& driver, engine::Random& random,
                         std::string& error) {
   auto& g = static_cast<DragAndDropGame&>(game);
-  const CardHolder* asked = g.currentCard->cardHoldingThis.Get();
+  const CardHolder* asked = g.CurrentCard()->cardHoldingThis.Get();
   std::vector<DraggingCard*> cards;
   for (int i = 0; i < g.DisplayNum() && i < static_cast<int>(g.allCardsInShelf.size()); ++i) {
     DraggingCard* card = g.allCardsInShelf[static_cast<std::size_t>(i)].Get();
@@ -80,7 +80,7 @@ bool DragPlayer::Answer(BaseGame& game, bool right, PlayDriver& driver, engine::
     return driver.WaitUntil([&g] { return g.HasEnded() || !g.CardDragged(); },
                             "the card " + path + " back on the shelf", kSettleTimeout, error);
   }
-  if (!g.AwaitingScale() && !g.gameWon && !g.HasEnded()) {
+  if (!g.AwaitingScale() && !g.GameWon() && !g.HasEnded()) {
     error = "the drop of the asked card " + path + " was not taken by the scale";
     return false;
   }

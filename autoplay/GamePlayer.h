@@ -2,8 +2,7 @@
 // scene's controller, asks each player whether it plays that game, and
 // leaves the questions to the one that does; the intro, the map, the
 // tutorials, the pause popup and the end popups are the bot's own.
-// Players: StandInPlayer, SingleTapPlayer, DoubleTapPlayer, DragPlayer and
-// ReviewPlayer.
+// Players: SingleTapPlayer, DoubleTapPlayer, DragPlayer and ReviewPlayer.
 #pragma once
 
 #include <string>

@@ -10,14 +10,15 @@
 namespace {
 
 const engine::SceneObject* AskedRobot(const ReviewGame& g) {
-  const CardHolder* holder = g.currentCard ? g.currentCard->characterHoldingThis.Get() : nullptr;
+  const CardHolder* holder =
+      g.CurrentCard() ? g.CurrentCard()->characterHoldingThis.Get() : nullptr;
   const auto* robot = dynamic_cast<const ReviewGame::Robot*>(holder);
   return robot ? &robot->Owner() : nullptr;
 }
 
 bool Open(const ReviewGame& g) {
   const WindowManager* windows = WindowManager::Instance();
-  return g.QuestionOpen() && g.gameIsRunning && !g.IsPaused() && !g.HasEnded() && windows &&
+  return g.QuestionOpen() && g.IsRunning() && !g.IsPaused() && !g.HasEnded() && windows &&
          windows->gameInteractionEnabled;
 }
 
@@ -38,7 +39,7 @@ int ReviewPlayer::RightAnswers(ReviewGame& game) {
   // Each right answer counts once on its card; the game's count, not the
   // bot's, so a tap that went astray or a word that ran out is no right answer.
   int rights = 0;
-  for (const auto& card : game.overallCards) rights += card ? card->correctTimes : 0;
+  for (const auto& card : game.OverallCards()) rights += card ? card->correctTimes : 0;
   if (review_.Get() != &game) {
     review_ = engine::Handle<ReviewGame>(&game);
     baseline_ = rights;
@@ -65,7 +66,7 @@ bool ReviewPlayer::Answer(BaseGame& game, bool right, PlayDriver& driver, engine
                           std::string& error) {
   auto& g = static_cast<ReviewGame&>(game);
   (void)RightAnswers(g);  // a review's first word sets where its count starts
-  const double timeLeft = g.roundTimerMaxTime + 3;
+  const double timeLeft = g.RoundTimerMaxTime() + 3;
   if (!right && random.Value() < kRunOutChance) {
     // The word runs out: the round timer answers for the child.
     return driver.WaitUntil([&g] { return !g.QuestionOpen() || g.HasEnded(); },
@@ -80,7 +81,7 @@ bool ReviewPlayer::Answer(BaseGame& game, bool right, PlayDriver& driver, engine
     if (!Open(g)) return true;
     const engine::SceneObject* asked = AskedRobot(g);
     std::vector<const engine::SceneObject*> robots;
-    for (const auto& handle : g.charactersInScene) {
+    for (const auto& handle : g.CharactersInScene()) {
       const ReviewGame::Robot* robot = handle.Get();
       if (!robot || (&robot->Owner() == asked) != right) continue;
       if (robot->Owner().ActiveInHierarchy() && driver.TapReaches(robot->Owner()))

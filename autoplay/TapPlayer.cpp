@@ -8,15 +8,16 @@
 
 bool TapPlayer::Ready(const BaseGame& game) const {
   const WindowManager* windows = WindowManager::Instance();
-  return game.gameIsRunning && !game.IsPaused() && !game.HasEnded() && game.currentCard &&
-         game.currentCard->characterHoldingThis.Get() && windows && windows->gameInteractionEnabled;
+  return game.IsRunning() && !game.IsPaused() && !game.HasEnded() && game.CurrentCard() &&
+         game.CurrentCard()->characterHoldingThis.Get() && windows &&
+         windows->gameInteractionEnabled;
 }
 
 TapGame::Robot* TapPlayer::Choose(const TapGame& game, bool right, engine::Random& random) {
   const CardHolder* holder =
-      game.currentCard ? game.currentCard->characterHoldingThis.Get() : nullptr;
+      game.CurrentCard() ? game.CurrentCard()->characterHoldingThis.Get() : nullptr;
   std::vector<TapGame::Robot*> robots;
-  for (const auto& handle : game.characters) {
+  for (const auto& handle : game.Characters()) {
     TapGame::Robot* robot = handle.Get();
     if (!robot || !robot->Owner().ActiveInHierarchy()) continue;
     if ((static_cast<const CardHolder*>(robot) == holder) == right) robots.push_back(robot);

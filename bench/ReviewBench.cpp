@@ -103,10 +103,10 @@ void BM_ReviewFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(list.Indices().data());
   }
   state.counters["robots"] =
-      static_cast<double>(g->characterPool.size() + g->charactersInScene.size());
-  state.counters["onBelts"] = static_cast<double>(g->charactersInScene.size());
+      static_cast<double>(g->CharacterPool().size() + g->CharactersInScene().size());
+  state.counters["onBelts"] = static_cast<double>(g->CharactersInScene().size());
   state.counters["commands"] = static_cast<double>(list.Commands().size());
-  state.SetLabel(g->hasMultipleBelts ? "two belts" : "one belt");
+  state.SetLabel(g->HasMultipleBelts() ? "two belts" : "one belt");
 }
 BENCHMARK(BM_ReviewFrame)->Unit(benchmark::kMicrosecond);
 
@@ -152,10 +152,10 @@ void BM_WholeReview(benchmark::State& state) {
       if (++waited < wait) continue;
       waited = 0;
       auto* holder =
-          dynamic_cast<ZB_AnimatedCharacter2020*>(g->currentCard->characterHoldingThis.Get());
+          dynamic_cast<ZB_AnimatedCharacter2020*>(g->CurrentCard()->characterHoldingThis.Get());
       ZB_AnimatedCharacter2020* tapped = holder;
       if (words >= 200 - 3)
-        for (const auto& h : g->charactersInScene)
+        for (const auto& h : g->CharactersInScene())
           if (h.Get() != holder) tapped = h.Get();
       if (tapped) game.App().GetNotifications().Post(tapped->Owner(), "OnCharacterTap");
       ++words;
@@ -167,8 +167,8 @@ void BM_WholeReview(benchmark::State& state) {
     // Where the worst frame came: the word being answered, and whether it was the end.
     state.counters["worstAtWord"] = worstAt;
     state.counters["worstAtEnd"] = worstAfterEnd ? 1 : 0;
-    state.counters["score"] = g->score;
-    state.counters["speed"] = g->currentSpeed;
+    state.counters["score"] = g->CurrentScore();
+    state.counters["speed"] = g->CurrentSpeed();
   }
 }
 BENCHMARK(BM_WholeReview)->Iterations(1)->Unit(benchmark::kMillisecond);

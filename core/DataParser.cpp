@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -182,6 +183,26 @@ DataParser::LevelText DataParser::SplitLevelData(std::string_view text) {
   return out;
 }
 
+// The one rule for every setting: present, of its kind, and within its range, or the
+// book is refused (the boot's error screen and check-book name the file and the key).
+// A stage time of 0 or less would end every timed stage at once: the course could never
+// be finished.
+struct SettingRule {
+  std::string_view key;
+  bool text;
+  std::int32_t minimum;  // integers only
+};
+constexpr std::int32_t kAnyInteger = std::numeric_limits<std::int32_t>::min();
+constexpr std::array<SettingRule, 7> kSettingRules = {{
+    {GameManager::BOOKID, true, 0},
+    {GameManager::REVIEW_SCORE_TIER1, false, kAnyInteger},
+    {GameManager::REVIEW_SCORE_TIER2, false, kAnyInteger},
+    {GameManager::REVIEW_SCORE_TIER3, false, kAnyInteger},
+    {GameManager::REVIEW_SCORE_TIER4, false, kAnyInteger},
+    {GameManager::STAGEB_TIME, false, 1},
+    {GameManager::STAGEC_TIME, false, 1},
+}};
+
 DataParser::ReadResult DataParser::ReadSettings(std::string_view text, const std::string& file,
                                                 Settings& out, std::vector<std::string>& problems) {
   out.clear();
@@ -190,11 +211,20 @@ DataParser::ReadResult DataParser::ReadSettings(std::string_view text, const std
   if (result != ReadResult::Read) return result;
   const std::size_t before = problems.size();
   const EntryReader reader{text, file, "", 0, LineOfOffset(text, text.find("<dict")), problems};
-  out.emplace(GameManager::BOOKID, SettingValue::Text(reader.Text(root, GameManager::BOOKID)));
-  for (std::string_view key : {GameManager::REVIEW_SCORE_TIER1, GameManager::REVIEW_SCORE_TIER2,
-                               GameManager::REVIEW_SCORE_TIER3, GameManager::REVIEW_SCORE_TIER4,
-                               GameManager::STAGEB_TIME, GameManager::STAGEC_TIME}) {
-    out.emplace(key, SettingValue::Integer(reader.Int32(root, key)));
+  for (const SettingRule& rule : kSettingRules) {
+    if (rule.text) {
+      out.emplace(rule.key, SettingValue::Text(reader.Text(root, rule.key)));
+      continue;
+    }
+    const std::size_t known = problems.size();
+    const std::int32_t number = reader.Int32(root, rule.key);
+    if (problems.size() == known && number < rule.minimum) {
+      const std::size_t line = LineOfKey(text, rule.key, 0);
+      problems.push_back(At(file, line ? line : reader.entryLine) + "\"" + std::string(rule.key) +
+                         "\" is " + std::to_string(number) + ", but it must be at least " +
+                         std::to_string(rule.minimum));
+    }
+    out.emplace(rule.key, SettingValue::Integer(number));
   }
   if (problems.size() == before) return ReadResult::Read;
   out.clear();
@@ -249,9 +279,9 @@ void DataParser::ParseSettings(const engine::TextAsset* textAsset) {
 void DataParser::ParseLevelData(const engine::TextAsset* textAsset) {
   GameManager* manager = GameManager::Instance();
   if (!manager) return;
-  manager->levelData.clear();
+  manager->SetLevelData({});
   if (!textAsset) return LogNoFile();
-  manager->levelData = SplitLevelData(textAsset->Text()).lines;
+  manager->SetLevelData(SplitLevelData(textAsset->Text()).lines);
 }
 
 void DataParser::ParseAchievements(const engine::TextAsset* textAsset) {

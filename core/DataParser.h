@@ -53,6 +53,7 @@ class DataParser {
                                      std::vector<std::string>& problems);
 
   // Each replaces the one GameManager field it owns; none counts as no file.
+  // The level list's course is read with it, each bad line logged once.
   // Pass asset.get() for a loaded shared asset.
   void ParseSettings(const engine::TextAsset* textAsset);
   void ParseLevelData(const engine::TextAsset* textAsset);

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 #include <utility>
 
-#include "core/LevelLine.h"
 #include "engine/base/Log.h"
 #include "engine/object/World.h"
 #include "progress/UserDataManager.h"
@@ -30,39 +28,29 @@ void GameManager::OnCreate() {
   };
 }
 
-std::vector<std::string> GameManager::LineFields(std::int32_t unitId) const {
-  if (unitId < 0 || static_cast<std::size_t>(unitId) >= levelData.size()) {
-    throw std::out_of_range("level line " + std::to_string(unitId) + " does not exist");
-  }
-  return LevelLine::SplitFields(levelData[static_cast<std::size_t>(unitId)]);
+void GameManager::SetLevelData(std::vector<std::string> lines) {
+  levelData = std::move(lines);
+  course = Course::Read(levelData);
+  if (engine::World* world = GameRuntime::World())
+    for (const Course::Problem& problem : course.Problems())
+      world->GetLog().Error("Level list " + problem.Text());
 }
 
 std::int32_t GameManager::FindNextUnit(std::int32_t diff) const {
   // In 64 bits so that a huge diff reads as past the end instead of wrapping.
-  const std::int64_t last = static_cast<std::int64_t>(levelData.size()) - 1;
-  const std::int64_t unit = static_cast<std::int64_t>(selectedUnit) + diff;
-  if (unit > last) return -1;
-  if (unit < 0) throw std::out_of_range("level line " + std::to_string(unit) + " does not exist");
-  const auto id = static_cast<std::int32_t>(unit);
-  return LevelLine::IntField(LineFields(id), LevelLine::kNextUnitField, id);
+  const LevelLine* line = course.Node(static_cast<std::int64_t>(selectedUnit) + diff);
+  return line ? line->nextUnit : LevelLine::kLastNode;
 }
 
 std::int32_t GameManager::FindNextUnitType(std::int32_t thisUnit) const {
-  const std::int64_t last = static_cast<std::int64_t>(levelData.size()) - 1;
-  if (thisUnit >= last) return -1;
-  return LevelLine::IntField(LineFields(thisUnit + 1), LevelLine::kUnitTypeField, thisUnit + 1);
+  const LevelLine* line = course.Node(static_cast<std::int64_t>(thisUnit) + 1);
+  return line ? line->unitType : -1;
 }
 
 std::optional<std::string> GameManager::FindReviewName(std::int32_t thisUnit) const {
-  const std::int64_t last = static_cast<std::int64_t>(levelData.size()) - 1;
-  if (thisUnit > last) return std::nullopt;
-  std::vector<std::string> fields = LineFields(thisUnit);
-  if (fields.size() < 2) {
-    throw std::out_of_range("level line " + std::to_string(thisUnit) +
-                            " field 1: the line has only " + std::to_string(fields.size()) +
-                            " fields");
-  }
-  return std::move(fields[1]);
+  const LevelLine* line = course.Node(thisUnit);
+  if (!line) return std::nullopt;
+  return line->unitName;
 }
 
 std::optional<SpecialWord> GameManager::FindSpecialWord(const std::string& word) const {

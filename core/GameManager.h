@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Achievement.h"
+#include "core/Course.h"
 #include "core/SettingValue.h"
 #include "core/SpecialWord.h"
 #include "engine/object/Handle.h"
@@ -39,9 +40,6 @@ class GameManager : public Singleton<GameManager> {
   // The content fields are empty until the boot parses their files.
   bool isPaused = false;
   std::map<std::string, SettingValue, std::less<>> settings;
-  // One entry per line, without its line end (a CRLF's carriage return
-  // included), so a last card key is used as it is; line 0 is the header.
-  std::vector<std::string> levelData;
   std::vector<Achievement> achievements;
   std::vector<SpecialWord> specialWords;
   std::array<std::shared_ptr<const engine::Template>, kCharacterCount> AllCharacters;
@@ -52,11 +50,23 @@ class GameManager : public Singleton<GameManager> {
   std::int32_t selectedDifficulty = 1;
   bool isReloading = false;
 
-  // Field 4 (nextUnit) of the line at selectedUnit + diff; -1 past the last line.
+  // The level list as the book has it: one entry per line, without its line
+  // end (a CRLF's carriage return included), so a last card key is used as it
+  // is; line 0 is the header.
+  const std::vector<std::string>& LevelData() const { return levelData; }
+  // The course those lines make, read once when they were set.
+  const Course& GetCourse() const { return course; }
+  // Replaces the level list and reads its course, logging each line that
+  // cannot be played through once, at error level.
+  void SetLevelData(std::vector<std::string> lines);
+
+  // The lookups answer from the course and never throw: a line that could
+  // not be read answers 0 or empty in the fields it lacks.
+  // Field 4 (nextUnit) of the node at selectedUnit + diff; -1 where there is none.
   std::int32_t FindNextUnit(std::int32_t diff) const;
-  // Field 3 (unitType) of the line after thisUnit; -1 when thisUnit is the last.
+  // Field 3 (unitType) of the node after thisUnit; -1 when thisUnit is the last.
   std::int32_t FindNextUnitType(std::int32_t thisUnit) const;
-  // Field 1 (unitName) of the line at thisUnit; none past the last line.
+  // Field 1 (unitName) of the node at thisUnit; none where there is no node.
   std::optional<std::string> FindReviewName(std::int32_t thisUnit) const;
   // The override of card key `word` for the current player's book, or none;
   // logs a warning when one is found. Asked after boot: with no player record
@@ -70,13 +80,11 @@ class GameManager : public Singleton<GameManager> {
   static const SpecialWord* SpecialWordFor(const std::vector<SpecialWord>& specialWords,
                                            std::string_view word, std::string_view bookId);
 
-  // A line or field that is missing, or a field that is not a decimal int32,
-  // throws std::out_of_range or std::invalid_argument naming the line.
-
  protected:
   // Answers the pause flag for the touch dispatcher while it exists.
   void OnCreate() override;
 
  private:
-  std::vector<std::string> LineFields(std::int32_t unitId) const;
+  std::vector<std::string> levelData;
+  Course course;
 };

@@ -1,5 +1,7 @@
 #include "core/LevelLine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <stdexcept>
 #include <system_error>
@@ -13,6 +15,33 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool LevelLine::IsUnit() const {
   return unitName.find("Unit") != std::string::npos ||
          unitName.find("Chapter") != std::string::npos;
+}
+
+std::optional<int> LevelLine::ReviewNumber(std::string_view unitName) {
+  std::string lower(unitName);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower.find("final") != std::string::npos) return 4;
+  std::size_t digits = unitName.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(unitName[digits - 1]))) --digits;
+  const std::string_view number = unitName.substr(digits);
+  if (number == "1") return 1;
+  if (number == "2") return 2;
+  if (number == "3") return 3;
+  return std::nullopt;
+}
+
+std::vector<std::string> LevelLine::DealtKeys(std::vector<std::size_t>* skipped) const {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < cardKeys.size(); ++i) {
+    std::string key = cardKeys[i];
+    while (!key.empty() && (key.back() == '\r' || key.back() == '\n')) key.pop_back();
+    if (!key.empty())
+      keys.push_back(std::move(key));
+    else if (skipped)
+      skipped->push_back(i + 1);
+  }
+  return keys;
 }
 
 std::vector<std::string> LevelLine::SplitFields(std::string_view line) {
@@ -54,6 +83,9 @@ bool LevelLine::Read(std::string_view line, std::int32_t unitId, LevelLine& out,
                      std::vector<std::string>& problems) {
   const std::size_t before = problems.size();
   const std::vector<std::string> fields = SplitFields(line);
+  out.unitName = fields.size() > 1 ? fields[1] : std::string();
+  out.nodeText = fields.size() > 2 ? fields[2] : std::string();
+  out.cardKeys.clear();
   if (fields.size() < kFieldCount) {
     problems.push_back(std::to_string(fields.size()) + " fields where a node line has at least " +
                        std::to_string(kFieldCount) + " (index,name,text,type,next,keys)");
@@ -64,15 +96,12 @@ bool LevelLine::Read(std::string_view line, std::int32_t unitId, LevelLine& out,
       into = IntField(fields, index, unitId);
     } catch (const std::exception&) {
       problems.push_back(std::string(name) + " (field " + std::to_string(index) +
-                         ") is not a decimal integer: '" + fields[index] + "'");
+                         ") is not a 32-bit decimal integer: '" + fields[index] + "'");
     }
   };
   number(0, "the index", out.unitIndex);
-  out.unitName = fields[1];
-  out.nodeText = fields[2];
   number(kUnitTypeField, "the game type", out.unitType);
   number(kNextUnitField, "next", out.nextUnit);
-  out.cardKeys.clear();
   const std::string& keys = fields.back();
   std::size_t start = 0;
   for (std::size_t semi = keys.find(';'); semi != std::string::npos; semi = keys.find(';', start)) {

@@ -1,10 +1,11 @@
 // LevelLine: one node line of the level list — "index,name,text,type,next,
-// keys" — split and read as the map, the games and the lookups read it. The
-// lookups and wwbundle's book check share these rules.
+// keys" — split and read by the rules every reader shares. Course reads each
+// line of a book with it once; wwbundle's book check uses the same rules.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,14 @@ class LevelLine {
 
   // A unit is played by a game of its type; any other line is a review.
   bool IsUnit() const;
+  // The trophy slot a review's name gives: 4 for a final review ("final" in
+  // any case), 1 to 3 when the name ends in exactly that number; none else.
+  static std::optional<int> ReviewNumber(std::string_view unitName);
+
+  // The card keys a game deals and practice shows: a line end left on a key
+  // is dropped (never one of its letters) and an empty key is left out; the
+  // 1-based places of the empty ones go to `skipped` when it is given.
+  std::vector<std::string> DealtKeys(std::vector<std::size_t>* skipped = nullptr) const;
 
   // Split at every ","; empty fields stay.
   static std::vector<std::string> SplitFields(std::string_view line);
@@ -37,7 +46,8 @@ class LevelLine {
   // naming line `unitId` and the field.
   static std::int32_t IntField(const std::vector<std::string>& fields, std::size_t index,
                                std::int32_t unitId);
-  // Every field of line `unitId`; false with each problem in `problems`.
+  // Every field of line `unitId`; false with each problem in `problems`. The
+  // fields that are there are kept even when others cannot be read.
   static bool Read(std::string_view line, std::int32_t unitId, LevelLine& out,
                    std::vector<std::string>& problems);
 };

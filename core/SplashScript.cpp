@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "assets/AssetLoadingManager.h"
 #include "core/GameManager.h"
 #include "core/GrownUpNotice.h"
+#include "core/MapLayout.h"
 #include "engine/app/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/input/Input.h"
@@ -75,6 +77,10 @@ void SplashScript::SettingsLoaded(std::shared_ptr<engine::TextAsset> tA) {
   } catch (const std::exception& e) {
     return ShowContentError(std::string("the settings file cannot be read (") + e.what() + ")");
   }
+  // Missing, or not a dict ("No file"): without its stage times no timed stage can be won.
+  if (GameManager::Instance()->settings.empty())
+    return ShowContentError(
+        "the settings file (\"settings\") is missing or is not a dict of settings");
   AssetLoadingManager::Instance()->LoadTextAsset(
       *this, "zbLevel", [this](std::shared_ptr<engine::TextAsset> t) { LevelDataLoaded(t); });
 }
@@ -84,8 +90,13 @@ void SplashScript::LevelDataLoaded(std::shared_ptr<engine::TextAsset> tA) {
   dt.ParseLevelData(tA.get());
   // A list that is missing or refused parses as empty ("No file"); a game
   // without a single unit has nothing to play.
-  if (!HasCourse(GameManager::Instance()->levelData))
+  const GameManager* game = GameManager::Instance();
+  if (!HasCourse(game->LevelData()))
     return ShowContentError("the level list (\"zbLevel\") is missing, damaged or has no units");
+  // A course the child cannot play to its end is refused here, not found out
+  // at a dead node halfway through it.
+  if (const std::optional<std::string> refusal = CourseRefusal(game->GetCourse(), BookOfSettings()))
+    return ShowContentError(*refusal);
   AssetLoadingManager::Instance()->LoadTextAsset(
       *this, "achievements",
       [this](std::shared_ptr<engine::TextAsset> t) { AchievementsLoaded(t); });
@@ -133,8 +144,7 @@ void SplashScript::OnCharacterLoad(std::shared_ptr<const engine::Template> chara
   ++charNum;
   if (charNum != 5) return;
   GetLog().Info("All characters loaded!");
-  if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
-    if (auto book = it->second.AsText()) bookId = std::string(*book);
+  bookId = BookOfSettings();
   UserDataManager::LoadUserData(
       bookId, [this] { LoadUserBackendData(); }, [this] { NewUserDetected(); });
 }
@@ -142,7 +152,7 @@ void SplashScript::OnCharacterLoad(std::shared_ptr<const engine::Template> chara
 void SplashScript::NewUserDetected() {
   GetLog().Info("New user");
   GameManager* game = GameManager::Instance();
-  UserDataManager::CreateNewUserData(bookId, static_cast<int>(game->levelData.size()) - 1,
+  UserDataManager::CreateNewUserData(bookId, static_cast<int>(game->GetCourse().NodeCount()),
                                      static_cast<int>(game->achievements.size()));
   Invoke("LoadUserBackendData", 0.5);
 }
@@ -152,6 +162,29 @@ bool SplashScript::HasCourse(const std::vector<std::string>& levelData) {
   for (std::size_t i = 1; i < levelData.size(); ++i)
     if (levelData[i].find_first_not_of(" \t\r") != std::string::npos) return true;
   return false;
+}
+
+std::string SplashScript::BookOfSettings() const {
+  const GameManager* game = GameManager::Instance();
+  if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
+    if (auto book = it->second.AsText()) return std::string(*book);
+  return bookId;
+}
+
+std::optional<std::string> SplashScript::CourseRefusal(const Course& course,
+                                                       std::string_view book) {
+  const std::vector<Course::Problem>& problems = course.Problems();
+  if (!problems.empty()) {
+    std::string more;
+    if (problems.size() > 1)
+      more = " (and " + std::to_string(problems.size() - 1) + " more line" +
+             (problems.size() > 2 ? "s" : "") + ")";
+    return "the level list (\"zbLevel\") cannot be played to its end: " + problems.front().Text() +
+           more;
+  }
+  if (const std::optional<std::string> misfit = course.MisfitFor(MapLayout::ForBook(book)))
+    return "the level list (\"zbLevel\") does not fit the map: " + *misfit;
+  return std::nullopt;
 }
 
 std::vector<std::string> SplashScript::InstalledBooks(const std::string& streamingAssets) {
@@ -208,8 +241,9 @@ void SplashScript::ShowMessage(const std::string& message) {
 }
 
 void SplashScript::LoadUserBackendData() {
-  UserDataManager::FitRecordToBook(static_cast<int>(GameManager::Instance()->levelData.size()) - 1,
-                                   static_cast<int>(GameManager::Instance()->achievements.size()));
+  UserDataManager::FitRecordToBook(
+      bookId, static_cast<int>(GameManager::Instance()->GetCourse().NodeCount()),
+      static_cast<int>(GameManager::Instance()->achievements.size()));
   GetLog().Info("User loaded");
   WindowManager::ChangeScene(sceneToLoad);
 }

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/Course.h"
 #include "core/DataParser.h"
 #include "core/WindowManager.h"
 #include "engine/behaviour/Behaviour.h"
@@ -62,6 +65,11 @@ class SplashScript : public engine::Behaviour {
   void ShowContentError(const std::string& what);
   // True when the level list holds at least one unit after its header.
   static bool HasCourse(const std::vector<std::string>& levelData);
+  // Why the book's course cannot be played to its end on the map of `book`:
+  // the first line that stops it (and how many more), or a course with more
+  // nodes than that map has; none for a course that can. wwbundle's book
+  // check refuses the same books.
+  static std::optional<std::string> CourseRefusal(const Course& course, std::string_view book);
   // The ids of the books whose bundles are in `streamingAssets`, sorted.
   static std::vector<std::string> InstalledBooks(const std::string& streamingAssets);
 
@@ -70,6 +78,8 @@ class SplashScript : public engine::Behaviour {
   void Update() override;
 
  private:
+  // The book the settings file names ("Book"), else the scene's or --book's.
+  std::string BookOfSettings() const;
   // Opening stopped at `bundle`: damaged content, or a book id with no bundles.
   void BundleMissing(const std::string& bundle);
   void ShowMessage(const std::string& message);

@@ -8,8 +8,10 @@
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/LevelLine.h"
+#include "core/NotificationNames.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/Input.h"
 #include "engine/object/Transform.h"
@@ -18,18 +20,6 @@
 #include "runtime/GameRuntime.h"
 
 namespace {
-
-std::vector<std::string> Split(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, from);
-    parts.emplace_back(
-        text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-    if (at == std::string_view::npos) return parts;
-    from = at + 1;
-  }
-}
 
 // The setting under `key` as seconds; 0 (logged) when it is missing or not a whole number.
 float SecondsSetting(const GameManager& game, std::string_view key, engine::Log& log) {
@@ -106,19 +96,13 @@ void BaseGame::BuildDeck() {
   overallCards.clear();
   cardsToLoad = 0;
   std::vector<std::string> keys;
-  if (currentUnit < 1 || static_cast<std::size_t>(currentUnit) >= game->levelData.size()) {
+  if (const LevelLine* line = game->GetCourse().Node(currentUnit); !line) {
     GetLog().Error("Unit " + std::to_string(currentUnit) + " is not in the level list");
-  } else if (const std::vector<std::string> fields =
-                 LevelLine::SplitFields(game->levelData[static_cast<std::size_t>(currentUnit)]);
-             fields.size() < LevelLine::kFieldCount) {
+  } else if (line->cardKeys.empty()) {
     GetLog().Error("Unit " + std::to_string(currentUnit) + " has no card keys in its line");
   } else {
-    keys = Split(fields.back(), ';');
-    // The level list keeps no line end, but a stray carriage return or an
-    // empty key (";;", a trailing ";") names no picture.
-    for (std::string& key : keys)
-      if (!key.empty() && key.back() == '\r') key.pop_back();
-    std::erase_if(keys, [](const std::string& key) { return key.empty(); });
+    // A stray line end or an empty key (";;", a trailing ";") names no picture.
+    keys = line->DealtKeys();
   }
   cardsToLoad = static_cast<int>(keys.size());
   GetLog().Info("currentUnit " + std::to_string(currentUnit));
@@ -221,38 +205,53 @@ void BaseGame::CheckTutorialDisplay() {
   }
   if (WindowManager* windows = WindowManager::Instance()) windows->ShowPopup();
   needToShowTut = false;
-  tutorialShowing_ = true;
-  Observe("OnTutorialTap", [this](const engine::Notification&) { OnTutorialTap(); });
+  EnterPhase(Phase::Tutorial);
+  Observe(NotificationNames::kOnTutorialTap,
+          [this](const engine::Notification&) { OnTutorialTap(); });
 }
 
 bool BaseGame::OnTutorialTap() {
   WindowManager* windows = WindowManager::Instance();
-  if (!tutorialShowing_ || !windows || !windows->gamePopupInteractionEnabled) return false;
-  tutorialShowing_ = false;
-  Notifications().RemoveObserver(*this, "OnTutorialTap");
+  if (phase_ != Phase::Tutorial || !windows || !windows->gamePopupInteractionEnabled) return false;
+  Notifications().RemoveObserver(*this, NotificationNames::kOnTutorialTap);
   windows->DisableInteractionState();
   SetShown(disablerOverlay, false);
   SetShown(tutorialRenderer, false);
+  const int shown = shownTutorial_;
   SceneIntro();
+  MarkShownTutorialSeen(shown);
   return true;
 }
 
-void BaseGame::SceneIntro() { SetShown(transitionIn, false); }
+void BaseGame::SceneIntro() {
+  EnterPhase(Phase::Intro);
+  SetShown(transitionIn, false);
+}
 
 void BaseGame::InitGame() {
   if (currentDifficulty >= 2 && !IsReview()) {
     SetShown(bonusScript, true);
     SetShown(timerScript, true);
-    Observe("OnBonusTap", [this](const engine::Notification&) { OnBonusTap(); });
-    Observe("OnTimerUp", [this](const engine::Notification&) { OnTimerUp(); });
+    Observe(NotificationNames::kOnBonusTap, [this](const engine::Notification&) { OnBonusTap(); });
+    Observe(NotificationNames::kOnTimerUp, [this](const engine::Notification&) { OnTimerUp(); });
     if (Timer* timer = timerScript.Get()) timer->InitialiseTimerGUI(gameTimeLimit);
   }
-  gameIsRunning = false;
-  Observe("OnScoreAchieved", [this](const engine::Notification&) { OnScoreAchieved(); });
-  Observe("OnBackToMap", [this](const engine::Notification& note) { OnBackToMap(note); });
-  Observe("OnResumeGame", [this](const engine::Notification&) { OnResumeGame(); });
-  Observe("OnReplayGame", [this](const engine::Notification&) { OnReplayGame(); });
-  Observe("OnNextGame", [this](const engine::Notification&) { OnNextGame(); });
+  consecutiveHit = 0;
+  score = 0;
+  Observe(NotificationNames::kOnScoreAchieved,
+          [this](const engine::Notification&) { OnScoreAchieved(); });
+  Observe(NotificationNames::kOnBackToMap,
+          [this](const engine::Notification& note) { OnBackToMap(note); });
+  Observe(NotificationNames::kOnResumeGame,
+          [this](const engine::Notification&) { OnResumeGame(); });
+  Observe(NotificationNames::kOnReplayGame,
+          [this](const engine::Notification&) { OnReplayGame(); });
+  Observe(NotificationNames::kOnNextGame, [this](const engine::Notification&) { OnNextGame(); });
+}
+
+void BaseGame::StartGame() {
+  SetShown(levelAlertOverlay, false);
+  InitGame();
 }
 
 // ------------------------------------------------------------ the deck
@@ -274,11 +273,53 @@ BaseGame::CardPtr BaseGame::GetSortedCardByWeight() {
 
 // ------------------------------------------------------------ play
 
+bool BaseGame::ChooseAndSayWord(const char* none) {
+  if (!IsRunning()) {
+    RunOrHoldBack([this] { AskQuestion(); });
+    return false;
+  }
+  if (gameWon) {
+    OnTimerUp();
+    return false;
+  }
+  if (cardsOnScreen.empty()) {
+    GetLog().Error(none);
+    return false;
+  }
+  GetLog().Info("ask");
+  const int index = GetRandom().Range(0, static_cast<int>(cardsOnScreen.size()));
+  currentCard = cardsOnScreen[static_cast<std::size_t>(index)];
+  if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
+  return true;
+}
+
+void BaseGame::ScoreRightAnswer() {
+  if (!currentCard) return;
+  ++consecutiveHit;
+  ++rightAnswers_;
+  if (currentDifficulty >= 2 && !IsReview()) {
+    if (Bonus* bonus = bonusScript.Get()) bonus->AddLiquid(kBonusHitValue);
+  }
+  score += currentCard->value();
+  ++currentCard->correctTimes;
+  if (LaterAnswersEarnLess()) currentCard->isAnswered = true;
+  // Last: at the target the meter tells the game it is won.
+  if (Score* meter = scoreScript.Get()) meter->UpdateScore(score);
+}
+
+void BaseGame::CountWrongAnswer() {
+  mistakeIsMade = true;
+  consecutiveHit = 0;
+  if (currentDifficulty >= 2 && !IsReview()) {
+    if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
+  }
+}
+
 void BaseGame::OnBonusTap() {
   const WindowManager* windows = WindowManager::Instance();
   if (!windows || !windows->gameUIInteractionEnabled) return;
   // A tap with nothing stored, or once the game is won or over, spends nothing.
-  if (!currentUser || currentUser->currentBonus <= 0 || !gameIsRunning || gameWon || ended_) {
+  if (!currentUser || currentUser->currentBonus <= 0 || !IsRunning() || gameWon) {
     GetLog().Info("Bonus tap ignored");
     return;
   }
@@ -293,27 +334,50 @@ void BaseGame::OnScoreAchieved() {
   GetLog().Info("Target reached");
   if (currentDifficulty >= 2 && !IsReview()) {
     if (Timer* timer = timerScript.Get()) timer->PauseTimer();
-    timerWasDraining_ = false;  // stopped on purpose: a resume leaves it stopped
+    barWasDraining_ = false;  // stopped on purpose: a resume leaves it stopped
   }
   gameWon = true;
 }
 
 void BaseGame::RunOrHoldBack(std::function<void()> step) {
-  if (ended_ || !step) return;
-  if (!paused_) {
+  if (!step) return;
+  if (IsRunning()) {
     step();
     return;
   }
+  // Before the first word nothing waits, and after the end nothing is left to do.
+  if (!IsPaused()) return;
   if (MethodToCall) GetLog().Warning("A held-back step was replaced by a later one");
   MethodToCall = std::move(step);
 }
 
+const char* BaseGame::PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::Opening: return "opening";
+    case Phase::Tutorial: return "tutorial";
+    case Phase::Intro: return "intro";
+    case Phase::Running: return "running";
+    case Phase::Paused: return "paused";
+    case Phase::Resuming: return "resuming";
+    case Phase::Ended: return "ended";
+    case Phase::Leaving: return "leaving";
+  }
+  return "?";
+}
+
+void BaseGame::EnterPhase(Phase next) {
+  if (next == phase_) return;
+  GetLog().Info(std::string("Game ") + PhaseName(phase_) + " -> " + PhaseName(next));
+  phase_ = next;
+  // Only a pause keeps a step for later; any other way on forgets it.
+  if (!IsPaused()) MethodToCall = nullptr;
+}
+
 void BaseGame::PauseGame() {
-  if (!gameIsRunning || ended_) return;
+  if (!IsRunning()) return;
   SetShown(disablerOverlay, true);
   PlayClick();
-  gameIsRunning = false;
-  paused_ = true;
+  EnterPhase(Phase::Paused);
   if (WindowManager* windows = WindowManager::Instance()) windows->ShowPopup();
   if (PausePopup* popup = pausePopup.Get()) {
     popup->UpdateDisplay();
@@ -322,45 +386,43 @@ void BaseGame::PauseGame() {
   // Only a bar that was draining is started again on resume.
   if (currentDifficulty >= 2 && !IsReview()) {
     if (Timer* timer = timerScript.Get()) {
-      timerWasDraining_ = timer->timerStarted;
+      barWasDraining_ = timer->timerStarted;
       timer->PauseTimer();
     }
   }
   if (IsReview()) {
     if (RoundTimer* timer = roundTimerScript.Get()) {
-      roundTimerWasDraining_ = timer->timerStarted;
+      barWasDraining_ = timer->timerStarted;
       timer->PauseTimer();
     }
   }
 }
 
 void BaseGame::OnResumeGame() {
-  if (!paused_ || resuming_) return;
-  resuming_ = true;
+  if (phase_ != Phase::Paused) return;
+  EnterPhase(Phase::Resuming);
   PlayClick();
   SetShown(disablerOverlay, false);
   Invoke("SlowResume", kResumeDelay, [this] { SlowResume(); });
 }
 
 void BaseGame::SlowResume() {
-  if (!paused_ || ended_) return;
-  resuming_ = false;
-  paused_ = false;
-  gameIsRunning = true;
+  if (phase_ != Phase::Resuming) return;
+  // Taken before the phase changes, which forgets any held step.
+  std::function<void()> step = std::move(MethodToCall);
+  MethodToCall = nullptr;
+  EnterPhase(Phase::Running);
   if (WindowManager* windows = WindowManager::Instance()) windows->RevertInteractionState();
-  if (currentDifficulty >= 2 && !IsReview() && timerWasDraining_) {
-    if (Timer* timer = timerScript.Get()) timer->StartTimer();
+  if (barWasDraining_) {
+    if (currentDifficulty >= 2 && !IsReview()) {
+      if (Timer* timer = timerScript.Get()) timer->StartTimer();
+    }
+    if (IsReview()) {
+      if (RoundTimer* timer = roundTimerScript.Get()) timer->StartTimer();
+    }
   }
-  if (IsReview() && roundTimerWasDraining_) {
-    if (RoundTimer* timer = roundTimerScript.Get()) timer->StartTimer();
-  }
-  timerWasDraining_ = false;
-  roundTimerWasDraining_ = false;
-  if (MethodToCall) {
-    std::function<void()> step = std::move(MethodToCall);
-    MethodToCall = nullptr;
-    step();
-  }
+  barWasDraining_ = false;
+  if (step) step();
 }
 
 void BaseGame::Update() {
@@ -373,14 +435,10 @@ void BaseGame::Update() {
 // ------------------------------------------------------------ the end
 
 bool BaseGame::BeginEnd() {
-  if (ended_) return false;
-  ended_ = true;
-  paused_ = false;
-  resuming_ = false;
-  MethodToCall = nullptr;
+  if (HasEnded()) return false;
+  EnterPhase(Phase::Ended);
   GetLog().Info("Timer Up");
   SetShown(disablerOverlay, true);
-  gameIsRunning = false;
   if (engine::AudioSource* source = aSource.Get()) source->Stop();
   if (Timer* timer = timerScript.Get()) timer->PauseTimer();
   if (RoundTimer* timer = roundTimerScript.Get()) timer->PauseTimer();
@@ -505,19 +563,20 @@ void BaseGame::SetShown(engine::SceneObject* object, bool shown) {
 // ------------------------------------------------------------ the way on
 
 bool BaseGame::BeginLeave() {
-  if (leaving_) {
+  if (phase_ == Phase::Leaving) {
     GetLog().Warning("The scene is being left already");
     return false;
   }
-  leaving_ = true;
+  EnterPhase(Phase::Leaving);
   return true;
 }
 
 void BaseGame::OnBackToMap(const engine::Notification& note) {
+  const bool ended = phase_ == Phase::Ended;
   if (!BeginLeave()) return;
   GameManager* game = GameManager::Instance();
   PlayClick();
-  if (note.Get("name") == "won" || (IsReview() && ended_)) {
+  if (note.Get("name") == "won" || (IsReview() && ended)) {
     GetLog().Info("need to save level");
     if (game && (IsReview() || game->selectedDifficulty == 3)) {
       // A finished unit on the player's furthest node moves the player on as
@@ -550,16 +609,9 @@ int BaseGame::AdvanceProgress() {
     game->selectedDifficulty = 1;
     MarkCompleted(game->selectedUnit);
   }
-  int next = -1;
-  bool known = true;
-  try {
-    next = game->FindNextUnitType(game->selectedUnit);
-  } catch (const std::exception& e) {
-    GetLog().Error(std::string("The unit after this one cannot be read: ") + e.what());
-    known = false;
-  }
-  known = known && (next == LevelLine::kLastNode ||
-                    (next >= LevelLine::kSingleTap && next <= LevelLine::kReview));
+  const int next = game->FindNextUnitType(game->selectedUnit);
+  const bool known =
+      next == LevelLine::kLastNode || (next >= LevelLine::kSingleTap && next <= LevelLine::kReview);
   if (user.currentUnit == game->selectedUnit) {
     user.currentStage = game->selectedDifficulty;
     user.currentUnit = game->selectedUnit + 1;

@@ -46,6 +46,8 @@ class BaseGame : public engine::Behaviour {
   static constexpr int kGoal = 20;
   static constexpr int kStageThreeGoal = 25;
 
+  friend struct GameStateProbe;  // the tests' hand on the run-time state
+
   template <class R>
   static void RegisterFields(R& r) {
     r.Field("bonusScript", &BaseGame::bonusScript)
@@ -98,28 +100,22 @@ class BaseGame : public engine::Behaviour {
   std::vector<SpritePtr> allAchievementSprites;
   std::shared_ptr<const engine::AudioClip> clickSnd;
 
-  // Run-time state.
-  int currentUnit = 0;
-  int currentDifficulty = 1;
-  int currentGoal = kGoal;
-  float gameTimeLimit = 0;
-  CardPtr currentCard;
-  int score = 0;
-  UserData* currentUser = nullptr;  // the player record; never null once started
-  bool needToShowTut = false;
-  std::vector<CardPtr> overallCards;
-  std::vector<CardPtr> cardsOnDeck;
-  std::vector<CardPtr> cardsOnScreen;
-  bool gameIsRunning = false;
-  std::function<void()> MethodToCall;
-  bool gameWon = false;
-  int multiplier = 0;
-  bool mistakeIsMade = false;
-  bool hasUsedBonus = false;
-  std::vector<SpritePtr> runtimeAchievements;
   static constexpr int kBonusTimerIncreaseValue = 30;
+  // What one right answer at stages 2 and 3 pours into the bonus gauge: five fill it.
   static constexpr int kBonusHitValue = 20;
-  int cardsToLoad = 0;
+
+  // Where the game is. Every change goes through EnterPhase, which logs it.
+  enum class Phase {
+    Opening,   // the scene start and the white wipe-out
+    Tutorial,  // the tutorial picture waits for its tap
+    Intro,     // the game's intro plays; no word asked yet
+    Running,   // words are asked and answered
+    Paused,    // the pause popup is up; a step that comes is held back
+    Resuming,  // the popup closed; the game runs again after a short wait
+    Ended,     // the end popup is up
+    Leaving,   // a button took the way out; the scene is being changed
+  };
+  static const char* PhaseName(Phase phase);
 
   // The overridable steps of a game.
   virtual void InitScene();
@@ -144,17 +140,49 @@ class BaseGame : public engine::Behaviour {
   virtual void OnNextGame();
 
   void AddWhiteWipeOut();
+  // The intro is over: the stage announcement goes and the game starts.
+  void StartGame();
   void CheckEndGameAchievements();
   void SlowResume();
 
-  // Runs `step` now while the game runs; else holds it back for the resume.
+  // The one way to take a step that a pause may interrupt: run now while
+  // the game runs; held back for the resume while paused (a later step
+  // replaces an earlier one); dropped before the start and after the end.
   void RunOrHoldBack(std::function<void()> step);
   // Cards the game shows at once; a unit with fewer is reported at the start.
   virtual int CardsDealtAtOnce() const { return 1; }
   bool IsReview() const { return unitType_ == kReviewUnitType; }
   int UnitType() const { return unitType_; }
-  bool HasEnded() const { return ended_; }
-  bool IsPaused() const { return paused_; }
+
+  // The game's state, read by the scene's other parts, the bot and the tests.
+  Phase CurrentPhase() const { return phase_; }
+  // Words are being asked and answered (the gameIsRunning of the game's design).
+  bool IsRunning() const { return phase_ == Phase::Running; }
+  // From the pause until the resume has run.
+  bool IsPaused() const { return phase_ == Phase::Paused || phase_ == Phase::Resuming; }
+  // The game is over for this scene: its end popup is up, or the scene is being left.
+  bool HasEnded() const { return phase_ == Phase::Ended || phase_ == Phase::Leaving; }
+  // The first word has been asked (or the game ended or was left since).
+  bool HasStarted() const { return phase_ >= Phase::Running; }
+  bool HasHeldStep() const { return static_cast<bool>(MethodToCall); }
+  int CurrentUnit() const { return currentUnit; }
+  int CurrentDifficulty() const { return currentDifficulty; }
+  int CurrentGoal() const { return currentGoal; }
+  float GameTimeLimit() const { return gameTimeLimit; }
+  int CurrentScore() const { return score; }
+  const CardPtr& CurrentCard() const { return currentCard; }
+  const std::vector<CardPtr>& OverallCards() const { return overallCards; }
+  const std::vector<CardPtr>& CardsOnDeck() const { return cardsOnDeck; }
+  const std::vector<CardPtr>& CardsOnScreen() const { return cardsOnScreen; }
+  int CardsToLoad() const { return cardsToLoad; }
+  bool GameWon() const { return gameWon; }
+  bool MistakeIsMade() const { return mistakeIsMade; }
+  bool HasUsedBonus() const { return hasUsedBonus; }
+  int Multiplier() const { return multiplier; }
+  const std::vector<SpritePtr>& RuntimeAchievements() const { return runtimeAchievements; }
+  // Right answers given in this game so far, and how many in a row now.
+  int RightAnswers() const { return rightAnswers_; }
+  int ConsecutiveHit() const { return consecutiveHit; }
 
  protected:
   void Start() override;
@@ -201,15 +229,54 @@ class BaseGame : public engine::Behaviour {
   // The tutorial entry now shown, -1 for none.
   int shownTutorial_ = -1;
 
+  // The start of every game's AskQuestion: held back while paused; ends a
+  // won game instead; else a card on screen is chosen and its word said.
+  // False when no word was asked (`none` is logged when there is no card).
+  bool ChooseAndSayWord(const char* none);
+  // A right answer to the card asked: the streak, the bonus gauge at stages
+  // 2 and 3, the card's points and its count; last the score meter, which
+  // tells the game it is won at the goal.
+  void ScoreRightAnswer();
+  // A wrong answer: the mistake is kept, the streak and the bonus gauge drain.
+  void CountWrongAnswer();
+  // Whether a card answered once earns less the next time (the drag game's
+  // cards always earn their first points).
+  virtual bool LaterAnswersEarnLess() const { return true; }
+
+  // The one way the phase changes; logged.
+  void EnterPhase(Phase next);
+  // The first word is about to be asked: the game runs from here on.
+  void BeginRunning() { EnterPhase(Phase::Running); }
+
+  // Run-time state, open to the games.
+  int currentUnit = 0;
+  int currentDifficulty = 1;
+  int currentGoal = kGoal;
+  float gameTimeLimit = 0;
+  CardPtr currentCard;
+  int score = 0;
+  UserData* currentUser = nullptr;  // the player record; never null once started
+  bool needToShowTut = false;
+  std::vector<CardPtr> overallCards;
+  std::vector<CardPtr> cardsOnDeck;
+  std::vector<CardPtr> cardsOnScreen;
+  bool gameWon = false;
+  int multiplier = 0;
+  bool mistakeIsMade = false;
+  bool hasUsedBonus = false;
+  std::vector<SpritePtr> runtimeAchievements;
+  int cardsToLoad = 0;
+  int consecutiveHit = 0;
+  int rightAnswers_ = 0;
+
  private:
   void BuildDeck();
+  Phase phase_ = Phase::Opening;
+  // The one step held back during a pause; run once by the resume.
+  std::function<void()> MethodToCall;
   int unitType_ = 1;
-  bool ended_ = false;
-  bool paused_ = false;
-  bool resuming_ = false;
-  bool timerWasDraining_ = false;
-  bool roundTimerWasDraining_ = false;
-  bool tutorialShowing_ = false;
-  bool leaving_ = false;
+  // The countdown bar (or the review's round timer) was draining at the
+  // pause: only then does the resume start it again.
+  bool barWasDraining_ = false;
   UserData ownRecord_;
 };

@@ -18,9 +18,6 @@ class Bonus : public engine::Behaviour {
   ENGINE_COMPONENT(Bonus)
 
  public:
-  // What one correct answer at stages 2 and 3 pours in: five fill the gauge.
-  static constexpr int kBonusHitValue = 20;
-
   template <class R>
   static void RegisterFields(R& r) {
     r.Field("blueBlob", &Bonus::blueBlob)

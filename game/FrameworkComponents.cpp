@@ -10,7 +10,6 @@
 #include "game/Score.h"
 #include "game/SettingsPopup.h"
 #include "game/Speaker.h"
-#include "game/StandInGame.h"
 #include "game/Timer.h"
 
 void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
@@ -25,6 +24,4 @@ void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameEndPopup>();
   registry.Register<ReviewEndPopup>();
   registry.Register<AchievementImage>();
-  // BaseGame is never used alone: its fields come first in each game's.
-  registry.Register<StandInGame>();
 }

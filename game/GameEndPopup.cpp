@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/AudioManager.h"
+#include "core/NotificationNames.h"
 #include "core/WindowManager.h"
 #include "engine/base/Log.h"
 #include "engine/events/Notification.h"
@@ -39,7 +40,7 @@ void GameEndPopup::OpenPopup(const std::vector<SpritePtr>& achievements) {
   // Filled once per game; a second fill must not make every tap giggle twice.
   if (!observingTap_) {
     observingTap_ = true;
-    Observe("OnPopupTap", [this](const engine::Notification&) { OnPopupTap(); });
+    Observe(NotificationNames::kOnPopupTap, [this](const engine::Notification&) { OnPopupTap(); });
   }
   Appear();
   AddAchievements(achievements);
@@ -102,17 +103,18 @@ void GameEndPopup::OnPopupTap() {
 
 void GameEndPopup::BackToMap() {
   if (!TakePopupInteraction()) return;
-  PostNotification("OnBackToMap", engine::NotificationData{{"name", levelWon_ ? "won" : "loose"}});
+  PostNotification(NotificationNames::kOnBackToMap,
+                   engine::NotificationData{{"name", levelWon_ ? "won" : "loose"}});
 }
 
 void GameEndPopup::Next() {
   if (!TakePopupInteraction()) return;
-  PostNotification("OnNextGame");
+  PostNotification(NotificationNames::kOnNextGame);
 }
 
 void GameEndPopup::Reload() {
   if (!TakePopupInteraction()) return;
-  PostNotification("OnReplayGame");
+  PostNotification(NotificationNames::kOnReplayGame);
 }
 
 bool GameEndPopup::PopupInteraction() const {

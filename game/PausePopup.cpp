@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/NotificationNames.h"
 #include "core/WindowManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
@@ -138,18 +139,18 @@ void PausePopup::Resume() {
   if (!TakeTheTap()) return;
   Disappear();
   UserDataManager::SaveUserData();
-  PostNotification("OnResumeGame");
+  PostNotification(NotificationNames::kOnResumeGame);
 }
 
 void PausePopup::Reload() {
   if (!TakeTheTap()) return;
   UserDataManager::SaveUserData();
-  PostNotification("OnReplayGame");
+  PostNotification(NotificationNames::kOnReplayGame);
 }
 
 void PausePopup::BackToMap() {
   if (!TakeTheTap()) return;
   Disappear();
   UserDataManager::SaveUserData();
-  PostNotification("OnBackToMap", engine::NotificationData{{"name", "none"}});
+  PostNotification(NotificationNames::kOnBackToMap, engine::NotificationData{{"name", "none"}});
 }

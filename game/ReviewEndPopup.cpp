@@ -1,34 +1,17 @@
 #include "game/ReviewEndPopup.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <string_view>
 
 #include "assets/AssetLoadingManager.h"
 #include "core/GameManager.h"
+#include "core/LevelLine.h"
 #include "engine/base/Log.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
 
 namespace {
-
-// 4 for a final review; 1 to 3 when the name ends in exactly that number
-// ("Review 12" or "Review 1 " name no review of the book). None otherwise.
-std::optional<int> ReviewNumber(const std::string& name) {
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower.find("final") != std::string::npos) return 4;
-  std::size_t digits = name.size();
-  while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
-  const std::string_view number = std::string_view(name).substr(digits);
-  if (number == "1") return 1;
-  if (number == "2") return 2;
-  if (number == "3") return 3;
-  return std::nullopt;
-}
 
 std::string Title(std::optional<int> review) {
   if (!review) return "REVIEW\nCOMPLETE";
@@ -46,7 +29,7 @@ void ReviewEndPopup::UpdateReviewDisplay(int score, const std::string& reviewSta
   PlaySound(scored ? clear : loose, scored ? "clear" : "loose");
   ShowCharacter(scored ? happy : sad);
 
-  const std::optional<int> review = ReviewNumber(reviewStageName);
+  const std::optional<int> review = LevelLine::ReviewNumber(reviewStageName);
   if (!review)
     GetLog().Warning("ReviewEndPopup: \"" + reviewStageName +
                      "\" names no review (final, 1, 2 or 3); no trophy and no badge");

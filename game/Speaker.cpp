@@ -6,6 +6,7 @@
 #include "assets/AssetLoadingManager.h"
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/NotificationNames.h"
 #include "core/WindowManager.h"
 #include "engine/base/Log.h"
 #include "engine/object/Transform.h"
@@ -27,7 +28,8 @@ void Speaker::Start() {
   }
   if (speakerFrames.empty())
     GetLog().Error("Speaker: no speakerFrames on " + Owner().Name() + "; the icon stays still");
-  Observe("OnSpeakerTap", [this](const engine::Notification&) { OnSpeakerTap(); });
+  Observe(NotificationNames::kOnSpeakerTap,
+          [this](const engine::Notification&) { OnSpeakerTap(); });
   // A game may ask its first question before the speaker starts: that word's
   // animation is under way and must not be reset.
   if (sayRequest_ == 0) InitialiseSpeakerGUI();

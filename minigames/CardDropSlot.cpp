@@ -1,6 +1,8 @@
 #include "minigames/CardDropSlot.h"
 
+#include "core/NotificationNames.h"
+
 void CardDropSlot::OnDrop(const engine::PointerEventData& data) {
   dropped_ = data.dragObject;
-  PostNotification("OnCardDrop");
+  PostNotification(NotificationNames::kOnCardDrop);
 }

@@ -24,13 +24,11 @@ void DoubleTapGame::OnCharacterTap(const engine::Notification& note) {
 }
 
 void DoubleTapGame::OnCorrectAnswer() {
-  if (HoldBackUnlessRunning([this] { OnCorrectAnswer(); })) return;
-  ScoreRightAnswer();
+  RunOrHoldBack([this] { RightTap(); });
 }
 
 void DoubleTapGame::OnWrongAnswer() {
-  if (HoldBackUnlessRunning([this] { OnWrongAnswer(); })) return;
-  CountWrongAnswer();
+  RunOrHoldBack([this] { WrongTap(); });
 }
 
 void DoubleTapGame::TurnDownAndReplace(Robot* answered) {
@@ -55,19 +53,13 @@ void DoubleTapGame::OnCharacterAnimEnd(const engine::Notification& note) {
   // Each step is held back whole while paused, so the card still goes down
   // and the next word still comes after the resume.
   if (name == "correct" || name == "whistle") {
-    const auto next = [this, robot] { TurnDownAndReplace(robot.Get()); };
-    if (HoldBackUnlessRunning(next)) return;
-    next();
+    RunOrHoldBack([this, robot] { TurnDownAndReplace(robot.Get()); });
   } else if (name == "wrong") {
-    const auto next = [this, robot] { TurnDownAndWhistle(robot.Get()); };
-    if (HoldBackUnlessRunning(next)) return;
-    next();
+    RunOrHoldBack([this, robot] { TurnDownAndWhistle(robot.Get()); });
   } else if (name == "flipon") {
-    const auto next = [] {
+    RunOrHoldBack([] {
       if (WindowManager* windows = WindowManager::Instance()) windows->DefaultInteractionState();
-    };
-    if (HoldBackUnlessRunning(next)) return;
-    next();
+    });
   }
 }
 
@@ -80,7 +72,7 @@ void DoubleTapGame::BeforeTaps() {
 }
 
 void DoubleTapGame::PauseGame() {
-  if (!gameIsRunning) return;
+  if (!IsRunning()) return;
   const bool replacing = replacePending_;
   if (replacing) {
     CancelInvoke("ReplaceAndAsk");

@@ -6,6 +6,7 @@
 #include "assets/AssetLoadingManager.h"
 #include "core/GameManager.h"
 #include "core/GrownUpNotice.h"
+#include "core/NotificationNames.h"
 #include "core/WindowManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -106,13 +107,6 @@ void DragAndDropGame::InitScene() {
   BaseGame::InitScene();
 }
 
-bool DragAndDropGame::OnTutorialTap() {
-  const int shown = shownTutorial_;
-  if (!BaseGame::OnTutorialTap()) return false;
-  MarkShownTutorialSeen(shown);
-  return true;
-}
-
 void DragAndDropGame::SceneIntro() {
   BaseGame::SceneIntro();
   engine::Image* overlay = levelAlertOverlay.Get();
@@ -129,22 +123,18 @@ void DragAndDropGame::SceneIntro() {
   ScaleTo(overlay->Owner(), {.x = 1, .y = 1}, std::move(options));
 }
 
-void DragAndDropGame::StartGame() {
-  SetShown(levelAlertOverlay, false);
-  InitGame();
-}
-
 void DragAndDropGame::InitGame() {
   BaseGame::InitGame();
-  consecutiveHit = 0;
-  score = 0;
   if (currentDifficulty >= 2) {
     if (Bonus* bonus = bonusScript.Get()) bonus->InitialiseBonusGUI();
   }
-  Observe("OnWeightAnimEnd", [this](const engine::Notification& n) { OnWeightAnimEnd(n); });
-  Observe("OnCardStartDrag", [this](const engine::Notification& n) { OnCardStartDrag(n); });
-  Observe("OnCardStopDrag", [this](const engine::Notification& n) { OnCardStopDrag(n); });
-  Observe("OnCardDrop", [this](const engine::Notification& n) { OnCardDrop(n); });
+  Observe(NotificationNames::kOnWeightAnimEnd,
+          [this](const engine::Notification& n) { OnWeightAnimEnd(n); });
+  Observe(NotificationNames::kOnCardStartDrag,
+          [this](const engine::Notification& n) { OnCardStartDrag(n); });
+  Observe(NotificationNames::kOnCardStopDrag,
+          [this](const engine::Notification& n) { OnCardStopDrag(n); });
+  Observe(NotificationNames::kOnCardDrop, [this](const engine::Notification& n) { OnCardDrop(n); });
   Invoke("StartQuestions", kDealDelay, [this] { StartQuestions(); });
 }
 
@@ -178,7 +168,7 @@ void DragAndDropGame::StartQuestions() {
   if (currentDifficulty >= 2) {
     if (Timer* timer = timerScript.Get()) timer->StartTimer();
   }
-  gameIsRunning = true;
+  BeginRunning();
   ResetWeightAnimation();
   AskQuestion();
 }
@@ -186,26 +176,9 @@ void DragAndDropGame::StartQuestions() {
 // ------------------------------------------------------------ a word
 
 void DragAndDropGame::AskQuestion() {
-  if (HasEnded()) return;
-  if (!gameIsRunning) {
-    MethodToCall = [this] { AskQuestion(); };
-    return;
-  }
-  if (gameWon) {
-    OnTimerUp();
-    return;
-  }
-  if (cardsOnScreen.empty()) {
-    GetLog().Error("No card on the shelf to ask for");
-    return;
-  }
-  GetLog().Info("ask");
-  const int index = GetRandom().Range(0, static_cast<int>(cardsOnScreen.size()));
-  currentCard = cardsOnScreen[static_cast<std::size_t>(index)];
-  if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
+  if (!ChooseAndSayWord("No card on the shelf to ask for")) return;
   isDragging = false;
   cardDragged = {};
-  MethodToCall = nullptr;
   if (engine::SceneObject* target = cardDrop.Get()) {
     const auto place = static_cast<std::size_t>(emptyCardPointer - 1);
     if (place < dropPositions.size())
@@ -234,7 +207,7 @@ void DragAndDropGame::OnCardStartDrag(const engine::Notification& note) {
   DraggingCard* card = CardOf(note);
   if (!card) return;
   // One card at a time, and only while a word is asked.
-  if (!gameIsRunning || isDragging || cardDragged.Get() || awaitingScale_) {
+  if (!IsRunning() || isDragging || cardDragged.Get() || awaitingScale_) {
     card->isTheMovingCard = false;
     return;
   }
@@ -246,7 +219,7 @@ void DragAndDropGame::OnCardStartDrag(const engine::Notification& note) {
 }
 
 void DragAndDropGame::OnCardDrop(const engine::Notification& note) {
-  if (!gameIsRunning) return;
+  if (!IsRunning()) return;
   // Only the drag in play counts, once: a drop with no card lifted, of
   // another object, or after this drag's drop was counted changes nothing.
   DraggingCard* d = Dragged();
@@ -276,7 +249,7 @@ void DragAndDropGame::OnCardDrop(const engine::Notification& note) {
 }
 
 void DragAndDropGame::OnCardStopDrag(const engine::Notification& note) {
-  if (!gameIsRunning) return;
+  if (!IsRunning()) return;
   DraggingCard* d = Dragged();
   if (!isDragging || !d || CardOf(note) != d) {
     GetLog().Info("A drag end with no card in play is ignored");
@@ -320,24 +293,9 @@ void DragAndDropGame::EnableDragOnShelfCards() {
 
 // ------------------------------------------------------------ answers
 
-void DragAndDropGame::OnCorrectAnswer() {
-  ++consecutiveHit;
-  if (currentDifficulty >= 2) {
-    if (Bonus* bonus = bonusScript.Get()) bonus->AddLiquid(kBonusHitValue);
-  }
-  score += currentCard->value();
-  ++currentCard->correctTimes;
-  // Last: at the target the meter tells the game it is won.
-  if (Score* meter = scoreScript.Get()) meter->UpdateScore(score);
-}
+void DragAndDropGame::OnCorrectAnswer() { ScoreRightAnswer(); }
 
-void DragAndDropGame::OnWrongAnswer() {
-  mistakeIsMade = true;
-  consecutiveHit = 0;
-  if (currentDifficulty >= 2) {
-    if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
-  }
-}
+void DragAndDropGame::OnWrongAnswer() { CountWrongAnswer(); }
 
 void DragAndDropGame::OnWeightAnimEnd(const engine::Notification& note) {
   const std::string anim = note.Get("anim");
@@ -401,7 +359,7 @@ void DragAndDropGame::OnTimerUp() {
 }
 
 void DragAndDropGame::PauseGame() {
-  if (!gameIsRunning) return;
+  if (!IsRunning()) return;
   ReleaseDrag();
   BaseGame::PauseGame();
 }

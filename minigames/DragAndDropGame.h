@@ -58,7 +58,6 @@ class DragAndDropGame : public BaseGame {
   void SceneIntro() override;
   void InitGame() override;
   void AskQuestion() override;
-  bool OnTutorialTap() override;
   CardPtr GetSortedCardByWeight() override;
   void OnTimerUp() override;
   void PauseGame() override;
@@ -67,7 +66,6 @@ class DragAndDropGame : public BaseGame {
 
   void OnAnimLoad(std::shared_ptr<const engine::Template> scaleTemplate);
   void ResetWeightAnimation();
-  void StartGame();
   void StartQuestions();
   void ReplaceAndAsk();
   void ReturnedToDeck();
@@ -83,7 +81,6 @@ class DragAndDropGame : public BaseGame {
   ScaleState ScaleLoad() const { return scaleState_; }
   int EmptyCardPointer() const { return emptyCardPointer; }
   int DisplayNum() const { return displayNum; }
-  int ConsecutiveHit() const { return consecutiveHit; }
   bool IsDragging() const { return isDragging; }
   engine::SceneObject* CardDragged() const { return cardDragged.Get(); }
   const std::vector<CardPtr>& CardsInWeigh() const { return cardsInWeigh; }
@@ -94,6 +91,8 @@ class DragAndDropGame : public BaseGame {
   void OnCreate() override;
   void OnCorrectAnswer() override;
   void OnWrongAnswer() override;
+  // Every card on the scale earns its first points.
+  bool LaterAnswersEarnLess() const override { return false; }
 
   std::vector<CardPtr> cardsInWeigh;
 
@@ -107,7 +106,6 @@ class DragAndDropGame : public BaseGame {
   void ScaleFailed(const std::string& why);
 
   engine::Handle<WeightAnimation> weightAnimation;
-  int consecutiveHit = 0;
   int displayNum = 3;
   int emptyCardPointer = 1;
   bool isDragging = false;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "assets/AssetLoadingManager.h"
+#include "core/NotificationNames.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
@@ -36,7 +37,7 @@ void DraggingCard::OnBeginDrag(const engine::PointerEventData& data) {
   initPos = Owner().GetTransform().Position();
   isTheMovingCard = true;
   foundCorrect = false;
-  PostNotification("OnCardStartDrag");
+  PostNotification(NotificationNames::kOnCardStartDrag);
   // The game may have stopped this drag while it heard of it (the game over).
   if (!isTheMovingCard) return;
   if (engine::LayoutElement* layout = le_.Get()) layout->ignoreLayout = true;
@@ -64,7 +65,7 @@ void DraggingCard::OnDrag(const engine::PointerEventData& data) {
 
 void DraggingCard::OnEndDrag(const engine::PointerEventData&) {
   if (isDragDisabled) return;
-  PostNotification("OnCardStopDrag");
+  PostNotification(NotificationNames::kOnCardStopDrag);
 }
 
 void DraggingCard::ForceEndDrag() {

@@ -7,6 +7,7 @@
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/NotificationNames.h"
 #include "core/WindowManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -95,8 +96,9 @@ void ReviewGame::LoadCharacters() {
   for (int i = 0; i < n; ++i)
     InitCharacter(templates.empty() ? nullptr
                                     : templates[static_cast<std::size_t>(i) % templates.size()]);
-  Observe("OnCharacterTap", [this](const engine::Notification& note) { OnCharacterTap(note); });
-  Observe("OnCharacterAnimEnd",
+  Observe(NotificationNames::kOnCharacterTap,
+          [this](const engine::Notification& note) { OnCharacterTap(note); });
+  Observe(NotificationNames::kOnCharacterAnimEnd,
           [this](const engine::Notification& note) { OnCharacterAnimEnd(note); });
 }
 
@@ -119,12 +121,6 @@ void ReviewGame::CheckTutorialDisplay() {
 bool ReviewGame::OnTutorialTap() {
   // A second tap in the same frame is refused by the base: one pool only.
   if (!BaseGame::OnTutorialTap()) return false;
-  shownTutorial_ = -1;
-  if (currentUser && currentUser->tutorialStatus &&
-      currentUser->tutorialStatus->size() > static_cast<std::size_t>(kReviewTutorial)) {
-    (*currentUser->tutorialStatus)[kReviewTutorial] = 1;
-    SaveProgress();
-  }
   PlaceCharacters();
   return true;
 }
@@ -239,8 +235,7 @@ void ReviewGame::PlaceACharacter(bool onTop) {
   robot->cardHeld = card;
   charactersInScene.push_back(handle);
   // Once only: a word missing later (nothing to ask) must not restart the scores.
-  if (!started_ && !currentCard && !HasEnded() &&
-      static_cast<int>(charactersInScene.size()) >= StartCount())
+  if (!HasStarted() && !currentCard && static_cast<int>(charactersInScene.size()) >= StartCount())
     StartGame();
 }
 
@@ -349,25 +344,18 @@ void ReviewGame::MoveConveyor(float dt) {
 
 // ------------------------------------------------------------ questions
 
-void ReviewGame::StartGame() {
-  started_ = true;
-  SetShown(levelAlertOverlay, false);
-  InitGame();
-}
-
 void ReviewGame::InitGame() {
   BaseGame::InitGame();
-  consecutiveHit = 0;
-  score = 0;
   life = kLifeCount;
   if (RoundTimer* timer = roundTimerScript.Get()) {
     timer->UpdateScore(0);
-    const std::string name =
-        timer->timerUpNotificationName.empty() ? "OnRoundTimerUp" : timer->timerUpNotificationName;
+    const std::string name = timer->timerUpNotificationName.empty()
+                                 ? NotificationNames::kOnRoundTimerUp
+                                 : timer->timerUpNotificationName;
     Observe(name, [this](const engine::Notification&) { OnRoundTimerUp(); });
   }
   ShowLives();
-  gameIsRunning = true;
+  BeginRunning();
   AskQuestion();
 }
 
@@ -389,19 +377,18 @@ void ReviewGame::AskQuestion() {
     timer->InitialiseTimerGUI(roundTimerMaxTime);
     timer->StartTimer();
   }
-  MethodToCall = nullptr;
-  questionOpen_ = true;
-  answerPending_ = false;
+  round_ = Round::Asked;
   if (WindowManager* windows = WindowManager::Instance()) windows->DefaultInteractionState();
 }
 
 void ReviewGame::OnCharacterTap(const engine::Notification& note) {
   const WindowManager* windows = WindowManager::Instance();
-  if (!windows || !windows->gameInteractionEnabled || !questionOpen_ || !gameIsRunning) return;
+  if (!windows || !windows->gameInteractionEnabled || round_ != Round::Asked || !IsRunning())
+    return;
   Robot* robot = Robot::Of(note);
   if (!robot) return;
   GetLog().Info("tap char");
-  questionOpen_ = false;
+  round_ = Round::Waiting;
   if (WindowManager* w = WindowManager::Instance()) w->DisableInteractionState();
   // Stopped on purpose: a pause and resume now leaves it stopped.
   if (RoundTimer* timer = roundTimerScript.Get()) timer->PauseTimer();
@@ -416,31 +403,29 @@ void ReviewGame::OnCorrectAnswer() {
   RunOrHoldBack([this] {
     if (!currentCard) return;
     UpdateScore();
-    answerPending_ = true;
+    round_ = Round::Answered;
     if (auto* holder = dynamic_cast<Robot*>(currentCard->characterHoldingThis.Get()))
       holder->playAnimation("correct");
     ++currentCard->correctTimes;
+    ++rightAnswers_;
     currentCard->isAnswered = true;
   });
 }
 
 void ReviewGame::OnWrongAnswer() {
   RunOrHoldBack([this] {
-    mistakeIsMade = true;
-    consecutiveHit = 0;
-    answerPending_ = true;
+    CountWrongAnswer();
+    round_ = Round::Answered;
     if (Robot* robot = tappedChar.Get()) robot->playAnimation("wrong");
     Invoke("Whistle", kWhistleDelay, [this] { Whistle(); });
   });
 }
 
 void ReviewGame::OnRoundTimerUp() {
-  if (!questionOpen_ || HasEnded()) return;
+  if (round_ != Round::Asked || HasEnded()) return;
   GetLog().Info("Timer Up");
-  questionOpen_ = false;
-  answerPending_ = true;
-  consecutiveHit = 0;
-  mistakeIsMade = true;
+  round_ = Round::Answered;
+  CountWrongAnswer();
   if (WindowManager* windows = WindowManager::Instance()) windows->DisableInteractionState();
   Whistle();
 }
@@ -459,16 +444,17 @@ void ReviewGame::OnCharacterAnimEnd(const engine::Notification& note) {
   if (anim != "correct" && anim != "whistle") return;
   // Only the asked robot's end closes the question, and only once.
   const Robot* robot = Robot::Of(note);
-  if (!answerPending_ || !currentCard || !robot || currentCard->characterHoldingThis.Get() != robot)
+  if (round_ != Round::Answered || !currentCard || !robot ||
+      currentCard->characterHoldingThis.Get() != robot)
     return;
   if (anim == "correct")
     RunOrHoldBack([this] {
-      answerPending_ = false;
+      round_ = Round::Waiting;
       ReplaceAndAsk();
     });
   else
     RunOrHoldBack([this] {
-      answerPending_ = false;
+      round_ = Round::Waiting;
       DeductLife();
     });
 }
@@ -508,13 +494,13 @@ void ReviewGame::OnCardSpriteLoad() {
 // ------------------------------------------------------------ pause
 
 void ReviewGame::PauseGame() {
-  if (!gameIsRunning || HasEnded()) return;
+  if (!IsRunning()) return;
   conveyorRunning = false;
   BaseGame::PauseGame();
 }
 
 void ReviewGame::OnResumeGame() {
-  if (!IsPaused()) return;
+  if (CurrentPhase() != Phase::Paused) return;
   conveyorRunning = true;
   BaseGame::OnResumeGame();
 }
@@ -646,7 +632,7 @@ void ReviewGame::DeductLife() {
 
 void ReviewGame::EndReview() {
   if (!BeginEnd()) return;
-  questionOpen_ = false;
+  round_ = Round::Waiting;
   // The belts keep running behind the popup.
   conveyorRunning = true;
   CheckReviewEndGameAchievements();

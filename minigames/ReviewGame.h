@@ -49,6 +49,8 @@ class ReviewGame : public BaseGame {
   static constexpr float kBadgeX = -375;
   static constexpr float kBadgeSlide = 300;
 
+  friend struct GameStateProbe;  // the tests' hand on the run-time state
+
   template <class R>
   static void RegisterFields(R& r) {
     BaseGame::RegisterFields(r);
@@ -103,30 +105,6 @@ class ReviewGame : public BaseGame {
   ClipPtr speedUpSnd;      // the belts whirring faster
   ClipPtr achievementSnd;  // with an achievement's banner
 
-  // Run-time state.
-  int consecutiveHit = 0;
-  std::vector<std::shared_ptr<const engine::Template>> characters;
-  int charNum = 0;
-  std::vector<RobotHandle> characterPool;
-  std::vector<RobotHandle> charactersInScene;
-  float beltSpeedIncrement = 5;
-  float roundTimerMaxTime = 8;
-  int characterPadding = 560;
-  float trackedGearTime = 0;
-  int trackedSpeedStage = 0;
-  engine::Vector3 rotateSpeed{0, 0, -0.5f};
-  engine::Vector3 slowRotateSpeed{0, 0, -10};
-  bool hasMultipleBelts = true;
-  RobotHandle lastItemOnRight;
-  RobotHandle lastItemOnLeft;
-  std::vector<RobotHandle> itemsToRemove;
-  RobotHandle charToReposition;
-  bool conveyorRunning = false;
-  RobotHandle tappedChar;
-  int life = kLifeCount;
-  int currentSpeed = 0;
-  int cardsLoaded = 0;
-
   void InitScene() override;
   void InitGame() override;
   void AskQuestion() override;
@@ -143,7 +121,6 @@ class ReviewGame : public BaseGame {
   // with what there is (warned at the start).
   int CardsDealtAtOnce() const override { return 1; }
 
-  void StartGame();
   void LoadCharacters();
   void InitCharacter(std::shared_ptr<const engine::Template> gO);
   void PlaceCharacters();
@@ -178,7 +155,21 @@ class ReviewGame : public BaseGame {
   // of a review that has fewer.
   int StartCount() const;
   bool PoolBuilt() const { return poolBuilt_; }
-  bool QuestionOpen() const { return questionOpen_; }
+  // What the belts carry, and how the review goes, for the bot and the tests.
+  const std::vector<RobotHandle>& CharactersInScene() const { return charactersInScene; }
+  const std::vector<RobotHandle>& CharacterPool() const { return characterPool; }
+  const RobotHandle& LastItemOnRight() const { return lastItemOnRight; }
+  const RobotHandle& LastItemOnLeft() const { return lastItemOnLeft; }
+  bool HasMultipleBelts() const { return hasMultipleBelts; }
+  bool ConveyorRunning() const { return conveyorRunning; }
+  int CharacterPadding() const { return characterPadding; }
+  float RoundTimerMaxTime() const { return roundTimerMaxTime; }
+  int CurrentSpeed() const { return currentSpeed; }
+  int TrackedSpeedStage() const { return trackedSpeedStage; }
+  engine::Vector3 RotateSpeed() const { return rotateSpeed; }
+  engine::Vector3 SlowRotateSpeed() const { return slowRotateSpeed; }
+  int Life() const { return life; }
+  bool QuestionOpen() const { return round_ == Round::Asked; }
 
  protected:
   void Start() override;
@@ -196,10 +187,38 @@ class ReviewGame : public BaseGame {
   void ScrollSurface(std::size_t first, float d, bool leftwards);
   void EndReview();
 
+  // Where the word in play is, inside the running game.
+  enum class Round {
+    Waiting,   // no word asked, or the answer taken and its animation not begun
+    Asked,     // a word is asked and not answered yet
+    Answered,  // an answer's animation (or the whistle of a miss) runs to its end
+  };
+
+  // Run-time state.
+  std::vector<std::shared_ptr<const engine::Template>> characters;
+  int charNum = 0;
+  std::vector<RobotHandle> characterPool;
+  std::vector<RobotHandle> charactersInScene;
+  float beltSpeedIncrement = 5;
+  float roundTimerMaxTime = 8;
+  int characterPadding = 560;
+  float trackedGearTime = 0;
+  int trackedSpeedStage = 0;
+  engine::Vector3 rotateSpeed{0, 0, -0.5f};
+  engine::Vector3 slowRotateSpeed{0, 0, -10};
+  bool hasMultipleBelts = true;
+  RobotHandle lastItemOnRight;
+  RobotHandle lastItemOnLeft;
+  std::vector<RobotHandle> itemsToRemove;
+  RobotHandle charToReposition;
+  bool conveyorRunning = false;
+  RobotHandle tappedChar;
+  int life = kLifeCount;
+  int currentSpeed = 0;
+  int cardsLoaded = 0;
+
   bool poolBuilt_ = false;
-  bool started_ = false;
-  bool questionOpen_ = false;   // a word is asked and not answered yet
-  bool answerPending_ = false;  // an answer's animation is running to its end
+  Round round_ = Round::Waiting;
   bool poolEmptyLogged_ = false;
   bool deckEmptyLogged_ = false;
   std::vector<bool> alertWarned_;

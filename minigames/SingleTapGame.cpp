@@ -18,24 +18,19 @@ void SingleTapGame::OnCharacterTap(const engine::Notification& note) {
 
 void SingleTapGame::OnCorrectAnswer() {
   GetLog().Info("correct");
-  if (HoldBackUnlessRunning([this] { OnCorrectAnswer(); })) return;
-  ScoreRightAnswer();
+  RunOrHoldBack([this] { RightTap(); });
 }
 
 void SingleTapGame::OnWrongAnswer() {
   GetLog().Info("wrong");
-  if (HoldBackUnlessRunning([this] { OnWrongAnswer(); })) return;
-  CountWrongAnswer();
+  RunOrHoldBack([this] { WrongTap(); });
 }
 
 void SingleTapGame::OnCharacterAnimEnd(const engine::Notification& note) {
   const std::string name = note.Get("anim");
   GetLog().Info(name + " just ended!");
-  if (name == "correct" || name == "whistle") {
-    if (HoldBackUnlessRunning([this] { ReplaceAndAsk(); })) return;
-    ReplaceAndAsk();
-  } else if (name == "wrong") {
-    if (HoldBackUnlessRunning([this] { Whistle(); })) return;
-    Whistle();
-  }
+  if (name == "correct" || name == "whistle")
+    RunOrHoldBack([this] { ReplaceAndAsk(); });
+  else if (name == "wrong")
+    RunOrHoldBack([this] { Whistle(); });
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/GameManager.h"
+#include "core/NotificationNames.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/object/Scene.h"
@@ -45,13 +46,6 @@ void TapGame::InitScene() {
   BaseGame::InitScene();
 }
 
-bool TapGame::OnTutorialTap() {
-  const int shown = shownTutorial_;
-  if (!BaseGame::OnTutorialTap()) return false;
-  MarkShownTutorialSeen(shown);
-  return true;
-}
-
 void TapGame::AddCharacters() {
   // Only the templates that loaded; a missing one is never copied.
   std::vector<std::shared_ptr<const engine::Template>> candidates;
@@ -74,8 +68,9 @@ void TapGame::AddCharacters() {
   }
   // A robot that could not be made is not waited for.
   displayNum = charNum;
-  Observe("OnCharacterTap", [this](const engine::Notification& note) { OnCharacterTap(note); });
-  Observe("OnCharacterAnimEnd",
+  Observe(NotificationNames::kOnCharacterTap,
+          [this](const engine::Notification& note) { OnCharacterTap(note); });
+  Observe(NotificationNames::kOnCharacterAnimEnd,
           [this](const engine::Notification& note) { OnCharacterAnimEnd(note); });
 }
 
@@ -141,15 +136,8 @@ void TapGame::PresentGirders() {
   if (!startsTheGame) Invoke("StartGame", girderTweenTime + 0.4, [this] { StartGame(); });
 }
 
-void TapGame::StartGame() {
-  SetShown(levelAlertOverlay, false);
-  InitGame();
-}
-
 void TapGame::InitGame() {
   BaseGame::InitGame();
-  consecutiveHit = 0;
-  score = 0;
   if (currentDifficulty >= 2) {
     if (Bonus* bonus = bonusScript.Get()) bonus->InitialiseBonusGUI();
   }
@@ -180,34 +168,15 @@ void TapGame::StartQuestions() {
   if (currentDifficulty >= 2) {
     if (Timer* timer = timerScript.Get()) timer->StartTimer();
   }
-  gameIsRunning = true;
+  BeginRunning();
   AskQuestion();
 }
 
 // ------------------------------------------------------------ questions
 
-bool TapGame::HoldBackUnlessRunning(std::function<void()> step) {
-  if (gameIsRunning) return false;
-  if (IsPaused()) RunOrHoldBack(std::move(step));
-  return true;
-}
-
 void TapGame::AskQuestion() {
-  if (HoldBackUnlessRunning([this] { AskQuestion(); })) return;
-  if (gameWon) {
-    OnTimerUp();
-    return;
-  }
-  if (cardsOnScreen.empty()) {
-    GetLog().Error("No card on screen to ask about");
-    return;
-  }
-  GetLog().Info("ask");
-  const int index = GetRandom().Range(0, static_cast<int>(cardsOnScreen.size()));
-  currentCard = cardsOnScreen[static_cast<std::size_t>(index)];
-  if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
+  if (!ChooseAndSayWord("No card on screen to ask about")) return;
   BeforeTaps();
-  MethodToCall = nullptr;
   if (WindowManager* windows = WindowManager::Instance()) windows->DefaultInteractionState();
 }
 
@@ -219,24 +188,13 @@ bool TapGame::Holds(const CardPtr& card, const Robot* robot) {
   return card && robot && card->characterHoldingThis.Get() == robot;
 }
 
-void TapGame::ScoreRightAnswer() {
-  ++consecutiveHit;
-  if (currentDifficulty >= 2) {
-    if (Bonus* bonus = bonusScript.Get()) bonus->AddLiquid(kBonusHitValue);
-  }
-  score += currentCard->value();
-  if (Score* meter = scoreScript.Get()) meter->UpdateScore(score);
+void TapGame::RightTap() {
   if (Robot* holder = HolderOf(currentCard)) holder->playAnimation("correct");
-  ++currentCard->correctTimes;
-  currentCard->isAnswered = true;
+  ScoreRightAnswer();
 }
 
-void TapGame::CountWrongAnswer() {
-  mistakeIsMade = true;
-  consecutiveHit = 0;
-  if (currentDifficulty >= 2) {
-    if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
-  }
+void TapGame::WrongTap() {
+  CountWrongAnswer();
   if (Robot* tapped = tappedChar.Get()) tapped->playAnimation("wrong");
 }
 

@@ -45,26 +45,23 @@ class TapGame : public BaseGame {
   float girderTweenTime = 1;
   engine::Handle<engine::RectTransform> canvas;
 
-  // Run-time state.
-  std::array<float, kGirderCount> girderDestinations{};
-  int displayNum = 3;
-  int consecutiveHit = 0;
-  std::vector<engine::Handle<Robot>> characters;
-  int charNum = 0;
-  engine::Handle<Robot> tappedChar;
-
   void InitScene() override;
   void SceneIntro() override;
   void InitGame() override;
   void AskQuestion() override;
-  bool OnTutorialTap() override;
   void OnReplayGame() override;
   int CardsDealtAtOnce() const override { return displayNum; }
+
+  // The robots of this game, and the one tapped last.
+  const std::vector<engine::Handle<Robot>>& Characters() const { return characters; }
+  const engine::Handle<Robot>& TappedChar() const { return tappedChar; }
+  int CharNum() const { return charNum; }
+  int DisplayNum() const { return displayNum; }
+  float GirderDestination(std::size_t girder) const { return girderDestinations.at(girder); }
 
   void AddCharacters();
   void InitCharacter(const std::shared_ptr<const engine::Template>& characterTemplate);
   void PresentGirders();
-  void StartGame();
   void StartQuestions();
   // The answered card goes back to the deck; the lightest card takes its robot.
   void ReplaceAndAsk();
@@ -83,11 +80,17 @@ class TapGame : public BaseGame {
   // The animation a robot plays to point out the right card.
   virtual const char* WhistleName() const { return "whistle"; }
 
-  // While the game runs: false. Otherwise true, and `step` is kept for the
-  // resume when the game is paused (dropped once it has ended).
-  bool HoldBackUnlessRunning(std::function<void()> step);
   Robot* HolderOf(const CardPtr& card) const;
   static bool Holds(const CardPtr& card, const Robot* robot);
-  void ScoreRightAnswer();
-  void CountWrongAnswer();
+  // A right tap: the robot smiles and the answer scores.
+  void RightTap();
+  // A wrong tap: the answer counts as a mistake and the tapped robot grimaces.
+  void WrongTap();
+
+  // Run-time state.
+  std::array<float, kGirderCount> girderDestinations{};
+  int displayNum = 3;
+  std::vector<engine::Handle<Robot>> characters;
+  int charNum = 0;
+  engine::Handle<Robot> tappedChar;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/NotificationNames.h"
 #include "engine/anim/Animator.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/events/Notification.h"
@@ -55,7 +56,7 @@ class WeightAnimation : public engine::Behaviour, public AnimEndReceiver {
   SpritePtr cardBrokenFrame;  // the placeholder at the free place during a drag
   SpritePtr cardFrame;        // kept with the template; nothing shows it
   engine::Handle<engine::Animator> clip;
-  std::string animEndEventToDispatch = "OnWeightAnimEnd";
+  std::string animEndEventToDispatch = NotificationNames::kOnWeightAnimEnd;
   std::string namedAnimPlaying;
   int animStage = 0;  // the place whose animation ended last, set by the game
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/NotificationNames.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/events/Notification.h"
@@ -46,7 +47,7 @@ class ZB_AnimatedCharacter2020 : public CardHolder, public AnimEndReceiver {
   engine::Handle<engine::SpriteRenderer> picObj;
   // The longest side a picture is shown at on the card, in canvas units.
   float pictureSize = 250;
-  std::string animEndEventToDispatch = "OnCharacterAnimEnd";
+  std::string animEndEventToDispatch = NotificationNames::kOnCharacterAnimEnd;
   std::string namedAnimPlaying;
 
   void playAnimation(const std::string& anim);

@@ -35,6 +35,39 @@ bool XmlCanHold(std::string_view text) {
   return true;
 }
 
+// Well-formed UTF-8 only: no stray or missing continuation bytes, no overlong forms,
+// no surrogates, nothing past U+10FFFF. Other XML tools refuse a file with any of these.
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    char32_t code = 0, least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
 void AddBool(pugi::xml_node parent, const char* name, bool value) {
   parent.append_child(name).text().set(value ? "true" : "false");
 }
@@ -132,7 +165,7 @@ bool InNoNamespace(pugi::xml_node root) {
 
 template <>
 std::optional<SerialiseHelper::Bytes> SerialiseHelper::Serialise<UserData>(const UserData& input) {
-  if (input.bookId && !XmlCanHold(*input.bookId)) return std::nullopt;
+  if (input.bookId && (!XmlCanHold(*input.bookId) || !IsUtf8(*input.bookId))) return std::nullopt;
 
   pugi::xml_document document;
   pugi::xml_node declaration = document.append_child(pugi::node_declaration);
@@ -174,6 +207,8 @@ std::optional<UserData> SerialiseHelper::ReadUserData(const Bytes& bytes,
                                                       std::vector<std::string>& cleaned) {
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // The file says it is UTF-8; bytes that are not are damage, not text to pass on.
+  if (!IsUtf8(text)) return std::nullopt;
 
   pugi::xml_document document;
   // Whitespace-only text is kept so a book id of spaces reads back as written.
@@ -217,7 +252,8 @@ std::optional<UserData> SerialiseHelper::ReadUserData(const Bytes& bytes,
       readInt(record.currentBonus);
     else if (name == "bookId") {
       record.bookId = TextOf(element);
-      ok = record.bookId.has_value();
+      // A character reference can name what UTF-8 cannot hold (&#xD800;).
+      ok = record.bookId.has_value() && IsUtf8(*record.bookId);
       if (ok && !XmlCanHold(*record.bookId)) {
         const std::size_t before = record.bookId->size();
         std::erase_if(*record.bookId, [](char c) { return !XmlCanHold(std::string_view(&c, 1)); });

@@ -62,9 +62,17 @@ void UserData::InitialiseUser(const std::string& newBookId, int numUnits, int nu
   tutorialStatus = Zeros(kTutorialCount);
 }
 
-std::vector<std::string> UserData::FitToBook(int numUnits, int numAchievements) {
+std::vector<std::string> UserData::FitToBook(const std::string& bookOfTheFile, int numUnits,
+                                             int numAchievements) {
   numUnits = std::max(numUnits, 0);
   std::vector<std::string> changes;
+  // The file is the book's by its name; the map's variant and the book's special
+  // words go by this field, so an empty or missing one would lose them.
+  if (bookId != bookOfTheFile) {
+    changes.push_back("bookId " + (bookId ? "'" + *bookId + "'" : std::string("missing")) +
+                      " -> '" + bookOfTheFile + "'");
+    bookId = bookOfTheFile;
+  }
   // One past the last node is a finished course: every node open.
   Clamp("currentUnit", currentUnit, 1, numUnits + 1, changes);
   Clamp("currentStage", currentStage, 1, kStageCount, changes);

@@ -33,10 +33,11 @@ class UserData {
   // A zero or negative count gives an empty list.
   void InitialiseUser(const std::string& newBookId, int numUnits, int numAchievements);
   // Brings a record read from a file into the range of the book it is played with:
-  // lists padded with zeros or cut to the book's sizes, flags to 0 or 1, the unit,
-  // stage and bonus clamped. Returns what was changed, one line each; empty when
-  // the record already fitted.
-  std::vector<std::string> FitToBook(int numUnits, int numAchievements);
+  // the book id set to the book's (the one the save file is named by), lists padded
+  // with zeros or cut to the book's sizes, flags to 0 or 1, the unit, stage and bonus
+  // clamped. Returns what was changed, one line each; empty when the record already fitted.
+  std::vector<std::string> FitToBook(const std::string& bookOfTheFile, int numUnits,
+                                     int numAchievements);
   // Never saved, so a record read from a file is not initialised.
   bool IsInitialised() const { return initialised; }
 

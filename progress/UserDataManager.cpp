@@ -189,8 +189,9 @@ bool UserDataManager::RestoreLoneBackup(engine::Storage& storage,
   Warning("The lone " + backup + " cannot be used: " + why);
   // Kept aside, or the saves to come would replace it.
   const std::string aside = FreeAsideName(storage);
-  if (!aside.empty() && storage.Rename(backup, aside, why))
-    Warning("Unreadable userdata backup kept as " + aside);
+  const bool kept = !aside.empty() && storage.Rename(backup, aside, why);
+  if (kept) Warning("Unreadable userdata backup kept as " + aside);
+  TellSetAside(storage, kept ? aside : "", false);
   return false;
 }
 
@@ -255,20 +256,35 @@ void UserDataManager::RecoverFromCorruptFile(engine::Storage& storage,
       if (kept && !storage.CopyAtomically(backup, saveFileName, why))
         Error("Could not put back " + backup + ": " + why);
       Warning("Userdata restored from " + backup);
+      TellSetAside(storage, kept ? aside : "", true);
       Take(record, bytes, loadComplete);
       return;
     }
     Warning("The backup is unreadable too: " + why);
   }
   Warning("No good copy of the userdata; starting a new player record");
+  TellSetAside(storage, kept ? aside : "", false);
   Call(handleFirstUse);
 }
 
-void UserDataManager::FitRecordToBook(int numUnits, int numAchievements) {
+// Once per run, on screen: progress that went back or was lost must not pass unseen.
+void UserDataManager::TellSetAside(const engine::Storage& storage, const std::string& aside,
+                                   bool restored) {
+  const std::string where =
+      aside.empty() ? " It could not be kept aside."
+                    : " The damaged file was kept as " + (storage.Folder() / aside).string() + ".";
+  Notify(kNoticeSetAside, "The saved progress was damaged and could not be read." + where +
+                              (restored ? " The game goes on from the last good copy, which may "
+                                          "be a little older."
+                                        : " A new player has started."));
+}
+
+void UserDataManager::FitRecordToBook(const std::string& bookId, int numUnits,
+                                      int numAchievements) {
   UserDataManager* manager = Instance();
   if (!manager || !manager->currentUser) return;
   const std::vector<std::string> changes =
-      manager->currentUser->FitToBook(numUnits, numAchievements);
+      manager->currentUser->FitToBook(bookId, numUnits, numAchievements);
   if (changes.empty()) return;
   std::string list;
   for (const std::string& change : changes) list += (list.empty() ? "" : "; ") + change;

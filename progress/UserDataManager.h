@@ -35,6 +35,7 @@ class UserDataManager : public Singleton<UserDataManager> {
   // The notice reasons posted to GameRuntime::Notices().
   static constexpr const char* kNoticeUnreadable = "userdata-unreadable";
   static constexpr const char* kNoticeNotKept = "userdata-not-kept";
+  static constexpr const char* kNoticeSetAside = "userdata-set-aside";
 
   // Full path of the save file; set by LoadUserData, empty before.
   static const std::string& SaveFilePath();
@@ -57,9 +58,9 @@ class UserDataManager : public Singleton<UserDataManager> {
   static void LoadUserData(const std::string& bookId, const std::function<void()>& loadComplete,
                            const std::function<void()>& handleFirstUse);
   // Brings the loaded record into the book's range (the boot calls it once the
-  // level list and achievements are known). Logs what changed and, only then,
-  // keeps the file's original bytes under the next ".corrupt-" name.
-  static void FitRecordToBook(int numUnits, int numAchievements);
+  // level list and achievements are known; `bookId` as given to LoadUserData). Logs what changed
+  // and, only then, keeps the file's original bytes under the next ".corrupt-" name.
+  static void FitRecordToBook(const std::string& bookId, int numUnits, int numAchievements);
   // A new initialised record becomes current; nothing is written until a save.
   static void CreateNewUserData(const std::string& bookId, int numUnits, int numAchievements);
   // Writes currentUser; false (with LastSaveError) when nothing was written.
@@ -88,6 +89,8 @@ class UserDataManager : public Singleton<UserDataManager> {
   static void RefreshBackup(engine::Storage& storage);
   static std::string FreeAsideName(const engine::Storage& storage);
   static void KeepOriginalBytes(engine::Storage& storage, const std::string& why);
+  // Tells the grown-up that damaged progress was set aside (`aside` empty: it could not be).
+  static void TellSetAside(const engine::Storage& storage, const std::string& aside, bool restored);
   // `plainWhy` is what the grown-up is told; empty tells nothing.
   static bool SaveFailed(std::string why, const std::string& plainWhy);
   static bool RefusedName(std::string& why);

@@ -1,12 +1,12 @@
 #include "scenes/LevelScene.h"
 
 #include <algorithm>
-#include <cctype>
-#include <exception>
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/LevelLine.h"
+#include "core/MapLayout.h"
+#include "core/NotificationNames.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
@@ -31,12 +31,6 @@ constexpr float kNextNodeAcross = 0.4f;
 constexpr float kCourseEndMargin = 460;
 // The running water (a spout and its tank) stands this far past the last node.
 constexpr float kWaterAfterLast = 260;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 void SetActive(const engine::Handle<engine::SceneObject>& object, bool active) {
   if (engine::SceneObject* o = object.Get()) o->SetActive(active);
@@ -67,12 +61,12 @@ void LevelScene::OnCreate() {
     currentUser = UserData();
   }
 
-  const std::string book = Lower(currentUser.bookId.value_or(""));
+  const MapLayout& layout = MapLayout::ForBook(currentUser.bookId.value_or(""));
   engine::Vector3 tapEnd{56, 0, 0};
-  if (book.find("kx") != std::string::npos) {
+  if (&layout == &MapLayout::kFirstLine) {
     SetActive(levelSeqHolderKX, true);
     tapEnd = {0, 0, 0};
-  } else if (book == "rv1") {
+  } else if (&layout == &MapLayout::kWelcome) {
     GetLog().Info("This is RV1");
     SetActive(levelSeqHolderRVWelcome, true);
     useRVWelcome = true;
@@ -99,11 +93,12 @@ void LevelScene::Start() {
   ReleaseSmoke();
   InvokeRepeating("ReleaseSmoke", kSmokeInterval, kSmokeInterval);
 
-  if (const GameManager* game = GameManager::Instance()) levelData = game->levelData;
+  if (const GameManager* game = GameManager::Instance()) course = game->GetCourse();
   InitialiseNodes();
 
-  Observe("OnBaseTap", [this](const engine::Notification&) { OnBaseTap(); });
-  Observe("OnResumeGame", [this](const engine::Notification&) { OnResumeGame(); });
+  Observe(NotificationNames::kOnBaseTap, [this](const engine::Notification&) { OnBaseTap(); });
+  Observe(NotificationNames::kOnResumeGame,
+          [this](const engine::Notification&) { OnResumeGame(); });
 }
 
 void LevelScene::Update() {
@@ -121,11 +116,13 @@ engine::SceneObject* LevelScene::ChosenHolder() const {
   return levelSeqHolderKX.Get();
 }
 
+const std::vector<engine::Handle<UnitNode>>& LevelScene::AllNodesShown() const {
+  return useRV ? allNodesRV : useRVWelcome ? allNodesRVWelcome : allNodes;
+}
+
 void LevelScene::InitialiseNodes() {
   // Copies: filling the map never changes the scene's own tables.
-  std::vector<engine::Handle<UnitNode>> all = useRV          ? allNodesRV
-                                              : useRVWelcome ? allNodesRVWelcome
-                                                             : allNodes;
+  std::vector<engine::Handle<UnitNode>> all = AllNodesShown();
   std::vector<engine::Handle<UnitNode>> units = useRV          ? unitNodesRV
                                                 : useRVWelcome ? unitNodesRVWelcome
                                                                : unitNodes;
@@ -133,25 +130,16 @@ void LevelScene::InitialiseNodes() {
                                                     : useRVWelcome ? reviewNodesRVWelcome
                                                                    : reviewNodes;
 
-  if (levelData.size() >= 2) {
-    const std::size_t lines = levelData.size() - 1;
-    std::vector<std::vector<std::string>> fields(lines);
-    std::size_t unitLines = 0;
-    for (std::size_t i = 0; i < lines; ++i) {
-      fields[i] = LevelLine::SplitFields(levelData[i + 1]);
-      LevelLine line;
-      if (fields[i].size() > 1) line.unitName = fields[i][1];
-      if (line.IsUnit()) ++unitLines;
-    }
+  const std::size_t lines = course.NodeCount();
+  if (lines >= 1) {
     // More lines of a kind than the layout has stops: the rest are not shown,
     // and the map is told once, with both counts.
-    const std::size_t reviewLines = lines - unitLines;
-    if (unitLines > units.size())
-      GetLog().Error("LevelScene: the level list has " + std::to_string(unitLines) +
+    if (course.UnitCount() > units.size())
+      GetLog().Error("LevelScene: the level list has " + std::to_string(course.UnitCount()) +
                      " unit lines but the map has " + std::to_string(units.size()) +
                      " unit nodes; the later units are not shown");
-    if (reviewLines > reviews.size())
-      GetLog().Error("LevelScene: the level list has " + std::to_string(reviewLines) +
+    if (course.ReviewCount() > reviews.size())
+      GetLog().Error("LevelScene: the level list has " + std::to_string(course.ReviewCount()) +
                      " review lines but the map has " + std::to_string(reviews.size()) +
                      " review nodes; the later reviews are not shown");
 
@@ -159,38 +147,33 @@ void LevelScene::InitialiseNodes() {
     std::size_t j = 0;
     bool allCompleted = true;
     for (std::size_t i = 0; i < lines; ++i) {
-      const std::vector<std::string>& f = fields[i];
-      const auto lineNumber = static_cast<std::int32_t>(i + 1);
-      LevelLine line;
-      if (f.size() > 1) line.unitName = f[1];
+      const LevelLine& line = course.Nodes()[i];
+      // The node's place in the list is its unit id; a valid line's index says
+      // the same, and a wrong one must not send the tap to another node.
+      const auto id = static_cast<std::int32_t>(i + 1);
       const bool unit = line.IsUnit();
       // The node this line fills; a line that cannot be read still keeps its
       // place, so the nodes after it show their own lines.
       const std::size_t slot = unit ? k++ : j++;
-      std::int32_t type = 0;
-      std::int32_t id = 0;
-      try {
-        type = LevelLine::IntField(f, LevelLine::kUnitTypeField, lineNumber);
-        id = LevelLine::IntField(f, 0, lineNumber) + 1;
-      } catch (const std::exception& e) {
-        // The node keeps the scene's look; the course cannot count as done.
-        GetLog().Error(std::string("LevelScene: ") + e.what());
+      if (!course.Readable(id)) {
+        // Said once when the course was read; the node keeps the scene's look
+        // and the course cannot count as done.
         allCompleted = false;
         continue;
       }
       const UnitStates state = StateOf(currentUser, i);
       if (state != UnitStates::completed) allCompleted = false;
 
-      const std::string text = f.size() > 2 ? f[2] : std::string();
       if (unit) {
         if (slot < units.size())
-          if (UnitNode* node = units[slot].Get()) node->InitUnit(text, id, type, state, false);
+          if (UnitNode* node = units[slot].Get())
+            node->InitUnit(line.nodeText, id, line.unitType, state, false);
       } else {
         if (slot < reviews.size())
-          if (ReviewNode* node = reviews[slot].Get()) node->InitReview(id, text, state);
+          if (ReviewNode* node = reviews[slot].Get()) node->InitReview(id, line.nodeText, state);
       }
       if (i > 0 && i - 1 < all.size())
-        if (UnitNode* previous = all[i - 1].Get()) previous->nextUnitType = type;
+        if (UnitNode* previous = all[i - 1].Get()) previous->SetNextUnitType(line.unitType);
     }
     if (!allCompleted) {
       SetActive(waterFlow, false);
@@ -199,7 +182,8 @@ void LevelScene::InitialiseNodes() {
     FitCourse(units, reviews, std::min(k, units.size()), std::min(j, reviews.size()), lines);
   }
 
-  Observe("OnUnitTap", [this](const engine::Notification& note) { OnUnitTap(note); });
+  Observe(NotificationNames::kOnUnitTap,
+          [this](const engine::Notification& note) { OnUnitTap(note); });
 }
 
 void LevelScene::FitCourse(const std::vector<engine::Handle<UnitNode>>& units,
@@ -235,7 +219,7 @@ void LevelScene::FitCourse(const std::vector<engine::Handle<UnitNode>>& units,
     if (!rect) return;
     const float x = rect->AnchoredPosition().x;
     lastX = std::max(lastX, x);
-    if (node.unitId == currentUser.currentUnit) nextX = x;
+    if (node.UnitId() == currentUser.currentUnit) nextX = x;
   };
   for (std::size_t i = 0; i < usedUnits; ++i)
     if (const UnitNode* node = units[i].Get()) consider(*node);
@@ -289,7 +273,7 @@ void LevelScene::OnUnitTap(const engine::Notification& note) {
   if (const auto* scroll = node->Owner().GetComponentInParent<engine::ScrollRect>();
       scroll && scroll->IsDragging())
     return;
-  if (node->currentState == UnitStates::locked) return;
+  if (node->CurrentState() == UnitStates::locked) return;
 
   PlayClip(levelTapSnd);
   GameManager* game = GameManager::Instance();
@@ -297,8 +281,8 @@ void LevelScene::OnUnitTap(const engine::Notification& note) {
     GetLog().Error("LevelScene: no GameManager; the node cannot open its game");
     return;
   }
-  game->selectedUnit = node->unitId;
-  game->currentUnitType = node->unitType;
+  game->selectedUnit = node->UnitId();
+  game->currentUnitType = node->UnitType();
   game->selectedDifficulty = 1;
   if (currentUser.currentUnit == game->selectedUnit)
     game->selectedDifficulty = currentUser.currentStage;

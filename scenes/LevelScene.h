@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Course.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Vector3.h"
@@ -91,17 +92,15 @@ class LevelScene : public engine::Behaviour {
   engine::Handle<engine::SceneObject> levelSeqHolderRVWelcome;
   engine::Handle<engine::SceneObject> tapEndHolder;
 
-  void InitialiseNodes();
-  void OnUnitTap(const engine::Notification& note);
-  void OnBaseTap();
-  void ReleaseSmoke();
-  void RevertVar();
-  void SlowResume();
-  void AddWhiteWipeOut();
-  void LoadGame();
+  // The scene's practice, trophy and settings buttons.
   void LoadPractice();
   void LoadTrophy();
   void ShowSettings();
+
+  // Every node of the layout shown, in level-list order (the bot and the tests read it).
+  const std::vector<engine::Handle<UnitNode>>& AllNodesShown() const;
+  // The course the map was filled from.
+  const Course& CourseShown() const { return course; }
 
  protected:
   void OnCreate() override;
@@ -110,6 +109,15 @@ class LevelScene : public engine::Behaviour {
   virtual void OnResumeGame();
 
  private:
+  void InitialiseNodes();
+  void OnUnitTap(const engine::Notification& note);
+  void OnBaseTap();
+  void ReleaseSmoke();
+  void RevertVar();
+  void SlowResume();
+  void AddWhiteWipeOut();
+  void LoadGame();
+
   // Hides the nodes, pipes and water past the book's last line, ends the
   // scroll there and brings the node to play next into view.
   void FitCourse(const std::vector<engine::Handle<UnitNode>>& units,
@@ -118,7 +126,7 @@ class LevelScene : public engine::Behaviour {
   engine::SceneObject* ChosenHolder() const;
   void PlayClip(const std::shared_ptr<const engine::AudioClip>& clip) const;
 
-  std::vector<std::string> levelData;
+  Course course;  // the book's, taken at the start
   UserData currentUser;
   bool useRV = false;
   bool useRVWelcome = false;

@@ -21,29 +21,6 @@
 #include "scenes/PracticeCard.h"
 #include "scenes/PracticeLine.h"
 
-namespace {
-
-// The card keys of a line's last field: a line end left on the last key is
-// dropped (never one of its letters), and an empty key is left out.
-std::vector<std::string> CardKeys(const std::string& field, std::vector<std::string>& skipped) {
-  std::vector<std::string> keys;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t semi = field.find(';', start);
-    std::string key = field.substr(start, semi == std::string::npos ? semi : semi - start);
-    while (!key.empty() && (key.back() == '\r' || key.back() == '\n')) key.pop_back();
-    if (key.empty())
-      skipped.push_back(std::to_string(keys.size() + skipped.size() + 1));
-    else
-      keys.push_back(std::move(key));
-    if (semi == std::string::npos) break;
-    start = semi + 1;
-  }
-  return keys;
-}
-
-}  // namespace
-
 void PracticeScene::OnCreate() { RequestTemplates(); }
 
 void PracticeScene::RequestTemplates() {
@@ -98,7 +75,7 @@ void PracticeScene::OnGridLoad(TemplatePtr gO) {
 
 void PracticeScene::OnPracticeCardLoad(TemplatePtr gO) {
   cardPrefab = std::move(gO);
-  if (const GameManager* game = GameManager::Instance()) levelData = game->levelData;
+  if (const GameManager* game = GameManager::Instance()) course = game->GetCourse();
   cardArrived_ = true;
   Invoke("InitScrollArea", kBuildDelay);
   Arrived();
@@ -133,7 +110,7 @@ void PracticeScene::BuildList() {
     GetLog().Error("PracticeScene: no contentArea; the practice list cannot be shown");
     return;
   }
-  for (std::size_t i = 0; i + 1 < levelData.size(); ++i) AddUnit(i, levelData[i + 1]);
+  for (std::size_t i = 0; i < course.NodeCount(); ++i) AddUnit(i, course.Nodes()[i]);
 }
 
 engine::SceneObject* PracticeScene::Append(const TemplatePtr& original, engine::SceneObject& parent,
@@ -146,10 +123,7 @@ engine::SceneObject* PracticeScene::Append(const TemplatePtr& original, engine::
   return &copy;
 }
 
-void PracticeScene::AddUnit(std::size_t index, const std::string& text) {
-  const std::vector<std::string> fields = LevelLine::SplitFields(text);
-  LevelLine line;
-  if (fields.size() > 1) line.unitName = fields[1];
+void PracticeScene::AddUnit(std::size_t index, const LevelLine& line) {
   if (!line.IsUnit()) return;  // reviews are not practised
   engine::SceneObject& content = *contentArea.Get();
   const bool locked = static_cast<std::int64_t>(index) >= currentUser.currentUnit;
@@ -163,17 +137,13 @@ void PracticeScene::AddUnit(std::size_t index, const std::string& text) {
   }
   if (locked || !gridHolderPrefab || !cardPrefab) return;
 
-  if (fields.size() < LevelLine::kFieldCount) {
-    GetLog().Error("PracticeScene: level line " + std::to_string(index + 1) + " has " +
-                   std::to_string(fields.size()) + " fields, no card keys; '" + line.unitName +
-                   "' shows no cards");
-    return;
-  }
-  std::vector<std::string> skipped;
-  const std::vector<std::string> keys = CardKeys(fields.back(), skipped);
-  for (const std::string& at : skipped)
-    GetLog().Warning("PracticeScene: level line " + std::to_string(index + 1) + " card key " + at +
-                     " is empty; skipped");
+  // A line too short to hold card keys was named when the course was read.
+  std::vector<std::size_t> skipped;
+  const std::vector<std::string> keys = line.DealtKeys(&skipped);
+  for (const std::size_t at : skipped)
+    GetLog().Warning("PracticeScene: level line " + std::to_string(index + 1) + " card key " +
+                     std::to_string(at) + " is empty; skipped");
+  if (keys.empty()) return;
 
   engine::SceneObject* grid = Append(gridHolderPrefab, content, "Grid" + number);
   if (!grid) return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Course.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/object/Handle.h"
@@ -62,14 +63,14 @@ class PracticeScene : public engine::Behaviour {
   bool AllArrived() const { return lineArrived_ && gridArrived_ && cardArrived_; }
   void Arrived();
   void BuildList();
-  void AddUnit(std::size_t index, const std::string& line);
+  void AddUnit(std::size_t index, const LevelLine& line);
   engine::SceneObject* Append(const TemplatePtr& original, engine::SceneObject& parent,
                               const std::string& name);
 
   TemplatePtr linePrefab;
   TemplatePtr cardPrefab;
   TemplatePtr gridHolderPrefab;
-  std::vector<std::string> levelData;
+  Course course;  // the book's, taken when the card template arrives
   UserData currentUser;
 
   // A template has arrived once its load has answered, with it or with none.

@@ -1,14 +1,17 @@
 #include "scenes/TrophyScene.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include "core/AudioManager.h"
+#include "core/GameManager.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
 #include "progress/UserDataManager.h"
@@ -46,11 +49,30 @@ void TrophyScene::InitTrophies() {
   if (scores.size() < UserData::kTrophyCount)
     GetLog().Warning("TrophyScene: the record has " + std::to_string(scores.size()) +
                      " review scores; the missing ones count as 0");
+  // Only the rows of the book's own reviews, closed up from the top; without
+  // a course to read, every row.
+  const GameManager* game = GameManager::Instance();
+  const std::vector<int> reviews = game ? game->GetCourse().ReviewNumbers() : std::vector<int>();
+  std::vector<engine::Vector2> places;
+  for (const engine::Handle<TrophyCell>& handle : trophyCells)
+    if (const TrophyCell* cell = handle.Get())
+      if (const engine::RectTransform* rect = cell->Owner().GetRectTransform())
+        places.push_back(rect->AnchoredPosition());
+  std::size_t shown = 0;
   for (std::size_t i = 0; i < trophyCells.size(); ++i) {
     TrophyCell* cell = trophyCells[i].Get();
     if (!cell) continue;
+    const int review = static_cast<int>(i) + 1;
+    const bool inBook =
+        reviews.empty() || std::find(reviews.begin(), reviews.end(), review) != reviews.end();
+    cell->Owner().SetActive(inBook);
+    if (!inBook) continue;
+    if (engine::RectTransform* rect = cell->Owner().GetRectTransform();
+        rect && shown < places.size())
+      rect->SetAnchoredPosition(places[shown]);
+    ++shown;
     // A score the record lacks is a review not played yet.
-    cell->InitTrophyCell(static_cast<int>(i) + 1, i < scores.size() ? scores[i] : 0);
+    cell->InitTrophyCell(review, i < scores.size() ? scores[i] : 0);
   }
 }
 

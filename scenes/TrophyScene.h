@@ -29,7 +29,8 @@ class TrophyScene : public engine::Behaviour {
         .Operation("BackToLevel", &TrophyScene::BackToLevel);
   }
 
-  // [0] to [2] reviews 1 to 3, [3] the final review.
+  // [0] to [2] reviews 1 to 3, [3] the final review; the rows of reviews the
+  // book does not have are hidden and the others close up.
   std::vector<engine::Handle<TrophyCell>> trophyCells;
   std::vector<engine::Handle<engine::SceneObject>> achievementTitles;
   std::vector<engine::Handle<engine::Image>> achievementIcons;

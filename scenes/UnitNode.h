@@ -51,15 +51,10 @@ class UnitNode : public engine::Behaviour {
   engine::Handle<engine::Image> handleImg;
   // [0] the handle of a node that is not completed, [1] of a completed one.
   std::vector<std::shared_ptr<const engine::Sprite>> handles;
-  std::int32_t unitId = 0;
-  std::int32_t unitType = 0;
-  std::int32_t nextUnitType = 0;
-  bool isReview = false;
   // [0] locked, [1] completed, [2] to [5] open unit of type 1 to 4.
   std::vector<engine::Color> stateColors;
   engine::Handle<engine::Image> prevPipeImg;
   std::shared_ptr<const engine::Sprite> filledPipe;
-  UnitStates currentState = UnitStates::locked;
   // A child of three cannot read colours alone: the padlock shows on a locked
   // gear, the tick on a completed one, the glow behind an open one. Any may be unset.
   engine::Handle<engine::SceneObject> lockMark;
@@ -74,11 +69,26 @@ class UnitNode : public engine::Behaviour {
   virtual void UpdateState();
   void UpdateHandle();
 
+  // What the map filled in; a node the map has not filled keeps the scene's.
+  std::int32_t UnitId() const { return unitId; }
+  std::int32_t UnitType() const { return unitType; }
+  std::int32_t NextUnitType() const { return nextUnitType; }
+  bool IsReview() const { return isReview; }
+  UnitStates CurrentState() const { return currentState; }
+  // The game type of the node after this one in the level list.
+  void SetNextUnitType(std::int32_t type) { nextUnitType = type; }
+
  protected:
   void Update() override;
   void FillPipe();
   // The marks and the size that go with currentState; the colours are UpdateState's.
   void ShowStateMarks();
+
+  std::int32_t unitId = 0;
+  std::int32_t unitType = 0;
+  std::int32_t nextUnitType = 0;
+  bool isReview = false;
+  UnitStates currentState = UnitStates::locked;
 
  private:
   float pulseTime_ = 0;

@@ -88,11 +88,63 @@ function(ww_generate_for_bundle source contentRoot outVar)
   set(${outVar} ${stamps} PARENT_SCOPE)
 endfunction()
 
-# ww_add_bundle(<source folder> <output folder> <content root> <generated stamps> <out var>):
+# ww_bundle_tool_inputs(<out var>): what every bundle's rule is made with
+# besides its own files. Not the wwbundle program, which links the whole game,
+# but what of it the content is checked and packed with: the component schema
+# (every type's fields and operations), which wwbundle rewrites only when it
+# changes, and the libraries of the tool and of the engine below it. A change
+# to game code that leaves the field tables as they were rebuilds no bundle.
+function(ww_bundle_tool_inputs outVar)
+  set(schema ${CMAKE_CURRENT_BINARY_DIR}/bundles/components.schema.json)
+  # Ninja restats a custom command's output: one left as it was rebuilds nothing after it.
+  add_custom_command(
+    OUTPUT ${schema}
+    COMMAND wwbundle schema ${schema}
+    DEPENDS wwbundle
+    COMMENT "Comparing the component schema"
+    VERBATIM)
+
+  # The static libraries ww_bundletool links, directly or not, short of the game's.
+  get_property(game GLOBAL PROPERTY WW_GAME_MODULES)
+  list(APPEND game ww_gamecore)
+  set(inputs ${schema})
+  set(seen)
+  set(queue ww_bundletool)
+  while(queue)
+    list(POP_FRONT queue target)
+    get_target_property(aliased ${target} ALIASED_TARGET)
+    if(aliased)
+      set(target ${aliased})
+    endif()
+    get_target_property(imported ${target} IMPORTED)
+    if(imported OR target IN_LIST seen OR target IN_LIST game)
+      continue()
+    endif()
+    list(APPEND seen ${target})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND inputs $<TARGET_FILE:${target}>)
+    endif()
+    foreach(link IN LISTS links)
+      if(TARGET ${link})
+        list(APPEND queue ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${outVar} ${inputs} PARENT_SCOPE)
+endfunction()
+
+# ww_add_bundle(<source folder> <output folder> <content root> <generated stamps>
+#               <tool inputs> <out var>):
 # a build rule for one bundle; <out var> gets the bundle file's path. It waits
 # for every generator, since its files may refer to another bundle's generated
 # ones (a template naming an effect), which the depfile only knows once built.
-function(ww_add_bundle source outputDir contentRoot generated outVar)
+function(ww_add_bundle source outputDir contentRoot generated toolInputs outVar)
   set(manifestFile ${source}/bundle.json)
   # The bundle's name is its output's name, so a changed manifest reconfigures.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifestFile})
@@ -109,7 +161,7 @@ function(ww_add_bundle source outputDir contentRoot generated outVar)
     OUTPUT ${output}
     COMMAND wwbundle build ${source} ${output} --assets-root ${contentRoot} --depfile ${depfile}
             --generated-root ${WW_GENERATED_ROOT}
-    DEPENDS wwbundle ${sourceFiles} ${generated}
+    DEPENDS ${toolInputs} ${sourceFiles} ${generated}
     DEPFILE ${depfile}
     COMMENT "Building bundle ${bundleName}"
     VERBATIM)
@@ -122,6 +174,7 @@ endfunction()
 function(ww_add_content contentRoot gameDir)
   file(GLOB_RECURSE manifests CONFIGURE_DEPENDS ${contentRoot}/*/bundle.json)
   list(SORT manifests)
+  ww_bundle_tool_inputs(toolInputs)
   set(bundleFiles)
   set(allStamps)
   foreach(manifest IN LISTS manifests)
@@ -131,7 +184,8 @@ function(ww_add_content contentRoot gameDir)
   endforeach()
   foreach(manifest IN LISTS manifests)
     get_filename_component(folder ${manifest} DIRECTORY)
-    ww_add_bundle(${folder} ${gameDir}/StreamingAssets ${contentRoot} "${allStamps}" bundleFile)
+    ww_add_bundle(${folder} ${gameDir}/StreamingAssets ${contentRoot} "${allStamps}"
+                  "${toolInputs}" bundleFile)
     list(APPEND bundleFiles ${bundleFile})
   endforeach()
   add_custom_target(ww_bundles ALL DEPENDS ${bundleFiles})
@@ -146,7 +200,7 @@ function(ww_add_content contentRoot gameDir)
       continue()
     endif()
     if(leaf MATCHES "\\.svg$")
-      # SVG art becomes a PNG at its own size, as in the bundles.
+      # SVG art becomes a PNG at its own size, shrunk losslessly, as in the bundles.
       string(REGEX REPLACE "\\.svg$" ".png" png ${relative})
       set(copy ${gameDir}/resources/${png})
       get_filename_component(copyDir ${copy} DIRECTORY)
@@ -154,6 +208,7 @@ function(ww_add_content contentRoot gameDir)
         OUTPUT ${copy}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${copyDir}
         COMMAND rsvg-convert --format png --output ${copy} ${contentRoot}/resources/${relative}
+        COMMAND optipng -quiet -o2 -strip all ${copy}
         DEPENDS ${contentRoot}/resources/${relative}
         COMMENT "Rasterising resource ${relative}"
         VERBATIM)

@@ -19,6 +19,12 @@ bool StateBehaviourRegistry::Contains(std::string_view typeName) const {
   return types_.find(typeName) != types_.end();
 }
 
+std::vector<std::string> StateBehaviourRegistry::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, type] : types_) names.push_back(name);
+  return names;
+}
+
 const StateBehaviourType* StateBehaviourRegistry::Find(std::string_view typeName) const {
   auto it = types_.find(typeName);
   return it == types_.end() ? nullptr : &it->second;

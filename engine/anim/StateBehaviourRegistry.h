@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/StateBehaviourType.h"
@@ -39,6 +40,8 @@ class StateBehaviourRegistry {
     }));
   }
   bool Contains(std::string_view typeName) const;
+  // Every registered type name, in order.
+  std::vector<std::string> Names() const;
   // None for an unknown name.
   const StateBehaviourType* Find(std::string_view typeName) const;
 

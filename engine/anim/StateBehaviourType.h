@@ -22,8 +22,11 @@ namespace engine {
 struct BehaviourFieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
+  FieldKind elementKind = FieldKind::Int;  // for arrays
   // The asset type the field (or its items) refers to; void for none.
   std::type_index assetType = typeid(void);
+  // For enum fields (and arrays of them): the value names files may use.
+  std::vector<std::string> enumNames;
   // Sets the field from a controller file's value, its assets found through
   // `assets`; false with the reason.
   std::function<bool(StateBehaviour&, const FieldValue&, const AssignContext& assets,
@@ -67,7 +70,9 @@ class BehaviourFieldRegistrar {
     BehaviourFieldInfo f;
     f.name = std::move(name);
     f.kind = Traits::kKind;
+    if constexpr (Traits::kKind == FieldKind::Array) f.elementKind = Traits::kElementKind;
     f.assetType = AssetTypeOf<M>();
+    f.enumNames = EnumNamesOf<M>();
     f.assign = [member](StateBehaviour& b, const FieldValue& v, const AssignContext& assets,
                         std::string& error) {
       return Traits::Assign(static_cast<B&>(b).*member, v, assets, error);

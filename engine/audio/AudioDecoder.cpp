@@ -5,13 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/audio/OggVorbisFile.h"
 #include "engine/audio/Resampler.h"
 #include "engine/base/Log.h"
-
-// Only the declarations: the code comes compiled in libstb, so the library's
-// own warnings never meet our -Werror.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
 
 namespace engine {
 
@@ -62,148 +58,6 @@ float ReadSample(const std::uint8_t* p, int bits, bool isFloat) {
   }
 }
 
-// Packet `number` (1 the comment header, 2 the setup header) of an Ogg Vorbis
-// stream, counted from the second page on as the decoder reads them, joined
-// from its segments; false when the file ends first.
-bool OggPacket(std::span<const std::uint8_t> bytes, int number, std::vector<std::uint8_t>& packet) {
-  std::size_t at = 0;
-  int current = 1;
-  for (int page = 0; at + 27 <= bytes.size() && HasTag(bytes, at, "OggS"); ++page) {
-    const std::size_t segments = bytes[at + 26];
-    std::size_t body = at + 27 + segments;
-    if (body > bytes.size()) return false;
-    for (std::size_t s = 0; s < segments; ++s) {
-      const std::size_t length = bytes[at + 27 + s];
-      if (length > bytes.size() - body) return false;
-      if (page > 0 && current == number) {
-        packet.insert(packet.end(), bytes.begin() + static_cast<std::ptrdiff_t>(body),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(body + length));
-      }
-      if (page > 0 && length < 255 && current++ == number) return true;
-      body += length;
-    }
-    at = body;
-  }
-  return false;
-}
-
-// Reads a Vorbis packet's bits, least significant first; false once past the end.
-class BitReader {
- public:
-  explicit BitReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  bool Read(int count, std::uint32_t& value) {
-    value = 0;
-    for (int i = 0; i < count; ++i, ++bit_) {
-      if (bit_ / 8 >= bytes_.size()) return false;
-      value |= static_cast<std::uint32_t>((bytes_[bit_ / 8] >> (bit_ % 8)) & 1u) << i;
-    }
-    return true;
-  }
-  bool Skip(std::uint64_t count) {
-    bit_ += count;
-    return bit_ <= bytes_.size() * 8;
-  }
-
- private:
-  const std::vector<std::uint8_t>& bytes_;
-  std::uint64_t bit_ = 0;
-};
-
-int BitsFor(std::uint32_t value) {
-  int bits = 0;
-  for (; value; value >>= 1) ++bits;
-  return bits;
-}
-
-// The largest r with r to the power `dimensions` not above `entries`.
-std::uint64_t Lookup1Values(std::uint64_t entries, std::uint64_t dimensions) {
-  const auto power = [&](std::uint64_t r) {
-    std::uint64_t p = 1;
-    for (std::uint64_t k = 0; k < dimensions; ++k) {
-      p *= r;
-      if (p > entries) return entries + 1;
-    }
-    return p;
-  };
-  auto r = static_cast<std::uint64_t>(
-      std::floor(std::pow(static_cast<double>(entries), 1.0 / static_cast<double>(dimensions))));
-  while (r > 0 && power(r) > entries) --r;
-  while (power(r + 1) <= entries) ++r;
-  return r;
-}
-
-// The decoder library expands every codebook's value table without a limit:
-// a damaged setup header with a huge one makes it loop for hours or overrun
-// a truncated allocation. Real books stay far below kMaxBookValues.
-constexpr std::uint64_t kMaxBookValues = 1u << 22;
-
-bool OggBooksFit(const std::vector<std::uint8_t>& packet) {
-  if (packet.size() < 7 || packet[0] != 5 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) {
-    return false;
-  }
-  BitReader in(packet);
-  std::uint32_t books = 0, value = 0;
-  if (!in.Skip(7 * 8) || !in.Read(8, books)) return false;
-  for (std::uint32_t book = 0; book <= books; ++book) {
-    std::uint32_t sync = 0, dimensions = 0, entries = 0, ordered = 0, sparse = 0;
-    if (!in.Read(24, sync) || sync != 0x564342 || !in.Read(16, dimensions) ||
-        !in.Read(24, entries) || !in.Read(1, ordered)) {
-      return false;
-    }
-    if (ordered) {
-      std::uint32_t length = 0, current = 0;
-      if (!in.Read(5, length)) return false;
-      for (++length; current < entries; ++length) {
-        if (length >= 32 || !in.Read(BitsFor(entries - current), value)) return false;
-        current += value;
-      }
-      if (current > entries) return false;
-    } else {
-      if (!in.Read(1, sparse)) return false;
-      for (std::uint32_t e = 0; e < entries; ++e) {
-        std::uint32_t present = 1;
-        if (sparse && !in.Read(1, present)) return false;
-        if (present && !in.Read(5, value)) return false;
-      }
-    }
-    std::uint32_t lookup = 0, valueBits = 0;
-    if (!in.Read(4, lookup) || lookup > 2) return false;
-    if (lookup == 0) continue;
-    const std::uint64_t expanded = std::uint64_t{entries} * dimensions;
-    if (dimensions == 0 || expanded > kMaxBookValues) return false;
-    if (!in.Skip(64) || !in.Read(4, valueBits) || !in.Skip(1)) return false;
-    const std::uint64_t values = lookup == 1 ? Lookup1Values(entries, dimensions) : expanded;
-    if (!in.Skip(values * (valueBits + 1))) return false;
-  }
-  return true;
-}
-
-// stb_vorbis trusts the comment header's lengths: a negative or huge one makes
-// it allocate gigabytes or overrun its comment table, so each must fit the packet.
-bool OggCommentsFit(const std::vector<std::uint8_t>& packet) {
-  if (packet.size() < 7 || packet[0] != 3 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) {
-    return false;
-  }
-  std::size_t at = 7;
-  const auto length = [&](std::size_t limit, std::uint32_t& value) {
-    if (packet.size() - at < 4) return false;
-    value = ReadU32(packet.data() + at);
-    at += 4;
-    return value <= limit;
-  };
-  std::uint32_t vendor = 0;
-  if (!length(packet.size() - at - 4, vendor)) return false;
-  at += vendor;
-  std::uint32_t count = 0;
-  if (!length((packet.size() - at - 4) / 4, count)) return false;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::uint32_t comment = 0;
-    if (!length(packet.size() - at - 4, comment)) return false;
-    at += comment;
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- entry
@@ -220,7 +74,20 @@ std::shared_ptr<const AudioClip> AudioDecoder::Decode(std::span<const std::uint8
   if (HasTag(bytes, 0, "RIFF")) {
     ok = DecodeWav(bytes, name, log, decoded);
   } else if (HasTag(bytes, 0, "OggS")) {
-    ok = DecodeOgg(bytes, name, log, decoded);
+    std::string error;
+    auto ogg = OggVorbisFile::Open(bytes, error);
+    if (!ogg) {
+      Fail(log, name, error);
+      return nullptr;
+    }
+    if (!CheckFormat(ogg->Channels(), ogg->Rate(), name, log)) return nullptr;
+    if (ogg->Frames() > static_cast<std::int64_t>(kMaxSeconds) * ogg->Rate()) {
+      Fail(log, name, "longer than 15 minutes");
+      return nullptr;
+    }
+    if (ogg->Frames() >= static_cast<std::int64_t>(kStreamSeconds) * ogg->Rate())
+      return StreamOgg(bytes, *ogg, name, targetRate, log);
+    ok = DecodeOgg(*ogg, name, log, decoded);
   } else {
     Fail(log, name, "not a WAV or Ogg Vorbis file");
   }
@@ -335,69 +202,49 @@ bool AudioDecoder::DecodeWav(std::span<const std::uint8_t> bytes, const std::str
 
 // ---------------------------------------------------------------- Ogg Vorbis
 
-bool AudioDecoder::DecodeOgg(std::span<const std::uint8_t> bytes, const std::string& name, Log& log,
-                             Decoded& out) {
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-    Fail(log, name, "Ogg file too large");
-    return false;
-  }
-  std::vector<std::uint8_t> comments, setup;
-  if (!OggPacket(bytes, 1, comments) || !OggPacket(bytes, 2, setup)) {
-    Fail(log, name, "not a readable Ogg Vorbis stream (its headers are cut short)");
-    return false;
-  }
-  if (!OggCommentsFit(comments)) {
-    Fail(log, name, "damaged Ogg Vorbis comment header (a length runs past its packet)");
-    return false;
-  }
-  if (!OggBooksFit(setup)) {
-    Fail(log, name, "damaged Ogg Vorbis setup header (a codebook is malformed or too large)");
-    return false;
-  }
-  int error = 0;
-  stb_vorbis* vorbis =
-      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
-  if (!vorbis) {
-    Fail(log, name, "not a readable Ogg Vorbis stream (error " + std::to_string(error) + ")");
-    return false;
-  }
-  const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-  const int rate = info.sample_rate > INT_MAX ? INT_MAX : static_cast<int>(info.sample_rate);
-  if (!CheckFormat(info.channels, rate, name, log)) {
-    stb_vorbis_close(vorbis);
-    return false;
-  }
-  const std::int64_t maxFrames = static_cast<std::int64_t>(kMaxSeconds) * rate;
-  if (static_cast<std::int64_t>(stb_vorbis_stream_length_in_samples(vorbis)) > maxFrames) {
-    Fail(log, name, "longer than 15 minutes");
-    stb_vorbis_close(vorbis);
-    return false;
-  }
-
+bool AudioDecoder::DecodeOgg(OggVorbisFile& ogg, const std::string& name, Log& log, Decoded& out) {
+  const std::int64_t maxFrames = static_cast<std::int64_t>(kMaxSeconds) * ogg.Rate();
   // Decode in chunks rather than trusting the stated length: memory follows
   // what the stream really holds, and the cap still holds if it lied.
-  const int channels = info.channels;
+  const int channels = ogg.Channels();
   std::vector<float> chunk(static_cast<std::size_t>(kOggChunkFrames * channels));
   std::int64_t frames = 0;
   for (;;) {
-    const int got = stb_vorbis_get_samples_float_interleaved(vorbis, channels, chunk.data(),
-                                                             static_cast<int>(chunk.size()));
+    const int got = ogg.Read(chunk.data(), kOggChunkFrames);
     if (got <= 0) break;
     frames += got;
     if (frames > maxFrames) {
       Fail(log, name, "longer than 15 minutes");
-      stb_vorbis_close(vorbis);
       return false;
     }
-    for (int i = 0; i < got * channels; ++i) {
-      const float f = chunk[static_cast<std::size_t>(i)];
-      out.samples.push_back(std::isfinite(f) ? f : 0.0f);
-    }
+    out.samples.insert(out.samples.end(), chunk.begin(),
+                       chunk.begin() + static_cast<std::ptrdiff_t>(got) * channels);
   }
-  stb_vorbis_close(vorbis);
   out.channels = channels;
-  out.rate = rate;
+  out.rate = ogg.Rate();
   return true;
+}
+
+std::shared_ptr<const AudioClip> AudioDecoder::StreamOgg(std::span<const std::uint8_t> bytes,
+                                                         OggVorbisFile& ogg,
+                                                         const std::string& name, int targetRate,
+                                                         Log& log) {
+  // A stream that gives no sound at its start is refused now, not when it plays.
+  std::vector<float> start(static_cast<std::size_t>(kOggChunkFrames * ogg.Channels()));
+  if (ogg.Read(start.data(), kOggChunkFrames) <= 0) {
+    Fail(log, name, "damaged Ogg Vorbis stream (no sound at its start)");
+    return nullptr;
+  }
+  AudioClip::Encoded encoded;
+  encoded.bytes.assign(bytes.begin(), bytes.end());
+  encoded.sourceRate = ogg.Rate();
+  encoded.sourceFrames = ogg.Frames();
+  const std::int64_t frames =
+      Resampler::ResampledLength(encoded.sourceFrames, encoded.sourceRate, targetRate);
+  auto clip =
+      AudioClip::CreateStreamed(name, ogg.Channels(), targetRate, frames, std::move(encoded));
+  if (!clip) Fail(log, name, "cannot be streamed");
+  return clip;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/audio/Mixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -41,13 +42,18 @@ std::int64_t PlacePosition(std::int64_t samples, std::int64_t length, bool loop)
 
 }  // namespace
 
-Mixer::Mixer(Log& log, int rate) : log_(log), rate_(rate) {
-  if (rate_ <= 0) {
-    log_.Error("Mixer: invalid output rate " + std::to_string(rate) + "; using " +
-               std::to_string(kDefaultRate) + " Hz");
-    rate_ = kDefaultRate;
-  }
+namespace {
+
+int ValidRate(Log& log, int rate) {
+  if (rate > 0) return rate;
+  log.Error("Mixer: invalid output rate " + std::to_string(rate) + "; using " +
+            std::to_string(Mixer::kDefaultRate) + " Hz");
+  return Mixer::kDefaultRate;
 }
+
+}  // namespace
+
+Mixer::Mixer(Log& log, int rate) : log_(log), rate_(ValidRate(log, rate)), limiter_(rate_) {}
 
 Mixer::~Mixer() = default;
 
@@ -125,6 +131,17 @@ VoiceId Mixer::Start(std::shared_ptr<const AudioClip> clip, bool loop, float vol
   c.loop = loop;
   c.volume = ClampVolume(volume);
   c.clip = clip.get();
+  if (clip->IsStreamed()) {
+    // Allocated here, decoded by the feeder, read by the audio side.
+    slot.stream = std::make_shared<ClipStreamer>(clip);
+    slot.streamEpoch = 0;
+    c.stream = slot.stream.get();
+    {
+      const std::lock_guard lock(streamsMutex_);
+      streams_.push_back(slot.stream);
+    }
+    WakeStreamFeeder();
+  }
   slot.clip = std::move(clip);
   Send(slot, c);
   slot.statusSeq = slot.positionSeq = slot.sentSeq;
@@ -194,9 +211,14 @@ void Mixer::SetPosition(VoiceId voice, std::int64_t samples) {
   Command c;
   c.kind = CommandKind::SetPosition;
   c.position = samples;
+  if (slot->stream) c.epoch = ++slot->streamEpoch;
   Send(*slot, c);
   const std::int64_t length = slot->clip ? slot->clip->Samples() : 0;
   slot->predictedPosition = PlacePosition(samples, length, slot->loop);
+  if (slot->stream) {
+    slot->stream->RequestSeek(c.epoch, slot->predictedPosition);
+    WakeStreamFeeder();
+  }
   slot->positionSeq = slot->sentSeq;
   if (!slot->loop && slot->predictedPosition >= length) {
     slot->predictedStatus = Status::Ended;
@@ -240,13 +262,24 @@ void Mixer::Reclaim() {
     if (r.seq != slot.sentSeq) continue;  // the audio side has not caught up
     if (slot.releasing) {
       slot.releasing = false;
-      slot.clip.reset();
+      ReleaseClip(slot);
     } else if (r.status == Status::Ended) {
       // The audio side dropped the clip when the voice ended.
-      slot.clip.reset();
+      ReleaseClip(slot);
       if (slot.oneShot) slot.live = false;
     }
   }
+}
+
+void Mixer::ReleaseClip(Slot& slot) {
+  slot.clip.reset();
+  if (!slot.stream) return;
+  {
+    const std::lock_guard lock(streamsMutex_);
+    std::erase(streams_, slot.stream);
+  }
+  // The feeder may still be filling it; its own reference frees it after.
+  slot.stream.reset();
 }
 
 void Mixer::Send(Slot& slot, Command command) {
@@ -283,7 +316,10 @@ void Mixer::Mix(float* out, int frames) {
     std::fill(out, out + static_cast<std::size_t>(frames) * kOutputChannels, 0.0f);
     for (Voice& voice : voices_)
       if (voice.clip && !voice.paused) MixVoice(voice, out, frames);
-    for (int i = 0; i < frames * kOutputChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    limiter_.Process(out, frames);
+    // Only a non-finite sum could still be outside; the device must never see one.
+    for (int i = 0; i < frames * kOutputChannels; ++i)
+      out[i] = std::isfinite(out[i]) ? std::clamp(out[i], -1.0f, 1.0f) : 0.0f;
   }
   for (int i = 0; i < kMaxVoices; ++i) Publish(i);
 }
@@ -294,6 +330,8 @@ void Mixer::Apply(const Command& command) {
   switch (command.kind) {
     case CommandKind::Play:
       voice.clip = command.clip;
+      voice.stream = command.stream;
+      voice.epoch = 0;
       voice.position = 0;
       voice.volume = command.volume;
       voice.loop = command.loop;
@@ -308,6 +346,7 @@ void Mixer::Apply(const Command& command) {
       break;
     case CommandKind::Stop:
       voice.clip = nullptr;
+      voice.stream = nullptr;
       voice.position = 0;
       voice.ended = false;
       voice.paused = false;
@@ -318,16 +357,80 @@ void Mixer::Apply(const Command& command) {
       if (voice.clip) {
         const std::int64_t length = voice.clip->Samples();
         voice.position = PlacePosition(command.position, length, voice.loop);
-        if (!voice.loop && voice.position >= length) {
-          voice.clip = nullptr;
-          voice.ended = true;
-        }
+        voice.epoch = command.epoch;
+        if (!voice.loop && voice.position >= length) EndVoice(voice);
       }
       break;
   }
 }
 
+void Mixer::EndVoice(Voice& voice) {
+  // The position stays at the length so callers can see it finished.
+  voice.position = voice.clip ? voice.clip->Samples() : 0;
+  voice.clip = nullptr;
+  voice.stream = nullptr;
+  voice.ended = true;
+}
+
+int Mixer::MixStreamedVoice(Voice& voice, float* out, int frames) {
+  const std::int64_t length = voice.clip->Samples();
+  const int channels = voice.clip->Channels();
+  const float volume = voice.volume;
+  ClipStreamer& stream = *voice.stream;
+  int done = 0;
+  bool filled = false;
+  while (done < frames) {
+    const ClipStreamer::Chunk* chunk = stream.Front();
+    if (!chunk) {
+      if (synchronousStreams_ && !filled) {
+        stream.Fill();
+        filled = true;
+        continue;
+      }
+      break;  // not decoded yet: the voice waits where it is
+    }
+    const auto age = static_cast<std::int32_t>(chunk->epoch - voice.epoch);
+    if (age > 0) break;  // a seek whose command has not arrived yet
+    const std::int64_t offset = voice.position - chunk->start;
+    if (age < 0 || offset < 0 || offset >= chunk->frames) {
+      stream.Pop();  // from before a seek, or already played
+      continue;
+    }
+    const auto run =
+        static_cast<int>(std::min<std::int64_t>(frames - done, chunk->frames - offset));
+    const float* in = chunk->samples.data() + offset * channels;
+    float* o = out + static_cast<std::ptrdiff_t>(done) * kOutputChannels;
+    if (channels == 1) {
+      for (int k = 0; k < run; ++k) {
+        const float s = in[k] * volume;
+        o[2 * k] += s;
+        o[2 * k + 1] += s;
+      }
+    } else {
+      for (int k = 0; k < run; ++k) {
+        o[2 * k] += in[k * channels] * volume;
+        o[2 * k + 1] += in[k * channels + 1] * volume;
+      }
+    }
+    voice.position += run;
+    done += run;
+    filled = false;
+    if (offset + run == chunk->frames) stream.Pop();
+    if (voice.position < length) continue;
+    if (!voice.loop) {
+      EndVoice(voice);
+      return done;
+    }
+    voice.position = 0;
+  }
+  return done;
+}
+
 void Mixer::MixVoice(Voice& voice, float* out, int frames) {
+  if (voice.stream) {
+    MixStreamedVoice(voice, out, frames);
+    return;
+  }
   const AudioClip& clip = *voice.clip;
   const std::int64_t length = clip.Samples();
   const int channels = clip.Channels();
@@ -357,12 +460,39 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
     if (!voice.loop) break;
     voice.position = 0;
   }
-  if (length <= 0 || (!voice.loop && voice.position >= length)) {
-    // Ends here: the position stays at the length so callers can see it finished.
-    voice.position = length;
-    voice.clip = nullptr;
-    voice.ended = true;
+  if (length <= 0 || (!voice.loop && voice.position >= length)) EndVoice(voice);
+}
+
+// ---------------------------------------------------------------- streamed clips
+
+bool Mixer::FeedStreams() {
+  std::vector<std::shared_ptr<ClipStreamer>> streams;
+  {
+    const std::lock_guard lock(streamsMutex_);
+    streams = streams_;
+    streamWork_ = false;
   }
+  for (const auto& stream : streams) stream->Fill();
+  return !streams.empty();
+}
+
+void Mixer::WaitForStreamWork(double seconds) {
+  std::unique_lock lock(streamsMutex_);
+  streamsWake_.wait_for(lock, std::chrono::duration<double>(seconds),
+                        [this] { return streamWork_; });
+}
+
+void Mixer::WakeStreamFeeder() {
+  {
+    const std::lock_guard lock(streamsMutex_);
+    streamWork_ = true;
+  }
+  streamsWake_.notify_all();
+}
+
+int Mixer::StreamCount() const {
+  const std::lock_guard lock(streamsMutex_);
+  return static_cast<int>(streams_.size());
 }
 
 void Mixer::Publish(int slot) {

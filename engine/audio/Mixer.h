@@ -1,5 +1,6 @@
 // Mixer: the software mixer — a fixed pool of voices summed into interleaved
-// float stereo at the device rate, clamped to [-1, 1]. The main thread plays
+// float stereo at the device rate, kept under full scale by a Limiter (never
+// hard-clipped when many sounds meet). The main thread plays
 // and controls voices; the audio thread calls Mix, which never allocates,
 // locks or blocks. Depends only on AudioClip. Clips beyond two channels
 // play their first two.
@@ -10,8 +11,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipStreamer.h"
+#include "engine/audio/Limiter.h"
 #include "engine/base/Threading.h"
 
 namespace engine {
@@ -75,6 +79,21 @@ class Mixer {
   // Writes `frames` frames of interleaved stereo into `out`.
   void Mix(float* out, int frames);
 
+  // ---- streamed clips
+  // With true, Mix decodes what a streamed voice needs itself, on its own
+  // thread, so a headless run stays the same from run to run; with false
+  // (the default) a StreamFeeder decodes ahead and Mix never waits for it.
+  void SetSynchronousStreams(bool synchronous) { synchronousStreams_ = synchronous; }
+  // The feeder's side: decodes ahead for every streamed voice; false when
+  // none plays. Any one thread other than the audio one.
+  bool FeedStreams();
+  // Blocks the feeder until a streamed voice starts or moves, or `seconds` pass.
+  void WaitForStreamWork(double seconds);
+  // Wakes the feeder at once (also when it should stop).
+  void WakeStreamFeeder();
+  // Streamed voices being fed.
+  int StreamCount() const;
+
  private:
   enum class Status : std::uint8_t { Idle = 0, Playing = 1, Paused = 2, Ended = 3 };
   enum class CommandKind : std::uint8_t {
@@ -95,12 +114,16 @@ class Mixer {
     std::uint32_t seq = 0;
     std::int64_t position = 0;
     const AudioClip* clip = nullptr;
+    ClipStreamer* stream = nullptr;
+    std::uint32_t epoch = 0;  // of a streamed voice's seek
   };
 
   // Main-thread view of a slot. The clip stays here until the audio side has
   // acknowledged that it let go, so a clip is never freed on the audio thread.
   struct Slot {
     std::shared_ptr<const AudioClip> clip;
+    std::shared_ptr<ClipStreamer> stream;  // a streamed clip's, freed with the clip
+    std::uint32_t streamEpoch = 0;
     std::uint32_t generation = 0;
     std::uint32_t sentSeq = 0;
     std::uint32_t statusSeq = 0;    // last command that set the status
@@ -116,6 +139,8 @@ class Mixer {
   // Audio-thread state of a voice.
   struct Voice {
     const AudioClip* clip = nullptr;  // none: idle or ended
+    ClipStreamer* stream = nullptr;   // a streamed clip's chunks
+    std::uint32_t epoch = 0;
     std::int64_t position = 0;
     float volume = 1;
     bool loop = false;
@@ -143,6 +168,10 @@ class Mixer {
 
   void Apply(const Command& command);
   void MixVoice(Voice& voice, float* out, int frames);
+  // How far a streamed voice got; -1 when it has to wait for its chunks.
+  int MixStreamedVoice(Voice& voice, float* out, int frames);
+  void EndVoice(Voice& voice);
+  void ReleaseClip(Slot& slot);
   void Publish(int slot);
 
   Log& log_;
@@ -155,6 +184,14 @@ class Mixer {
 
   // Audio thread only.
   std::array<Voice, kMaxVoices> voices_{};
+  Limiter limiter_;
+  bool synchronousStreams_ = false;
+
+  // Main thread and the feeder: the streamed voices, and the feeder's wake-up.
+  mutable std::mutex streamsMutex_;
+  std::condition_variable streamsWake_;
+  std::vector<std::shared_ptr<ClipStreamer>> streams_;
+  bool streamWork_ = false;
 
   // Shared: the command ring (main writes tail, audio writes head) and one
   // packed report per voice written by the audio side.

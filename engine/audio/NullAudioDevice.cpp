@@ -11,7 +11,10 @@ namespace engine {
 NullAudioDevice::NullAudioDevice(Mixer& mixer, Log& log)
     : mixer_(mixer),
       log_(log),
-      scratch_(static_cast<std::size_t>(kBlockFrames) * Mixer::kOutputChannels) {}
+      scratch_(static_cast<std::size_t>(kBlockFrames) * Mixer::kOutputChannels) {
+  // Mixing here follows the virtual clock, so streamed clips decode as they are mixed.
+  mixer_.SetSynchronousStreams(true);
+}
 
 int NullAudioDevice::Rate() const { return mixer_.Rate(); }
 
@@ -30,6 +33,8 @@ void NullAudioDevice::Advance(double seconds) {
   for (std::int64_t left = frames; left > 0;) {
     const int block = static_cast<int>(std::min<std::int64_t>(left, kBlockFrames));
     mixer_.Mix(scratch_.data(), block);
+    if (output_)
+      output_({scratch_.data(), static_cast<std::size_t>(block) * Mixer::kOutputChannels});
     left -= block;
   }
   if (frames <= 0) mixer_.Mix(nullptr, 0);  // still hand over commands

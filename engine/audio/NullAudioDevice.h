@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
@@ -27,12 +30,19 @@ class NullAudioDevice : public AudioDevice {
 
   std::int64_t FramesMixed() const { return framesMixed_; }
 
+  // Hands every block it mixes (interleaved stereo) to `output`, to record
+  // what a headless run would have sounded like; none stops it.
+  void SetOutput(std::function<void(std::span<const float>)> output) {
+    output_ = std::move(output);
+  }
+
  private:
   Mixer& mixer_;
   Log& log_;
   double remainder_ = 0;
   std::int64_t framesMixed_ = 0;
   std::vector<float> scratch_;
+  std::function<void(std::span<const float>)> output_;
 };
 
 }  // namespace engine

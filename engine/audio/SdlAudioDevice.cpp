@@ -51,7 +51,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(Mixer& mixer, Log& log) {
 }
 
 SdlAudioDevice::SdlAudioDevice(Key, Mixer& mixer, std::uint32_t deviceId, int rate)
-    : mixer_(mixer), deviceId_(deviceId), rate_(rate) {}
+    : mixer_(mixer), deviceId_(deviceId), rate_(rate), feeder_(mixer) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
   // Closing waits for a running callback, so the mixer is untouched after this.

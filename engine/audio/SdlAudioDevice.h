@@ -1,12 +1,14 @@
 // SdlAudioDevice: the sound card through SDL, float stereo at the mixer's
 // rate (48000 Hz by default); SDL's audio thread calls Mixer::Mix. Open
 // returns none, with a warning, when there is no usable device (as in CI).
+// Its StreamFeeder decodes streamed clips ahead of the callback.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/StreamFeeder.h"
 
 namespace engine {
 
@@ -30,6 +32,7 @@ class SdlAudioDevice : public AudioDevice {
   Mixer& mixer_;
   std::uint32_t deviceId_;
   int rate_;
+  StreamFeeder feeder_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -26,6 +27,13 @@ bool RemoveFile(const std::string& path, std::string& error);
 // Makes the folder's entries (a rename, a new file) durable.
 bool SyncFolder(const std::string& path, std::string& error);
 bool CreateFolder(const std::string& path, std::string& error);
+// This process's id: part of names no other process may share.
+std::uint64_t ProcessId();
+// An exclusive lock on `path` (created if missing), held until ReleaseFileLock or the
+// process ends, whichever comes first. False with `heldElsewhere` when another open of
+// the file holds it (another process, or another lock of this one).
+bool TryLockFile(const std::string& path, int& handle, bool& heldElsewhere, std::string& error);
+void ReleaseFileLock(int handle);
 
 // Test seam for failures a test run as root cannot make with permissions: while set,
 // a read or a write (create, rename) of a path for which it returns true fails with

@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,12 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int Get() const { return fd_; }
+  // Hands the descriptor on; it is no longer closed here.
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // close() can report a delayed write error (NFS, quotas), so it is checked.
   int Close() {
     const int fd = fd_;
@@ -182,6 +189,33 @@ bool CreateFolder(const std::string& path, std::string& error) {
     return false;
   }
   return true;
+}
+
+std::uint64_t ProcessId() { return static_cast<std::uint64_t>(::getpid()); }
+
+// flock, not fcntl locks: those belong to the process, so a second lock taken in the
+// same process would be granted, and closing any descriptor of the file drops them.
+bool TryLockFile(const std::string& path, int& handle, bool& heldElsewhere, std::string& error) {
+  heldElsewhere = false;
+  handle = -1;
+  if (Injected(Operation::kWrite, path, error)) return false;
+  Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  if (fd.Get() < 0) {
+    error = Reason("cannot open", path, errno);
+    return false;
+  }
+  while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    heldElsewhere = errno == EWOULDBLOCK;
+    error = Reason("cannot lock", path, errno);
+    return false;
+  }
+  handle = fd.Release();
+  return true;
+}
+
+void ReleaseFileLock(int handle) {
+  if (handle >= 0) ::close(handle);  // closing the last descriptor releases the lock
 }
 
 }  // namespace engine::fileops

@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t kMaxNameLength = 200;  // leaves room for the temporary suffix
+constexpr std::size_t kMaxNameLength = 200;  // leaves room for the temporary name's tail
 constexpr std::string_view kTemporarySuffix = ".tmp~";
 
 std::string Quoted(std::string_view name) {
@@ -66,8 +66,10 @@ bool Storage::IsValidName(std::string_view name, std::string& error) {
   return true;
 }
 
+// The process id keeps two games on one folder from renaming each other's file away.
 std::string Storage::TemporaryName(std::string_view name) {
-  return std::string(name) + std::string(kTemporarySuffix);
+  return std::string(name) + "." + std::to_string(fileops::ProcessId()) +
+         std::string(kTemporarySuffix);
 }
 
 bool Storage::Usable(std::string_view name, std::string& error) const {
@@ -148,7 +150,7 @@ bool Storage::Replace(std::string_view name, const void* data, std::size_t size,
   const std::string target = PathOf(name);
   const std::string temporary = PathOf(TemporaryName(name));
   std::string why;
-  // Truncating on open also clears a temporary file left by an earlier crash.
+  // Truncating on open also clears a temporary file left by an earlier crash of this process.
   if (!fileops::WriteWholeFile(temporary, data, size, true, why)) {
     std::string ignored;
     fileops::RemoveFile(temporary, ignored);

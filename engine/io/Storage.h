@@ -1,7 +1,7 @@
 // Storage: the game's persistent data folder — files by plain name, and a
 // replace that a crash or power loss never leaves half-written.
 // Depends on base (Log) and the FileOps seam (POSIX); no SDL, the caller picks the folder.
-// Limits: one writer per folder; whole-file reads and writes only.
+// Limits: one writer per file in a process; whole-file reads and writes only.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +35,8 @@ class Storage {
   // A name must stay inside the folder: not empty, not absolute, no "/" or "\",
   // no "..", no ":" (a stream name on some systems), no control characters.
   static bool IsValidName(std::string_view name, std::string& error);
-  // Where ReplaceAtomically writes before the rename (in the same folder).
+  // Where ReplaceAtomically writes before the rename (in the same folder): a name
+  // of this process's own, so no other process writes or renames the same file.
   static std::string TemporaryName(std::string_view name);
 
   // True when a regular file of that name is there.

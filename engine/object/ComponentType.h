@@ -25,6 +25,10 @@ struct FieldInfo {
   FieldKind elementKind = FieldKind::Int;  // for arrays
   // For asset fields (and arrays of them): the asset's C++ type; else void.
   std::type_index assetType = typeid(void);
+  // For component references (and arrays of them): the component's C++ type; else void.
+  std::type_index referenceType = typeid(void);
+  // For enum fields (and arrays of them): the value names data files may use.
+  std::vector<std::string> enumNames;
   // Where the member is; none for a property (a getter and a setter).
   std::function<void*(Component&)> address;
   std::function<void(Component&, const CloneMap&)> remap;
@@ -52,6 +56,9 @@ class ComponentType {
   const std::vector<FieldInfo>& Fields() const { return fields_; }
   const FieldInfo* FindField(std::string_view name) const;
   const OperationInfo* FindOperation(std::string_view name) const;
+  const std::vector<OperationInfo>& Operations() const { return operations_; }
+  // False for abstract types, which data files cannot add.
+  bool CanCreate() const { return static_cast<bool>(factory_); }
   // A new component with its constructor values; none for abstract types.
   std::unique_ptr<Component> Create() const;
   // Points every reference field of `c` that targets the original tree at the copy.
@@ -89,6 +96,8 @@ class FieldRegistrar {
       Traits::Remap(static_cast<C&>(c).*member, map);
     };
     f.assetType = AssetTypeOf<M>();
+    f.referenceType = ReferenceTypeOf<M>();
+    f.enumNames = EnumNamesOf<M>();
     f.assign = [member](Component& c, const FieldValue& v, const AssignContext& ctx,
                         std::string& error) {
       return Traits::Assign(static_cast<C&>(c).*member, v, ctx, error);
@@ -131,6 +140,7 @@ class FieldRegistrar {
     f.address = [](Component&) -> void* { return nullptr; };
     f.remap = [](Component&, const CloneMap&) {};
     f.assetType = AssetTypeOf<V>();
+    f.enumNames = EnumNamesOf<V>();
     f.assign = [get, set](Component& c, const FieldValue& v, const AssignContext& ctx,
                           std::string& error) {
       C& self = static_cast<C&>(c);

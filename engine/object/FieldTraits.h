@@ -299,4 +299,38 @@ std::type_index AssetTypeOf() {
     return typeid(void);
 }
 
+template <class M>
+struct HandleTarget {
+  using type = void;
+};
+template <class T>
+struct HandleTarget<Handle<T>> {
+  using type = T;
+};
+
+// The component type a component reference (or its elements) points at;
+// void for every other field.
+template <class M>
+std::type_index ReferenceTypeOf() {
+  if constexpr (FieldTraits<M>::kKind == FieldKind::ComponentRef)
+    return typeid(typename HandleTarget<M>::type);
+  else if constexpr (FieldTraits<M>::kKind == FieldKind::Array)
+    return ReferenceTypeOf<typename M::value_type>();
+  else
+    return typeid(void);
+}
+
+// The names data files may give an enum field (or the items of a list of
+// enums); empty for every other field and for enums that take numbers only.
+template <class M>
+std::vector<std::string> EnumNamesOf() {
+  std::vector<std::string> names;
+  if constexpr (std::is_enum_v<M>) {
+    for (const auto& [name, value] : EnumNames<M>::Entries()) names.emplace_back(name);
+  } else if constexpr (FieldTraits<M>::kKind == FieldKind::Array) {
+    names = EnumNamesOf<typename M::value_type>();
+  }
+  return names;
+}
+
 }  // namespace engine

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The exit statuses a caller sees when the game cannot start: 8 when the
 # boot stops on its error screen (here the first scene is missing from the
-# scene bundle), with --autoplay too, 2 for a --run-for, --book or --accuracy
-# the command line refuses.
+# scene bundle), with --autoplay too, 10 for a second game on a data folder
+# that another one holds, 2 for a --run-for, --book or --accuracy the command
+# line refuses.
 #
 #   stop_status.sh PATH/TO/wordworks OUTPUT_FOLDER
 set -uo pipefail
@@ -52,6 +53,30 @@ status=$?
 [[ $status -eq 8 ]] || fail "the bot on a stopped boot ended with $status, not 8"
 grep -q 'autoplay: the game stopped on its error screen' autoplay.out ||
   fail "the bot did not say why it stopped: $(tail -n 3 autoplay.out)"
+# A game already holds the data folder (a held lock, as a running game holds it):
+# the second one says so and ends with 10 before it touches the save file.
+mkdir -p held
+python3 - held/wordworks.lock <<'PY' &
+import fcntl, sys, time
+with open(sys.argv[1], "a") as lock:
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    open(sys.argv[1] + ".ready", "w").close()
+    time.sleep(60)
+PY
+holder=$!
+for _ in $(seq 100); do [[ -e held/wordworks.lock.ready ]] && break; sleep 0.1; done
+timeout 60 "$game" --headless --content "$bundles" --data-dir held --run-for 1 >held.out 2>&1
+status=$?
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+[[ $status -eq 10 ]] || fail "a second game on a held data folder ended with $status, not 10: $(tail -n 3 held.out)"
+grep -q "already using the data folder $out/held\b" held.out ||
+  fail "the second game did not say plainly why it stopped: $(cat held.out)"
+compgen -G "held/pk_*" >/dev/null && fail "the second game wrote into the held folder"
+timeout 60 "$game" --headless --content "$bundles" --data-dir held --run-for 1 >free.out 2>&1
+status=$?
+[[ $status -eq 0 ]] || fail "the folder once free again still refused the game ($status): $(tail -n 3 free.out)"
+
 timeout 10 "$game" --headless --autoplay --accuracy 1.5 >accuracy.out 2>&1
 status=$?
 [[ $status -eq 2 ]] || fail "--accuracy 1.5 ended with $status, not 2"
@@ -65,4 +90,4 @@ timeout 10 "$game" --headless --book "-rv1" >book.out 2>&1
 status=$?
 [[ $status -eq 2 ]] || fail "--book -rv1 ended with $status, not 2"
 
-echo "stop_status: the stopped boot ends with 8, a refused command line with 2"
+echo "stop_status: the stopped boot ends with 8, a second game on a held folder with 10, a refused command line with 2"

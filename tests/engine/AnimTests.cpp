@@ -34,7 +34,7 @@ namespace {
 using nlohmann::json;
 
 const std::filesystem::path kFixtures =
-    std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "anim";
+    std::filesystem::path(WW_SOURCE_DIR) / "tests" / "fixtures" / "anim";
 
 // A component that takes a tint and shows a sprite, as renderers will.
 class TintTarget : public Component, public Tintable, public SpriteHolder {

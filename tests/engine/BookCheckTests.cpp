@@ -222,13 +222,13 @@ TEST(BookCheckTest, EachFaultIsNamedWithItsFileAndLine) {
       {"no header", levels(kLevels.substr(kLevels.find('\n') + 1)),
        "zbLevel.txt:1: reads as a node line, but the first line is the header"},
       {"an unknown game type", levels("h\r\n0,Unit 1,1,7,2,cat\r\n1,Final review,F,4,-1,sun"),
-       "zbLevel.txt:2: unknown game type 7"},
+       "zbLevel.txt:2: game type 7 is played by no game"},
       {"a review named as a unit", levels("h\r\n0,Unit 1,1,4,2,cat\r\n1,Final review,F,4,-1,sun"),
        "zbLevel.txt:2: \"Unit 1\" is a unit by its name"},
       {"an index out of step", levels("h\r\n5,Unit 1,1,1,2,cat\r\n1,Final review,F,4,-1,sun"),
-       "zbLevel.txt:2: the index is 5, but this is node 1, whose index is 0"},
+       "zbLevel.txt:2: the index is 5, which names another node; this node's index is 0"},
       {"a type that is no number", levels("h\r\n0,Unit 1,1,x,2,cat\r\n1,Final review,F,4,-1,sun"),
-       "zbLevel.txt:2: the game type (field 3) is not a decimal integer: 'x'"},
+       "zbLevel.txt:2: the game type (field 3) is not a 32-bit decimal integer: 'x'"},
       {"too few fields", levels("h\r\n0,Unit 1,1,1\r\n1,Final review,F,4,-1,sun"),
        "zbLevel.txt:2: 4 fields where a node line has at least 6"},
       {"the last node goes on", levels("h\r\n0,Unit 1,1,1,2,cat\r\n1,Final review,F,4,3,sun"),
@@ -238,9 +238,20 @@ TEST(BookCheckTest, EachFaultIsNamedWithItsFileAndLine) {
       {"ending in a unit", levels("h\r\n0,Review 1,1,4,2,cat\r\n1,Unit 2,F,1,-1,sun"),
        "zbLevel.txt:3: the last node is a unit"},
       {"an empty line inside", levels("h\r\n0,Unit 1,1,1,2,cat\r\n\r\n2,Final review,F,4,-1,sun"),
-       "zbLevel.txt:3: an empty line, which counts as a node"},
+       "zbLevel.txt:3: an empty line, which the map counts as a node"},
       {"an empty card key", levels("h\r\n0,Unit 1,1,1,2,cat;;dog\r\n1,Final review,F,4,-1,sun"),
        "zbLevel.txt:2: an empty card key"},
+      {"no card keys", levels("h\r\n0,Unit 1,1,1,2,\r\n1,Final review,F,4,-1,sun"),
+       "zbLevel.txt:2: no card keys, so its game has nothing to deal"},
+      {"game type 0", levels("h\r\n0,Unit 1,1,0,2,cat\r\n1,Final review,F,4,-1,sun"),
+       "zbLevel.txt:2: game type 0 is played by no game"},
+      {"a course longer than its map", levels([] {
+         std::string text = "h\r\n";
+         for (int i = 0; i < 10000; ++i) text += std::to_string(i) + ",Unit,U,1,0,cat\r\n";
+         return text + "10000,Final review,F,4,-1,sun";
+       }()),
+       "zbLevel.txt: the level list has 10001 nodes (10000 units and 1 review), but the map of "
+       "this book has 42 nodes (35 units and 7 reviews)"},
       {"a trailing empty line", levels(kLevels + "\r\n"), "zbLevel.txt:5: an empty last line"},
       {"plain line feeds", levels("h\n0,Unit 1,1,1,2,cat\n1,Final review,F,4,-1,sun"),
        "zbLevel.txt:1: ends in a bare line feed, not CR LF (so do 1 more lines)"},
@@ -323,7 +334,8 @@ TEST(BookCheckTest, AllFaultsOfABookAreNamedInOneRun) {
   for (const char* part :
        {"settings.plist:6: \"review_score_tire2\" is real",
         "settings.plist:3: \"stage_c_time_duration\" is missing",
-        "zbLevel.txt:2: unknown game type 9", "zbLevel.txt:2: card key \"fish\": no picture",
+        "zbLevel.txt:2: game type 9 is played by no game",
+        "zbLevel.txt:2: card key \"fish\": no picture",
         "zbLevel.txt:2: card key \"fish\": no sound", "zbLevel.txt:4: an empty last line",
         "achievements.plist: 3 achievements", "no scene 2 \"LevelSelection\"",
         "character \"Eve\": no template \"EveHolder\""})

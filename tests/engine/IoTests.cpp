@@ -5,6 +5,7 @@
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 
 #include "engine/base/CaptureLogSink.h"
 #include "engine/base/Log.h"
+#include "engine/io/FolderLock.h"
 #include "engine/io/PlistValue.h"
 #include "engine/io/PropertyList.h"
 #include "engine/io/Storage.h"
@@ -50,8 +52,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 std::string Fixture(const std::string& name) {
-  const fs::path path =
-      fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "plist" / name;
+  const fs::path path = fs::path(WW_SOURCE_DIR) / "tests" / "fixtures" / "plist" / name;
   EXPECT_TRUE(fs::is_regular_file(path)) << path;
   return ReadFile(path);
 }
@@ -733,6 +734,75 @@ TEST_F(StorageTest, CopyAndRenameKeepAndMoveCompleteFiles) {
   EXPECT_FALSE(storage.Rename("missing.xml", "backup.xml", error));
   EXPECT_EQ(ReadFile(folder / "backup.xml"), "good");
   EXPECT_EQ(Listing(folder), (std::vector<std::string>{"backup.xml", "save.broken"}));
+}
+
+// Two games on one folder: each replace writes its own temporary file, so neither
+// renames the other's away ("cannot rename ... No such file or directory").
+TEST_F(StorageTest, TwoProcessesReplacingOneFileNeverFailEachOther) {
+  constexpr int kRounds = 60;
+  ASSERT_TRUE(Storage(folder).IsReady());
+  const auto replaceMany = [this](const std::string& text) {
+    Storage storage(folder);
+    int failures = 0;
+    std::string error;
+    for (int i = 0; i < kRounds; ++i)
+      if (!storage.ReplaceAtomically("save.xml", text, error)) ++failures;
+    return failures;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) ::_exit(replaceMany("written by the other game") == 0 ? 0 : 1);
+  const int failures = replaceMany("written by this game");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(failures, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other process's replaces failed";
+  const std::string text = ReadFile(folder / "save.xml");
+  EXPECT_TRUE(text == "written by this game" || text == "written by the other game") << text;
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{"save.xml"});
+}
+
+TEST_F(StorageTest, TheTemporaryNameIsThisProcesssOwn) {
+  const std::string name = Storage::TemporaryName("save.xml");
+  EXPECT_NE(name.find(std::to_string(::getpid())), std::string::npos) << name;
+  std::string error;
+  EXPECT_TRUE(Storage::IsValidName("save.xml", error)) << error;
+  EXPECT_FALSE(Storage::IsValidName(name, error)) << "a temporary name is never a file's name";
+}
+
+// ------------------------------------------------------------------ FolderLock
+
+TEST_F(StorageTest, AFolderLockIsHeldByOneAtATimeAndFreedWithItsHolder) {
+  {
+    FolderLock first(folder, "game.lock");
+    ASSERT_TRUE(first.Held()) << first.Error();
+    EXPECT_TRUE(first.Error().empty());
+    FolderLock second(folder, "game.lock");
+    EXPECT_EQ(second.Result(), FolderLock::Outcome::kHeldElsewhere);
+    EXPECT_NE(second.Error().find("game.lock"), std::string::npos) << second.Error();
+    FolderLock other(folder, "other.lock");  // another name is another lock
+    EXPECT_TRUE(other.Held()) << other.Error();
+
+    // Another process is refused too.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0)
+      ::_exit(FolderLock(folder, "game.lock").Result() == FolderLock::Outcome::kHeldElsewhere ? 0
+                                                                                              : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process got the lock";
+  }
+  FolderLock again(folder, "game.lock");
+  EXPECT_TRUE(again.Held()) << again.Error();
+}
+
+TEST_F(StorageTest, AFolderLockThatCannotBeMadeSaysWhy) {
+  std::ofstream(root / "file") << "not a folder";
+  FolderLock lock(root / "file", "game.lock");
+  EXPECT_EQ(lock.Result(), FolderLock::Outcome::kUnavailable);
+  EXPECT_NE(lock.Error().find("file"), std::string::npos) << lock.Error();
 }
 
 }  // namespace

@@ -884,7 +884,7 @@ namespace {
 // engine file that includes them directly would have to be found by hand.
 TEST(EngineSources, CoroutinesAndThreadsAreIncludedInOneHeaderEach) {
   namespace fs = std::filesystem;
-  const fs::path engine = fs::path(__FILE__).parent_path().parent_path().parent_path() / "engine";
+  const fs::path engine = fs::path(WW_SOURCE_DIR) / "engine";
   ASSERT_TRUE(fs::is_directory(engine)) << engine;
   const std::regex include(
       R"(^\s*#\s*include\s*<(coroutine|thread|mutex|shared_mutex|condition_variable|atomic|future|semaphore|latch|barrier|stop_token)>)");

@@ -776,6 +776,43 @@ INSTANTIATE_TEST_SUITE_P(
       return test::TestName(info.param.text) + "In" + test::TestNumber(info.param.width);
     });
 
+// Wrapping is done on every draw, so its work must grow with the text, not its square:
+// a node caption of one over-long word once never finished. Work is counted in letters
+// measured, which does not depend on the machine.
+TEST(TextWrapWork, LongWordsAndLongLinesAreMeasuredInWorkLinearInTheirLength) {
+  struct Case {
+    const char* what;
+    std::u32string text;
+    float width;
+    std::size_t lines;
+  };
+  std::u32string words;
+  for (int i = 0; i < 1000; ++i) words += U"cat ";
+  const std::vector<Case> cases = {
+      {"one word of 1000 letters", std::u32string(1000, U'a'), 100, 100},
+      {"a word of 1000 letters after a short one", U"to " + std::u32string(1000, U'b'), 100, 101},
+      {"1000 words on one wide line", words, 1e9f, 1},
+      {"1000 words in narrow lines", words, 50, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t lettersMeasured = 0;
+    auto measure = [&lettersMeasured](std::u32string_view s) {
+      lettersMeasured += s.size();
+      return 10.0f * static_cast<float>(s.size());
+    };
+    const std::vector<std::u32string> lines = TextLayout::BreakLines(c.text, c.width, measure);
+    EXPECT_EQ(lines.size(), c.lines);
+    std::size_t letters = 0;
+    for (const std::u32string& line : lines) {
+      EXPECT_LE(10.0f * static_cast<float>(line.size()), c.width);
+      letters += line.size();
+    }
+    EXPECT_GE(letters, c.text.size() - c.lines);  // only the spaces at wrap points go
+    EXPECT_LE(lettersMeasured, 8 * c.text.size());
+  }
+}
+
 struct Utf8Case {
   std::string bytes;
   std::u32string code;

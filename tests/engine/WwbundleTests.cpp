@@ -400,6 +400,9 @@ TEST(WwbundleCommandLineTest, BadCommandLinesExitWithTwo) {
       {"build", "a", "b", "--assets-root", "x", "--assets-root", "y"},
       {"check"},
       {"check", "x", "--assets-root", "y"},
+      {"schema"},
+      {"schema", "a", "b"},
+      {"schema", "a", "--resources", "b"},
   };
   for (const auto& args : cases) {
     std::ostringstream out, err;

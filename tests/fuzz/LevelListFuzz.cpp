@@ -1,8 +1,7 @@
-// The level list: any text is split into lines, and every lookup of every
-// unit id either answers or throws the documented content error.
+// The level list: any text is split into lines and read as a course once,
+// and every lookup of every unit id answers; none throws.
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 #include "core/DataParser.h"
@@ -24,15 +23,6 @@ GameManager& Manager() {
   return *GameManager::Instance();
 }
 
-template <class F>
-void Lookup(F&& call) {
-  try {
-    call();
-  } catch (const std::out_of_range&) {
-  } catch (const std::invalid_argument&) {
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto text = engine::TextAsset::FromBytes("zbLevel", "zbLevel.txt",
                                                  std::vector<std::uint8_t>(data, data + size));
   DataParser().ParseLevelData(text.get());
-  const auto last = static_cast<std::int32_t>(manager.levelData.size()) - 1;
+  const auto last = static_cast<std::int32_t>(manager.LevelData().size()) - 1;
   for (std::int32_t unit = -1; unit <= last + 1 && unit < 64; ++unit) {
     manager.selectedUnit = unit;
-    Lookup([&] { manager.FindNextUnit(0); });
-    Lookup([&] { manager.FindNextUnit(1); });
-    Lookup([&] { manager.FindNextUnitType(unit); });
-    Lookup([&] { manager.FindReviewName(unit); });
+    (void)manager.FindNextUnit(0);
+    (void)manager.FindNextUnit(1);
+    (void)manager.FindNextUnitType(unit);
+    (void)manager.FindReviewName(unit);
   }
   return 0;
 }

@@ -60,13 +60,13 @@ class AutoplayTest : public ::testing::Test {
       if (const auto* review = dynamic_cast<const ReviewGame*>(g)) {
         // Right answers so far: each one counts on its card once.
         int rights = 0;
-        for (const auto& card : review->overallCards) rights += card ? card->correctTimes : 0;
+        for (const auto& card : review->OverallCards()) rights += card ? card->correctTimes : 0;
         if (review != review_) {
           review_ = review;
           reviewBaseline_ = rights;
           reviewMissSeen_ = false;
         }
-        if (review->mistakeIsMade && !reviewMissSeen_) {
+        if (review->MistakeIsMade() && !reviewMissSeen_) {
           reviewMissSeen_ = true;
           if (rights - reviewBaseline_ < ReviewPlayer::kHonestQuestions)
             watch.reviewMissedEarly = true;
@@ -74,10 +74,10 @@ class AutoplayTest : public ::testing::Test {
             ++watch.reviewsMissed;
         }
       } else {
-        watch.mistake |= g->mistakeIsMade;
+        watch.mistake |= g->MistakeIsMade();
       }
-      watch.bestScore = std::max(watch.bestScore, g->score);
-      if (g->gameWon && g->HasEnded() && last_ != g) {
+      watch.bestScore = std::max(watch.bestScore, g->CurrentScore());
+      if (g->GameWon() && g->HasEnded() && last_ != g) {
         ++watch.gamesWon;
         last_ = g;
       }

@@ -14,6 +14,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/CardHolder.h"
 #include "game/ZB_Card.h"
+#include "tests/game/GameStateProbe.h"
 #include "tests/game/StandInScene.h"
 
 namespace {
@@ -51,6 +52,7 @@ TEST(BaseGameRegistry, TheStandInCarriesTheControllerFieldsFirstInOrder) {
   game::test::GameHarness game{[] {
     game::test::HarnessOptions o;
     o.screen = false;
+    o.standInGame = true;
     return o;
   }()};
   const engine::ComponentType* type = game.App().GetComponents().Find("StandInGame");
@@ -89,15 +91,15 @@ TEST(BaseGameRegistry, TheStandInCarriesTheControllerFieldsFirstInOrder) {
 
 TEST_F(BaseGameTest, TheDeckHoldsTheUnitsKeysInLevelListOrder) {
   RecordingGame& g = Open({.unit = 2, .stage = 1, .type = 1, .reloading = false});
-  EXPECT_EQ(Keys(g.overallCards), (std::vector<std::string>{"red", "blue", "green", "pink"}));
-  EXPECT_EQ(Keys(g.cardsOnDeck), Keys(g.overallCards));
-  EXPECT_TRUE(g.cardsOnScreen.empty());
-  EXPECT_EQ(g.cardsToLoad, 4);
+  EXPECT_EQ(Keys(g.OverallCards()), (std::vector<std::string>{"red", "blue", "green", "pink"}));
+  EXPECT_EQ(Keys(g.CardsOnDeck()), Keys(g.OverallCards()));
+  EXPECT_TRUE(g.CardsOnScreen().empty());
+  EXPECT_EQ(g.CardsToLoad(), 4);
   EXPECT_TRUE(game.LogContains("currentUnit 2"));
   EXPECT_TRUE(game.LogContains("c2l 4"));
   // The last key of a line is whole: the level list keeps no line end.
-  EXPECT_EQ(g.overallCards.back()->key, "pink");
-  for (const auto& card : g.overallCards) {
+  EXPECT_EQ(g.OverallCards().back()->key, "pink");
+  for (const auto& card : g.OverallCards()) {
     EXPECT_EQ(card->displayedTimes, 0);
     EXPECT_EQ(card->value(), ZB_Card::kFirstCorrectPts);
   }
@@ -128,25 +130,25 @@ TEST_F(BaseGameTest, CardsComeLightestFirst) {
   };
   for (const DeckCase& c : cases) {
     RecordingGame& g = Open({.unit = 1, .stage = 1, .type = 1, .reloading = false});
-    ASSERT_EQ(g.cardsOnDeck.size(), 4u) << c.name;
+    ASSERT_EQ(g.CardsOnDeck().size(), 4u) << c.name;
     std::vector<int> shownBefore;
     for (std::size_t i = 0; i < 4; ++i) {
-      g.cardsOnDeck[i]->displayedTimes = c.state[i][0];
-      g.cardsOnDeck[i]->correctTimes = c.state[i][1];
-      g.cardsOnDeck[i]->isHighPriority = c.state[i][2] != 0;
+      g.CardsOnDeck()[i]->displayedTimes = c.state[i][0];
+      g.CardsOnDeck()[i]->correctTimes = c.state[i][1];
+      g.CardsOnDeck()[i]->isHighPriority = c.state[i][2] != 0;
     }
     std::vector<std::string> drawn;
     for (int i = 0; i < 4; ++i) {
       BaseGame::CardPtr card = g.GetSortedCardByWeight();
       ASSERT_NE(card, nullptr) << c.name;
       drawn.push_back(card->key);
-      EXPECT_EQ(g.cardsOnScreen.back(), card) << c.name;
+      EXPECT_EQ(g.CardsOnScreen().back(), card) << c.name;
     }
     EXPECT_EQ(drawn, c.order) << c.name;
-    EXPECT_TRUE(g.cardsOnDeck.empty()) << c.name;
-    EXPECT_EQ(g.cardsOnScreen.size(), 4u) << c.name;
+    EXPECT_TRUE(g.CardsOnDeck().empty()) << c.name;
+    EXPECT_EQ(g.CardsOnScreen().size(), 4u) << c.name;
     // Each draw counts a showing.
-    EXPECT_EQ(g.overallCards[0]->displayedTimes, c.state[0][0] + 1) << c.name;
+    EXPECT_EQ(g.OverallCards()[0]->displayedTimes, c.state[0][0] + 1) << c.name;
   }
 }
 
@@ -155,16 +157,16 @@ TEST_F(BaseGameTest, AnEmptyDeckGivesNoCardAndSaysSo) {
   for (int i = 0; i < 4; ++i) ASSERT_NE(g.GetSortedCardByWeight(), nullptr);
   EXPECT_EQ(g.GetSortedCardByWeight(), nullptr);
   EXPECT_TRUE(game.LogContains("No card left on the deck of unit 1"));
-  EXPECT_EQ(g.cardsOnScreen.size(), 4u);
+  EXPECT_EQ(g.CardsOnScreen().size(), 4u);
 }
 
 TEST_F(BaseGameTest, ACardIsWorthTwoPointsFirstThenOne) {
   RecordingGame& g = Open({.unit = 1, .stage = 1, .type = 1});
-  ASSERT_TRUE(g.gameIsRunning);
-  BaseGame::CardPtr asked = g.currentCard;
+  ASSERT_TRUE(g.IsRunning());
+  BaseGame::CardPtr asked = g.CurrentCard();
   ASSERT_NE(asked, nullptr);
   ASSERT_TRUE(game.Tap(SlotPath(true)));
-  EXPECT_EQ(g.score, 2);
+  EXPECT_EQ(g.CurrentScore(), 2);
   EXPECT_TRUE(asked->isAnswered);
   EXPECT_EQ(asked->correctTimes, 1);
   EXPECT_EQ(asked->value(), 1);
@@ -172,32 +174,32 @@ TEST_F(BaseGameTest, ACardIsWorthTwoPointsFirstThenOne) {
   // The same card asked again earns one point: put it in as the next
   // question's card, on the button of a wrong one.
   game.Seconds(1.1);
-  ASSERT_NE(g.currentCard, asked);
+  ASSERT_NE(g.CurrentCard(), asked);
   const int slot = Slot(false);
   ASSERT_GE(slot, 0);
   g.shownCards[static_cast<std::size_t>(slot)] = asked;
-  g.currentCard = asked;
+  GameStateProbe::CurrentCard(g) = asked;
   ASSERT_TRUE(game.Tap(SlotPath(true)));
-  EXPECT_EQ(g.score, 3);
+  EXPECT_EQ(g.CurrentScore(), 3);
 }
 
 TEST_F(BaseGameTest, AnAnswerOfAnotherCardIsWrongAndCostsTheStreak) {
   RecordingGame& g = Open({.unit = 1, .stage = 2, .type = 1});
   bonus->liquidLevel = 40;
   ASSERT_TRUE(game.Tap(SlotPath(false)));
-  EXPECT_TRUE(g.mistakeIsMade);
-  EXPECT_EQ(g.score, 0);
+  EXPECT_TRUE(g.MistakeIsMade());
+  EXPECT_EQ(g.CurrentScore(), 0);
   EXPECT_EQ(bonus->liquidLevel, 0);
   // A second tap on the same question counts nothing.
   ASSERT_TRUE(game.Tap(SlotPath(true)));
-  EXPECT_EQ(g.score, 0);
+  EXPECT_EQ(g.CurrentScore(), 0);
 }
 
 // A picture that arrives after the card was dealt is told and shown where the card is.
 TEST_F(BaseGameTest, ALatePictureIsLoggedAndGoesToItsHolder) {
   RecordingGame& g = Open({.unit = 1, .stage = 1, .type = 1});
   Holder& holder = g.Owner().AddComponent<Holder>();
-  const BaseGame::CardPtr card = g.currentCard;
+  const BaseGame::CardPtr card = g.CurrentCard();
   ASSERT_NE(card, nullptr);
   card->characterHoldingThis = &holder;
   const SpritePtr picture = MakeSprite("late");
@@ -208,7 +210,7 @@ TEST_F(BaseGameTest, ALatePictureIsLoggedAndGoesToItsHolder) {
   // The stand-in's own button shows it too.
   EXPECT_EQ(images[static_cast<std::size_t>(Slot(true))]->sprite, picture);
   // A card no holder shows is no late load.
-  const BaseGame::CardPtr other = g.cardsOnDeck.front();
+  const BaseGame::CardPtr other = g.CardsOnDeck().front();
   other->OnSpriteLoad(MakeSprite("early"));
   EXPECT_FALSE(game.LogContains("Late load " + other->key));
 }
@@ -217,9 +219,9 @@ TEST_F(BaseGameTest, ASpecialWordKeepsItsKeyAndCarriesItsSound) {
   Manager().specialWords.push_back(
       {.key = "sun", .book = "fixture", .spell = "Sun", .sound = "sun_sound"});
   RecordingGame& g = Open({.unit = 1, .stage = 1, .type = 1, .reloading = false});
-  EXPECT_EQ(g.overallCards[2]->key, "sun");
-  EXPECT_EQ(g.overallCards[2]->keySoundName, "sun_sound");
-  EXPECT_EQ(g.overallCards[1]->keySoundName, "dog");
+  EXPECT_EQ(g.OverallCards()[2]->key, "sun");
+  EXPECT_EQ(g.OverallCards()[2]->keySoundName, "sun_sound");
+  EXPECT_EQ(g.OverallCards()[1]->keySoundName, "dog");
 }
 
 struct SmallUnitCase {
@@ -232,7 +234,9 @@ TEST_F(BaseGameTest, AUnitWithTooFewCardsDealsWhatThereIs) {
   for (const SmallUnitCase& c :
        {SmallUnitCase{"0,Unit 1,1,1,2,cat;dog", 2}, SmallUnitCase{"0,Unit 1,1,1,2,cat", 1},
         SmallUnitCase{"0,Unit 1,1,1,2,", 0}, SmallUnitCase{"0,Unit 1", 0}}) {
-    Manager().levelData[1] = c.line;
+    std::vector<std::string> lines = Manager().LevelData();
+    lines[1] = c.line;
+    Manager().SetLevelData(lines);
     RecordingGame& g = Open({.unit = 1, .stage = 1, .type = 1});
     EXPECT_TRUE(
         game.LogContains("Unit 1 has " + std::to_string(c.shown) + " cards; this game shows 3"))
@@ -242,11 +246,11 @@ TEST_F(BaseGameTest, AUnitWithTooFewCardsDealsWhatThereIs) {
       EXPECT_EQ(buttons[i]->Owner().ActiveSelf(), i < c.shown) << c.line << " button " << i;
     if (c.shown > 0) {
       ASSERT_TRUE(game.Tap(SlotPath(true))) << c.line;
-      EXPECT_EQ(g.score, 2) << c.line;
+      EXPECT_EQ(g.CurrentScore(), 2) << c.line;
       game.Seconds(1.1);
       EXPECT_EQ(g.questionsAsked, 2) << c.line;
     } else {
-      EXPECT_EQ(g.currentCard, nullptr);
+      EXPECT_EQ(g.CurrentCard(), nullptr);
       EXPECT_TRUE(game.LogContains("No card left on the deck of unit 1"));
     }
   }
@@ -266,10 +270,10 @@ TEST_F(BaseGameTest, TheStageComesFromTheGameState) {
   for (const StageCase& c : {StageCase{1, 1, 20, 0}, StageCase{2, 2, 20, 60},
                              StageCase{3, 3, 25, 45}, StageCase{4, 1, 20, 0}}) {
     RecordingGame& g = Open({.unit = 1, .stage = c.selected, .type = 1});
-    EXPECT_EQ(g.currentDifficulty, c.stage) << c.selected;
+    EXPECT_EQ(g.CurrentDifficulty(), c.stage) << c.selected;
     EXPECT_EQ(Manager().selectedDifficulty, c.stage) << c.selected;
-    EXPECT_EQ(g.currentGoal, c.goal) << c.selected;
-    EXPECT_FLOAT_EQ(g.gameTimeLimit, c.limit) << c.selected;
+    EXPECT_EQ(g.CurrentGoal(), c.goal) << c.selected;
+    EXPECT_FLOAT_EQ(g.GameTimeLimit(), c.limit) << c.selected;
     EXPECT_EQ(alertImage->sprite, g.levelAlertSprites[static_cast<std::size_t>(c.stage - 1)]);
     // The countdown bar and the bonus meter belong to stages 2 and 3.
     const bool timed = c.stage >= 2;
@@ -292,13 +296,13 @@ TEST_F(BaseGameTest, TheSceneOpensWithTheWipeOutAfterASecond) {
   EXPECT_FALSE(Windows().gameInteractionEnabled);
   game.Seconds(0.9);
   EXPECT_FLOAT_EQ(wipe.GetTransform().LocalPosition().y, 1800);
-  EXPECT_FALSE(g.gameIsRunning);
+  EXPECT_FALSE(g.IsRunning());
   game.Seconds(0.4);  // half way down
   EXPECT_LT(wipe.GetTransform().LocalPosition().y, 1800);
   EXPECT_GT(wipe.GetTransform().LocalPosition().y, -1800);
   game.Seconds(0.5);
   EXPECT_FALSE(wipe.ActiveSelf());
-  EXPECT_TRUE(g.gameIsRunning);
+  EXPECT_TRUE(g.IsRunning());
   EXPECT_EQ(g.questionsAsked, 1);
 }
 
@@ -307,7 +311,7 @@ TEST_F(BaseGameTest, AReloadSkipsTheWipeOutAndClearsTheFlag) {
   EXPECT_FALSE(Manager().isReloading);
   EXPECT_FLOAT_EQ(g.transitionIn->GetTransform().LocalPosition().y, -1800);
   EXPECT_FALSE(g.transitionIn->ActiveSelf());
-  EXPECT_TRUE(g.gameIsRunning);
+  EXPECT_TRUE(g.IsRunning());
   EXPECT_EQ(g.questionsAsked, 1);
   EXPECT_TRUE(Windows().gameInteractionEnabled);
 }
@@ -340,7 +344,7 @@ TEST_F(BaseGameTest, TheTutorialChoiceAndItsTap) {
     const bool shown = c.shown >= 0;
     EXPECT_EQ(tutorialImage->Owner().ActiveSelf(), shown) << name;
     EXPECT_EQ(g.disablerOverlay->ActiveSelf(), shown) << name;
-    EXPECT_EQ(g.gameIsRunning, !shown) << name;
+    EXPECT_EQ(g.IsRunning(), !shown) << name;
     if (!shown) continue;
     EXPECT_EQ(tutorialImage->sprite, c.shown == 0 ? stageTutorial : gameTutorial) << name;
     EXPECT_TRUE(Windows().gamePopupInteractionEnabled) << name;
@@ -350,7 +354,7 @@ TEST_F(BaseGameTest, TheTutorialChoiceAndItsTap) {
     EXPECT_EQ(status, after) << name;
     EXPECT_EQ(Saved().tutorialStatus, after) << name;
     EXPECT_FALSE(tutorialImage->Owner().ActiveSelf()) << name;
-    EXPECT_TRUE(g.gameIsRunning) << name;
+    EXPECT_TRUE(g.IsRunning()) << name;
     EXPECT_EQ(g.questionsAsked, 1) << name;
   }
 }
@@ -378,7 +382,7 @@ TEST_F(BaseGameTest, PauseHoldsTheNextQuestionBackUntilTheResume) {
   RecordingGame& g = Open({.unit = 1, .stage = 2, .type = 1});
   ASSERT_TRUE(game.Tap(SlotPath(true)));
   g.PauseGame();
-  EXPECT_FALSE(g.gameIsRunning);
+  EXPECT_FALSE(g.IsRunning());
   EXPECT_TRUE(pause->Owner().ActiveSelf());
   EXPECT_TRUE(g.disablerOverlay->ActiveSelf());
   EXPECT_TRUE(Windows().gamePopupInteractionEnabled);
@@ -387,17 +391,17 @@ TEST_F(BaseGameTest, PauseHoldsTheNextQuestionBackUntilTheResume) {
   const float used = timer->elapsedTime;
   game.Seconds(2);  // the next question's time comes while paused
   EXPECT_EQ(g.questionsAsked, 1);
-  EXPECT_TRUE(static_cast<bool>(g.MethodToCall));
+  EXPECT_TRUE(g.HasHeldStep());
   EXPECT_FLOAT_EQ(timer->elapsedTime, used);
   Post("OnResumeGame");
   EXPECT_FALSE(g.disablerOverlay->ActiveSelf());
   game.Seconds(0.5);
-  EXPECT_FALSE(g.gameIsRunning);
+  EXPECT_FALSE(g.IsRunning());
   EXPECT_EQ(g.questionsAsked, 1);
   game.Seconds(0.2);
-  EXPECT_TRUE(g.gameIsRunning);
+  EXPECT_TRUE(g.IsRunning());
   EXPECT_EQ(g.questionsAsked, 2);
-  EXPECT_FALSE(static_cast<bool>(g.MethodToCall));
+  EXPECT_FALSE(g.HasHeldStep());
   EXPECT_TRUE(timer->timerStarted);
   EXPECT_TRUE(Windows().gameInteractionEnabled);
   // A second resume finds nothing held back and asks nothing.
@@ -421,7 +425,7 @@ TEST_F(BaseGameTest, ResumeLeavesABarStoppedOnPurposeStopped) {
     g.PauseGame();
     g.OnResumeGame();
     game.Seconds(0.7);
-    ASSERT_TRUE(g.gameIsRunning) << draining;
+    ASSERT_TRUE(g.IsRunning()) << draining;
     EXPECT_EQ(timer->timerStarted, draining) << draining;
   }
   // The review's round timer: stopped by the child's answer, not restarted by a resume.
@@ -445,7 +449,7 @@ TEST_F(BaseGameTest, TheEndComesOnceAndTheTargetIsReachedOnce) {
   scoreMeter->UpdateScore(20);
   scoreMeter->UpdateScore(21);  // the meter tells again at every update
   EXPECT_EQ(Count("Target reached"), 1);
-  EXPECT_TRUE(g.gameWon);
+  EXPECT_TRUE(g.GameWon());
   EXPECT_FALSE(timer->timerStarted);
   Post("OnTimerUp");
   Post("OnTimerUp");
@@ -461,25 +465,25 @@ TEST_F(BaseGameTest, ABonusIsSpentOnlyWhenThereIsOneAndTheGameIsOn) {
   RecordingGame& g = Open({.unit = 1, .stage = 2, .type = 1});
   game.Seconds(20);
   Post("OnBonusTap");
-  EXPECT_FALSE(g.hasUsedBonus);
+  EXPECT_FALSE(g.HasUsedBonus());
   EXPECT_FALSE(timer->tweening);
 
   Record()->currentBonus = 2;
-  g.gameWon = true;
+  GameStateProbe::GameWon(g) = true;
   Post("OnBonusTap");
-  EXPECT_FALSE(g.hasUsedBonus);
-  g.gameWon = false;
+  EXPECT_FALSE(g.HasUsedBonus());
+  GameStateProbe::GameWon(g) = false;
 
   g.PauseGame();
   Windows().gameUIInteractionEnabled = true;  // even if the flag were on
   Post("OnBonusTap");
-  EXPECT_FALSE(g.hasUsedBonus);
+  EXPECT_FALSE(g.HasUsedBonus());
   g.OnResumeGame();
   game.Seconds(0.7);
 
   const float used = timer->elapsedTime;
   Post("OnBonusTap");
-  EXPECT_TRUE(g.hasUsedBonus);
+  EXPECT_TRUE(g.HasUsedBonus());
   EXPECT_EQ(Record()->currentBonus, 1);
   EXPECT_TRUE(timer->tweening);
   game.Seconds(1.6);

@@ -147,6 +147,26 @@ TEST(ShippedBoot, BootsTheFixtureBookToTheFirstSceneAndSaves) {
   EXPECT_TRUE(std::filesystem::exists(saveFile));
 }
 
+// The fixture book's settings dict with the two stage times given.
+std::string FixtureSettings(const std::string& stage2, const std::string& stage3) {
+  return "<dict><key>Book</key><string>fixture</string>"
+         "<key>review_score_tire1</key><integer>10</integer>"
+         "<key>review_score_tire2</key><integer>20</integer>"
+         "<key>review_score_tire3</key><integer>30</integer>"
+         "<key>review_score_tire4</key><integer>40</integer>"
+         "<key>stage_b_time_duration</key><integer>" +
+         stage2 + "</integer><key>stage_c_time_duration</key><integer>" + stage3 +
+         "</integer></dict>";
+}
+
+void WriteFixtureSettings(const std::filesystem::path& streaming, const std::string& root) {
+  engine::test::BuildWithLibzip(
+      streaming / "fixture",
+      {{"settings.plist",
+        engine::test::ToBytes("<?xml version=\"1.0\"?><plist version=\"1.0\">" + root + "</plist>"),
+        false}});
+}
+
 // Broken content stops the boot with a message on screen and in the log
 // that says which bundle or file, and to reinstall; never a crash or a hang.
 TEST(ShippedBoot, BrokenContentIsSaidPlainlyOnScreenAndInTheLog) {
@@ -168,6 +188,32 @@ TEST(ShippedBoot, BrokenContentIsSaidPlainlyOnScreenAndInTheLog) {
                false}});
        },
        "the settings file cannot be read"},
+      // Every setting by one rule: missing, of the wrong kind or out of its range.
+      {"no settings file",
+       [](const auto& dir) {
+         engine::test::BuildWithLibzip(
+             dir / "fixture", {{"notes.txt", engine::test::ToBytes("no settings"), false}});
+       },
+       "the settings file (\"settings\") is missing"},
+      {"settings root not a dict",
+       [](const auto& dir) {
+         WriteFixtureSettings(dir, "<array><string>fixture</string></array>");
+       },
+       "the settings file (\"settings\") is missing or is not a dict"},
+      {"stage 2 time of 0",
+       [](const auto& dir) { WriteFixtureSettings(dir, FixtureSettings("0", "45")); },
+       "\"stage_b_time_duration\" is 0, but it must be at least 1"},
+      {"stage 3 time below 0",
+       [](const auto& dir) { WriteFixtureSettings(dir, FixtureSettings("60", "-5")); },
+       "\"stage_c_time_duration\" is -5, but it must be at least 1"},
+      {"stage 3 time missing",
+       [](const auto& dir) {
+         std::string settings = FixtureSettings("60", "45");
+         const std::string key = "<key>stage_c_time_duration</key><integer>45</integer>";
+         settings.erase(settings.find(key), key.size());
+         WriteFixtureSettings(dir, settings);
+       },
+       "\"stage_c_time_duration\" is missing"},
   };
   for (const auto& c : cases) {
     engine::test::TempFolder streaming;
@@ -348,6 +394,66 @@ TEST(BootStops, AGameWithoutACourseStopsOnTheMessage) {
     EXPECT_FALSE(game.LogContains("User loaded")) << name;
     EXPECT_TRUE(game.App().StoppedOnError()) << name;
     EXPECT_FALSE(fs::exists(fs::path(game.DataFolder()) / "pk_fixtureuserdata.dat")) << name;
+  }
+}
+
+// A course with a dead end in it, or longer than the book's map, is refused
+// before the child starts, on the error screen naming the line; the same
+// course without the fault boots to the first scene.
+TEST(BootStops, ACourseThatCannotBePlayedToItsEndIsRefusedNamingTheLine) {
+  const std::string header = "index,name,text,type,next,cards\r\n";
+  const std::string first = "0,Unit 1,1,1,2,cat;dog;sun;moon\r\n";
+  const std::string last = "2,Final review,F,4,-1,cat;red;one;sun";
+  const auto withSecond = [&](const std::string& line) { return header + first + line + last; };
+  std::string tooLong = header;
+  for (int i = 0; i < 9999; ++i)
+    tooLong += std::to_string(i) + ",Unit " + std::to_string(i + 1) + ",U,1," +
+               std::to_string(i + 2) + ",cat;dog\r\n";
+  tooLong += "9999,Final review,F,4,-1,cat;dog";
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string named;  // empty: the course is played
+  };
+  const std::vector<Case> cases = {
+      {"a sound course", withSecond("1,Unit 2,2,2,3,red;blue;green;pink\r\n"), ""},
+      {"game type 0", withSecond("1,Unit 2,2,0,3,red;blue\r\n"),
+       "line 3 (node 2): game type 0 is played by no game"},
+      {"game type 5", withSecond("1,Unit 2,2,5,3,red;blue\r\n"),
+       "line 3 (node 2): game type 5 is played by no game"},
+      {"game type -1", withSecond("1,Unit 2,2,-1,3,red;blue\r\n"),
+       "line 3 (node 2): game type -1 is played by no game"},
+      {"game type x", withSecond("1,Unit 2,2,x,3,red;blue\r\n"),
+       "line 3 (node 2): the game type (field 3) is not a 32-bit decimal integer: 'x'"},
+      {"an empty line in the middle", withSecond("\r\n"),
+       "line 3 (node 2): an empty line, which the map counts as a node where the course stops"},
+      {"the largest index", withSecond("2147483647,Unit 2,2,2,3,red;blue\r\n"),
+       "line 3 (node 2): the index is 2147483647, which names another node"},
+      {"no card keys", withSecond("1,Unit 2,2,2,3,\r\n"),
+       "line 3 (node 2): no card keys, so its game has nothing to deal"},
+      {"10,000 nodes", tooLong,
+       "the level list has 10000 nodes (9999 units and 1 review), but the map of this book has "
+       "42 nodes (35 units and 7 reviews)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::test::TempFolder streaming;
+    CopyFolder(WW_STREAMING_ASSETS_DIR, streaming.Path());
+    RewriteBundle(streaming.Path(), "fixture", {{"zbLevel.txt", c.list}});
+    GameHarness game(Content(streaming.Path().string()));
+    game.Boot();
+    ASSERT_TRUE(game.WaitForLog("Leveldata Loaded"));
+    game.Seconds(2);
+
+    const bool refused = !c.named.empty();
+    EXPECT_EQ(game.App().StoppedOnError(), refused);
+    EXPECT_EQ(game.LogContains("User loaded"), !refused);
+    if (!refused) continue;
+    EXPECT_FALSE(fs::exists(fs::path(game.DataFolder()) / "pk_fixtureuserdata.dat"));
+    EXPECT_EQ(game.App().GetScenes().ActiveSceneName(), "Splash");
+    const std::string message = Shown(game, "BootCanvas/Message");
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_NE(message.find("level list"), std::string::npos) << message;
   }
 }
 

@@ -141,7 +141,7 @@ TEST_P(DemoBooks, TheIntroShowsTheBooksOwnTitleAndTheMapItsLayout) {
 TEST_P(DemoBooks, TheLevelListFollowsTheLayoutsPatternAndEveryLineFillsItsPlace) {
   const DemoBook& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(BootToMap());
-  const std::vector<std::string>& lines = GameManager::Instance()->levelData;
+  const std::vector<std::string>& lines = GameManager::Instance()->LevelData();
   ASSERT_GE(lines.size(), 2u);
   const std::size_t nodes = lines.size() - 1;
   EXPECT_EQ(nodes % c.period, 0u) << "the course ends on a review of the pattern";
@@ -180,8 +180,8 @@ TEST_P(DemoBooks, TheLevelListFollowsTheLayoutsPatternAndEveryLineFillsItsPlace)
     const UnitNode* node = object->GetComponent<UnitNode>();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(dynamic_cast<const ReviewNode*>(node) != nullptr, review);
-    EXPECT_EQ(node->unitId, static_cast<std::int32_t>(id));
-    EXPECT_EQ(node->currentState,
+    EXPECT_EQ(node->UnitId(), static_cast<std::int32_t>(id));
+    EXPECT_EQ(node->CurrentState(),
               id == 1 ? UnitNode::UnitStates::unlocked : UnitNode::UnitStates::locked);
   }
   EXPECT_EQ(types, (std::set<std::int32_t>{1, 2, 3, 4})) << "every game of the book";
@@ -226,7 +226,7 @@ TEST_P(DemoBookLook, ShotsOfTheIntroAndTheMap) {
   ASSERT_NO_FATAL_FAILURE(BootToMap(*folder / (book + "_intro.png")));
   game.Seconds(1);
   ASSERT_TRUE(game.Screenshot((*folder / (book + "_map_new.png")).string()));
-  const std::size_t nodes = GameManager::Instance()->levelData.size() - 1;
+  const std::size_t nodes = GameManager::Instance()->LevelData().size() - 1;
   ASSERT_NO_FATAL_FAILURE(Reopen(GetParam().period, nodes));
   ASSERT_TRUE(game.Screenshot((*folder / (book + "_map_first_review.png")).string()));
   ASSERT_NO_FATAL_FAILURE(Reopen(static_cast<std::int32_t>(nodes), nodes));

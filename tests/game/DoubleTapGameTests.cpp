@@ -48,12 +48,12 @@ TEST_F(DoubleTapTest, CardsAreDealtFaceDownAndTheFirstWordIsAskedWithoutATurn) {
   ASSERT_TRUE(Open(3));
   ASSERT_TRUE(WaitForQuestion());
   ASSERT_EQ(Robots().size(), 5u);
-  EXPECT_EQ(controller->cardsOnScreen.size(), 5u);
+  EXPECT_EQ(controller->CardsOnScreen().size(), 5u);
   game.Seconds(1);
   EXPECT_TRUE(AllDown());
   for (const Robot* r : Robots()) EXPECT_NE(r->picObj->sprite, nullptr) << r->Owner().Name();
   EXPECT_TRUE(reports.empty());
-  EXPECT_EQ(controller->tappedChar.Get(), nullptr);
+  EXPECT_EQ(controller->TappedChar().Get(), nullptr);
 }
 
 TEST_F(DoubleTapTest, AFirstTapTurnsTheCardUpAndTapsWaitForTheTurn) {
@@ -68,8 +68,8 @@ TEST_F(DoubleTapTest, AFirstTapTurnsTheCardUpAndTapsWaitForTheTurn) {
   ASSERT_TRUE(game.WaitUntil([&] { return Windows().gameInteractionEnabled; }, "the turn's end"));
   EXPECT_TRUE(Up(a));
   EXPECT_TRUE(Down(b));
-  EXPECT_EQ(controller->tappedChar.Get(), a);
-  EXPECT_EQ(controller->score, 0);
+  EXPECT_EQ(controller->TappedChar().Get(), a);
+  EXPECT_EQ(controller->CurrentScore(), 0);
 }
 
 TEST_F(DoubleTapTest, TappingABAShowsOneCardAtATimeAndAnswersNothing) {
@@ -85,29 +85,29 @@ TEST_F(DoubleTapTest, TappingABAShowsOneCardAtATimeAndAnswersNothing) {
   game.Seconds(0.5);
   EXPECT_TRUE(Down(b));
   EXPECT_TRUE(Up(a));
-  EXPECT_EQ(controller->tappedChar.Get(), a);
-  EXPECT_EQ(controller->score, 0);
-  EXPECT_FALSE(controller->mistakeIsMade);
+  EXPECT_EQ(controller->TappedChar().Get(), a);
+  EXPECT_EQ(controller->CurrentScore(), 0);
+  EXPECT_FALSE(controller->MistakeIsMade());
   EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(DoubleTapTest, ASecondTapOnTheRightCardSmilesScoresAndTheCardGoesDownAndIsReplaced) {
   ASSERT_TRUE(Open(1));
   ASSERT_TRUE(WaitForQuestion());
-  auto card = controller->currentCard;
+  auto card = controller->CurrentCard();
   Robot* right = RightRobot();
   ASSERT_TRUE(Look(right));
   ASSERT_TRUE(TapRobot(right));
   ASSERT_TRUE(game.WaitUntil([&] { return right->charAnimator->CurrentStateName() == "smile"; },
                              "the smile"));
-  EXPECT_EQ(controller->score, 2);
+  EXPECT_EQ(controller->CurrentScore(), 2);
   EXPECT_EQ(card->correctTimes, 1);
   ASSERT_TRUE(game.WaitUntil([&] { return controller->ReplacementPending(); }, "the wait"));
   // A tap during the wait before the replacement is not taken.
   ASSERT_TRUE(TapRobot(right));
   ASSERT_TRUE(WaitForQuestion());
   EXPECT_EQ(reports, std::vector<std::string>{"correct"});
-  EXPECT_EQ(controller->score, 2);
+  EXPECT_EQ(controller->CurrentScore(), 2);
   EXPECT_EQ(card->characterHoldingThis.Get(), nullptr);
   EXPECT_TRUE(right->picIsHidden);
   game.Seconds(0.6);
@@ -123,14 +123,14 @@ TEST_F(DoubleTapTest, AWrongChoiceGrimacesThenTheRightCardIsShownWhileItsRobotWh
   ASSERT_TRUE(TapRobot(wrong));
   ASSERT_TRUE(game.WaitUntil([&] { return wrong->charAnimator->CurrentStateName() == "grimace"; },
                              "the grimace"));
-  EXPECT_TRUE(controller->mistakeIsMade);
+  EXPECT_TRUE(controller->MistakeIsMade());
   ASSERT_TRUE(game.WaitUntil([&] { return right->charAnimator->CurrentStateName() == "whistle"; },
                              "the whistle"));
   EXPECT_TRUE(wrong->picIsHidden) << "the wrong card goes down when its grimace ends";
   ASSERT_TRUE(game.WaitUntil([&] { return Up(right); }, "the right card up"));
   ASSERT_TRUE(WaitForQuestion());
   EXPECT_EQ(reports, (std::vector<std::string>{"wrong", "whistle"}));
-  EXPECT_EQ(controller->score, 0);
+  EXPECT_EQ(controller->CurrentScore(), 0);
   game.Seconds(0.6);
   EXPECT_TRUE(AllDown());
 }
@@ -196,7 +196,7 @@ TEST_F(DoubleTapTest, AWrongCardLeftUpIsTurnedDownWhenTheNextWordIsAsked) {
   // As a whistle reported before the grimace's card went down would leave it.
   controller->AskQuestion();
   EXPECT_TRUE(wrong->picIsHidden);
-  EXPECT_EQ(controller->tappedChar.Get(), nullptr);
+  EXPECT_EQ(controller->TappedChar().Get(), nullptr);
   game.Seconds(1);
   EXPECT_TRUE(AllDown());
 }
@@ -210,7 +210,7 @@ TEST_F(DoubleTapTest, ReplayOpensTheGameAgain) {
   ASSERT_TRUE(game.Tap("PauseCanvas/PausePopup/ReplayButton"));
   ASSERT_TRUE(Attach(opened));
   ASSERT_TRUE(WaitForQuestion());
-  EXPECT_EQ(controller->score, 0);
+  EXPECT_EQ(controller->CurrentScore(), 0);
   EXPECT_EQ(Robots().size(), 3u);
 }
 
@@ -233,7 +233,7 @@ TEST_F(DoubleTapTest, StagesOneToThreeArePlayedThroughWithTheSaveFileReadBack) {
                          "the next word or the end", 10));
     }
     ASSERT_TRUE(controller->HasEnded());
-    EXPECT_EQ(controller->score, controller->currentGoal);
+    EXPECT_EQ(controller->CurrentScore(), controller->CurrentGoal());
     controller->OnNextGame();
     game.Frames(2);
     const UserData saved = Saved();

@@ -40,6 +40,7 @@
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "tests/fixtures/harness/GameHarness.h"
+#include "tests/game/GameStateProbe.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ class DragGameTest : public ::testing::Test {
     return game.WaitUntil(
         [this] {
           const DragAndDropGame* g = G();
-          return g && g->gameIsRunning && g->currentCard && !g->AwaitingScale() &&
+          return g && g->IsRunning() && g->CurrentCard() && !g->AwaitingScale() &&
                  !g->CardDragged() && Windows().gameInteractionEnabled;
         },
         "a word asked", timeout);
@@ -133,12 +134,12 @@ class DragGameTest : public ::testing::Test {
   // The shelf card that shows the asked word's picture, and one that does not.
   int RightCard() const {
     for (int i = 0; i < G()->DisplayNum(); ++i)
-      if (G()->currentCard->cardHoldingThis.Get() == Shelf(i)) return i;
+      if (G()->CurrentCard()->cardHoldingThis.Get() == Shelf(i)) return i;
     return -1;
   }
   int WrongCard() const {
     for (int i = 0; i < G()->DisplayNum(); ++i)
-      if (G()->currentCard->cardHoldingThis.Get() != Shelf(i) && Shown(ShelfPath(i))) return i;
+      if (G()->CurrentCard()->cardHoldingThis.Get() != Shelf(i) && Shown(ShelfPath(i))) return i;
     return -1;
   }
 
@@ -158,7 +159,7 @@ class DragGameTest : public ::testing::Test {
     const int card = RightCard();
     EXPECT_GE(card, 0);
     if (card < 0) return place;
-    EXPECT_EQ(LastSaid(), G()->currentCard->key);
+    EXPECT_EQ(LastSaid(), G()->CurrentCard()->key);
     EXPECT_TRUE(game.Drag(ShelfPath(card) + "/Face", kTarget));
     return place;
   }
@@ -166,7 +167,7 @@ class DragGameTest : public ::testing::Test {
   // Right drops until the game is won and has ended; how many.
   int PlayToTheEnd() {
     int drops = 0;
-    while (!G()->gameWon && drops < 40) {
+    while (!G()->GameWon() && drops < 40) {
       DropRight();
       if (::testing::Test::HasFailure()) return drops;
       ++drops;
@@ -226,14 +227,14 @@ TEST_F(DragGameTest, RightCardsFillTheFivePlacesInTurnAndTheSixthStartsAgain) {
     const engine::Vector3 at = game.Find(kTarget)->GetTransform().LocalPosition();
     EXPECT_FLOAT_EQ(at.x, g->dropPositions[static_cast<std::size_t>(expected - 1)].x);
     EXPECT_FLOAT_EQ(at.y, g->dropPositions[static_cast<std::size_t>(expected - 1)].y);
-    const int score = g->score;
-    const auto answered = g->currentCard;
+    const int score = g->CurrentScore();
+    const auto answered = g->CurrentCard();
     const int card = RightCard();
     const int place = DropRight();
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(place, expected);
     EXPECT_TRUE(g->AwaitingScale());
-    EXPECT_EQ(g->score, score + 2) << "every right drop scores two";
+    EXPECT_EQ(g->CurrentScore(), score + 2) << "every right drop scores two";
     EXPECT_EQ(Scale()->namedAnimPlaying, "add" + std::to_string(place));
     EXPECT_TRUE(Scale()->CardAt(place)->Owner().ActiveSelf());
     EXPECT_EQ(Scale()->CardAt(place)->sprite, answered->cardSprite);
@@ -244,7 +245,7 @@ TEST_F(DragGameTest, RightCardsFillTheFivePlacesInTurnAndTheSixthStartsAgain) {
     EXPECT_EQ(g->EmptyCardPointer(), place == 5 ? 1 : place + 1);
     EXPECT_TRUE(Shown(ShelfPath(card))) << "the shelf place got a new card";
     EXPECT_NE(Shelf(card)->innerCardImage->sprite, nullptr);
-    EXPECT_EQ(g->cardsOnScreen.size(), 3u);
+    EXPECT_EQ(g->CardsOnScreen().size(), 3u);
     EXPECT_EQ(std::count(g->CardsInWeigh().begin(), g->CardsInWeigh().end(), answered), 1);
     if (place == 5) {
       for (int p = 1; p <= 5; ++p) EXPECT_FALSE(Scale()->CardAt(p)->Owner().ActiveSelf()) << p;
@@ -252,7 +253,7 @@ TEST_F(DragGameTest, RightCardsFillTheFivePlacesInTurnAndTheSixthStartsAgain) {
     }
   }
   EXPECT_EQ(g->ConsecutiveHit(), 6);
-  EXPECT_FALSE(g->mistakeIsMade);
+  EXPECT_FALSE(g->MistakeIsMade());
   ExpectNoErrors();
 }
 
@@ -272,9 +273,9 @@ TEST_F(DragGameTest, AWrongCardOrOneLetGoElsewhereFliesBackAndTheWordStays) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(Asked());
     DragAndDropGame* g = G();
-    g->mistakeIsMade = false;
-    const auto word = g->currentCard;
-    const int score = g->score;
+    GameStateProbe::MistakeIsMade(*g) = false;
+    const auto word = g->CurrentCard();
+    const int score = g->CurrentScore();
     const int card = c.right ? RightCard() : WrongCard();
     ASSERT_GE(card, 0);
     engine::SceneObject& object = Shelf(card)->Owner();
@@ -291,8 +292,8 @@ TEST_F(DragGameTest, AWrongCardOrOneLetGoElsewhereFliesBackAndTheWordStays) {
     EXPECT_EQ(Scale()->CardAt(g->EmptyCardPointer())->sprite, Scale()->cardBrokenFrame);
     game.MoveTo(to);
     game.ReleaseAt(to);
-    EXPECT_EQ(g->mistakeIsMade, c.mistake);
-    EXPECT_EQ(g->score, score);
+    EXPECT_EQ(g->MistakeIsMade(), c.mistake);
+    EXPECT_EQ(g->CurrentScore(), score);
     EXPECT_FALSE(Scale()->CardAt(g->EmptyCardPointer())->Owner().ActiveSelf())
         << "the placeholder stays after the drag";
     game.Seconds(0.15);
@@ -303,14 +304,14 @@ TEST_F(DragGameTest, AWrongCardOrOneLetGoElsewhereFliesBackAndTheWordStays) {
     EXPECT_NEAR(object.GetTransform().Position().x, home.x, 1);
     EXPECT_NEAR(object.GetTransform().Position().y, home.y, 1);
     ASSERT_TRUE(Asked(0.5));
-    EXPECT_EQ(g->currentCard, word) << "the same word is asked";
+    EXPECT_EQ(g->CurrentCard(), word) << "the same word is asked";
     for (int i = 0; i < g->DisplayNum(); ++i) EXPECT_FALSE(Shelf(i)->isDragDisabled);
     EXPECT_TRUE(Shown(ShelfPath(card)));
   }
   // The right card on the scale still counts afterwards.
-  const int score = G()->score;
+  const int score = G()->CurrentScore();
   DropRight();
-  EXPECT_EQ(G()->score, score + 2);
+  EXPECT_EQ(G()->CurrentScore(), score + 2);
   ExpectNoErrors();
 }
 
@@ -321,7 +322,7 @@ TEST_F(DragGameTest, CardsCannotBeDraggedWhileTheGameDoesNotTakeThem) {
   DropRight();
   DragAndDropGame* g = G();
   ASSERT_TRUE(g->AwaitingScale());
-  const int score = g->score;
+  const int score = g->CurrentScore();
   const int card = WrongCard();
   ASSERT_GE(card, 0);
   engine::SceneObject* slot = Shelf(card)->Owner().Parent();
@@ -329,8 +330,8 @@ TEST_F(DragGameTest, CardsCannotBeDraggedWhileTheGameDoesNotTakeThem) {
   EXPECT_EQ(Shelf(card)->Owner().Parent(), slot);
   EXPECT_FALSE(Shelf(card)->isTheMovingCard);
   EXPECT_FALSE(g->IsDragging());
-  EXPECT_EQ(g->score, score);
-  EXPECT_FALSE(g->mistakeIsMade);
+  EXPECT_EQ(g->CurrentScore(), score);
+  EXPECT_FALSE(g->MistakeIsMade());
   // While one card is held, another is locked: its drag calls change nothing.
   ASSERT_TRUE(Asked());
   const int held = RightCard();
@@ -358,8 +359,8 @@ TEST_F(DragGameTest, OnlyTheDragInPlayCountsAndOnlyOnce) {
   auto* slot = game.Find(kTarget)->GetComponent<CardDropSlot>();
   engine::PointerEventData nothing;
   const auto state = [g] {
-    return std::make_tuple(g->score, g->mistakeIsMade, g->EmptyCardPointer(), g->cardsOnScreen,
-                           g->CardsInWeigh(), g->cardsOnDeck);
+    return std::make_tuple(g->CurrentScore(), g->MistakeIsMade(), g->EmptyCardPointer(),
+                           g->CardsOnScreen(), g->CardsInWeigh(), g->CardsOnDeck());
   };
   const auto before = state();
   slot->OnDrop(nothing);
@@ -434,7 +435,7 @@ TEST_F(DragGameTest, AReturnThatLandsAfterThePauseOrTheEndRestoresNothing) {
       g->OnTimerUp();
     else
       ASSERT_TRUE(game.Tap(kPauseButton));
-    ASSERT_FALSE(g->gameIsRunning);
+    ASSERT_FALSE(g->IsRunning());
     ASSERT_TRUE(Windows().gamePopupInteractionEnabled);
     game.Seconds(0.5);  // the card has landed
     EXPECT_EQ(Shelf(card)->Owner().Parent(), Shelf(card)->shelf.Get());
@@ -459,19 +460,19 @@ TEST_F(DragGameTest, APauseDuringTheAddHoldsTheNextWordBack) {
   DropRight();
   DragAndDropGame* g = G();
   ASSERT_TRUE(g->AwaitingScale());
-  const auto answered = g->currentCard;
+  const auto answered = g->CurrentCard();
   ASSERT_TRUE(game.Tap(kPauseButton));
   ASSERT_TRUE(g->IsPaused());
   game.Seconds(2);
   EXPECT_TRUE(game.LogContains("add1 just ended!"));
   EXPECT_EQ(g->EmptyCardPointer(), 2);
-  EXPECT_EQ(g->currentCard, answered) << "no word asked while paused";
+  EXPECT_EQ(g->CurrentCard(), answered) << "no word asked while paused";
   EXPECT_FALSE(Windows().gameInteractionEnabled);
   ASSERT_TRUE(game.Tap(std::string(kPausePopup) + "/ResumeButton"));
   ASSERT_TRUE(Asked(2));
   EXPECT_EQ(g->EmptyCardPointer(), 2);
   EXPECT_EQ(std::count(g->CardsInWeigh().begin(), g->CardsInWeigh().end(), answered), 1);
-  EXPECT_EQ(g->cardsOnScreen.size(), 3u);
+  EXPECT_EQ(g->CardsOnScreen().size(), 3u);
 }
 
 // Time runs out while a card is held over the scale: it goes back at once,
@@ -493,10 +494,10 @@ TEST_F(DragGameTest, TimeRunningOutMidDragPutsTheCardAndThePlaceholderAway) {
   EXPECT_EQ(Shelf(card)->Owner().Parent(), Shelf(card)->shelf.Get());
   EXPECT_FALSE(Shelf(card)->isTheMovingCard);
   EXPECT_FALSE(Scale()->CardAt(place)->Owner().ActiveSelf()) << "the placeholder stayed";
-  const int score = g->score;
+  const int score = g->CurrentScore();
   game.ReleaseAt(CanvasPointOf(kTarget));
   game.Seconds(1);
-  EXPECT_EQ(g->score, score);
+  EXPECT_EQ(g->CurrentScore(), score);
   EXPECT_FALSE(Scale()->CardAt(place)->Owner().ActiveSelf());
   EXPECT_TRUE(game.WaitForObject(kEndPopup));
 }
@@ -515,15 +516,15 @@ TEST_F(DragGameTest, ReplayOpensTheStageAgainWithAnEmptyScale) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(Asked());
   DragAndDropGame* g = G();
-  EXPECT_EQ(g->currentDifficulty, 2);
-  EXPECT_EQ(g->score, 0);
+  EXPECT_EQ(g->CurrentDifficulty(), 2);
+  EXPECT_EQ(g->CurrentScore(), 0);
   EXPECT_EQ(g->EmptyCardPointer(), 1);
   EXPECT_TRUE(g->CardsInWeigh().empty());
   EXPECT_EQ(g->DisplayNum(), 4);
   for (int p = 1; p <= 5; ++p) EXPECT_FALSE(Scale()->CardAt(p)->Owner().ActiveSelf());
   EXPECT_FALSE(Shown(kPausePopup));
   DropRight();
-  EXPECT_EQ(G()->score, 2);
+  EXPECT_EQ(G()->CurrentScore(), 2);
 }
 
 // Pictures come by the card's key, and one that arrives late reaches the shelf
@@ -534,7 +535,7 @@ TEST_F(DragGameTest, PicturesComeByKeyAndALateOneReachesItsShelfCard) {
   DragAndDropGame* g = G();
   for (int i = 0; i < g->DisplayNum(); ++i) {
     const auto& card =
-        *std::find_if(g->cardsOnScreen.begin(), g->cardsOnScreen.end(),
+        *std::find_if(g->CardsOnScreen().begin(), g->CardsOnScreen().end(),
                       [&](const auto& c) { return c->cardHoldingThis.Get() == Shelf(i); });
     ASSERT_NE(card->cardSprite, nullptr);
     EXPECT_EQ(card->cardSprite->Name(), card->key);
@@ -543,12 +544,12 @@ TEST_F(DragGameTest, PicturesComeByKeyAndALateOneReachesItsShelfCard) {
   const auto late =
       engine::Sprite::FromTexture(engine::Texture::Solid(320, 320, 0xff6b6bffu, "late"), "late");
   const int i = WrongCard();
-  auto held = *std::find_if(g->cardsOnScreen.begin(), g->cardsOnScreen.end(),
+  auto held = *std::find_if(g->CardsOnScreen().begin(), g->CardsOnScreen().end(),
                             [&](const auto& c) { return c->cardHoldingThis.Get() == Shelf(i); });
   held->OnSpriteLoad(late);
   EXPECT_EQ(Shelf(i)->innerCardImage->sprite, late);
   // The answered card has left its shelf card; its late picture stays with it.
-  const auto answered = g->currentCard;
+  const auto answered = g->CurrentCard();
   const int right = RightCard();
   DropRight();
   ASSERT_TRUE(Asked());
@@ -598,14 +599,14 @@ TEST_F(DragGameTest, TheDealWaitsForAScaleThatHasNotComeYet) {
   ASSERT_EQ(g.ScaleLoad(), DragAndDropGame::ScaleState::Loading);
   g.StartQuestions();
   EXPECT_TRUE(game.LogContains("Waiting for the weighing scale"));
-  EXPECT_FALSE(g.gameIsRunning);
-  EXPECT_EQ(g.currentCard, nullptr);
-  ASSERT_TRUE(game.WaitUntil([&] { return g.currentCard != nullptr; }, "the deal", 0.9));
+  EXPECT_FALSE(g.IsRunning());
+  EXPECT_EQ(g.CurrentCard(), nullptr);
+  ASSERT_TRUE(game.WaitUntil([&] { return g.CurrentCard() != nullptr; }, "the deal", 0.9));
   ASSERT_NE(g.Scale(), nullptr);
   EXPECT_EQ(g.ScaleLoad(), DragAndDropGame::ScaleState::Ready);
   EXPECT_EQ(&g.Scale()->Owner().Parent()->GetTransform(), &area.GetTransform());
-  EXPECT_TRUE(g.gameIsRunning);
-  EXPECT_EQ(g.cardsOnScreen.size(), 3u);
+  EXPECT_TRUE(g.IsRunning());
+  EXPECT_EQ(g.CardsOnScreen().size(), 3u);
   for (DraggingCard* card : cards) EXPECT_TRUE(card->Owner().ActiveSelf());
   EXPECT_FLOAT_EQ(target.GetTransform().LocalPosition().x, 1);
 }
@@ -663,7 +664,7 @@ TEST_F(DragGameTest, TheUnitPlayedThroughItsThreeStages) {
     SCOPED_TRACE("stage " + std::to_string(stage));
     ASSERT_TRUE(Asked());
     DragAndDropGame* g = G();
-    ASSERT_EQ(g->currentDifficulty, stage);
+    ASSERT_EQ(g->CurrentDifficulty(), stage);
     EXPECT_EQ(g->DisplayNum(), stage == 1 ? 3 : 4);
     EXPECT_EQ(Shown("Canvas/Hud/TimerBar"), stage >= 2);
     const std::string name = "drag_stage" + std::to_string(stage);
@@ -671,7 +672,7 @@ TEST_F(DragGameTest, TheUnitPlayedThroughItsThreeStages) {
     if (stage < 3) {
       const int wrong = WrongCard();
       ASSERT_TRUE(game.Drag(ShelfPath(wrong) + "/Face", kTarget));
-      EXPECT_TRUE(g->mistakeIsMade);
+      EXPECT_TRUE(g->MistakeIsMade());
       game.Seconds(0.4);
     }
     for (int i = 0; i < 3; ++i) DropRight();
@@ -685,8 +686,8 @@ TEST_F(DragGameTest, TheUnitPlayedThroughItsThreeStages) {
     shot(name + "_adding");
     PlayToTheEnd();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(g->gameWon);
-    EXPECT_EQ(g->score, g->currentGoal);
+    EXPECT_TRUE(g->GameWon());
+    EXPECT_EQ(g->CurrentScore(), g->CurrentGoal());
     const char* popup = stage == 3 ? kClearPopup : kEndPopup;
     ASSERT_TRUE(game.WaitForObject(popup));
     game.Seconds(1.2);

@@ -155,7 +155,7 @@ std::vector<T*> AllOf(GameHarness& game) {
       [&] {
         const engine::SceneObject* controller = game.Find("Controller");
         const BaseGame* g = controller ? controller->GetComponent<BaseGame>() : nullptr;
-        return g && g->gameIsRunning;
+        return g && g->IsRunning();
       },
       "the game to run", 40);
 }

@@ -132,7 +132,7 @@ TEST_F(GameManagerTest, NoAssetAtAllIsNoFileForEveryParse) {
   parser.ParseAchievements(nullptr);
   parser.ParseSpecialWords(nullptr);
   EXPECT_TRUE(manager->settings.empty());
-  EXPECT_TRUE(manager->levelData.empty());
+  EXPECT_TRUE(manager->LevelData().empty());
   EXPECT_TRUE(manager->achievements.empty());
   EXPECT_TRUE(manager->specialWords.empty());
   EXPECT_EQ(log->Messages(), std::vector<std::string>(4, "No file"));
@@ -187,6 +187,20 @@ TEST_F(GameManagerTest, AValueOfTheWrongTypeStopsTheParseWithTheFileAndEntry) {
        "settings",
        settingsWith(Int("review_score_tire2", "4294967296"), book),
        {"settings", "4294967296"}},
+      {"stage 2 time of 0",
+       settings,
+       "settings",
+       Plist("<dict>" + book + Int("review_score_tire1", "1") + Int("review_score_tire2", "2") +
+             Int("review_score_tire3", "3") + Int("review_score_tire4", "4") +
+             Int("stage_b_time_duration", "0") + Int("stage_c_time_duration", "6") + "</dict>"),
+       {"settings:", "stage_b_time_duration", "is 0", "at least 1"}},
+      {"stage 3 time below 0",
+       settings,
+       "settings",
+       Plist("<dict>" + book + Int("review_score_tire1", "1") + Int("review_score_tire2", "2") +
+             Int("review_score_tire3", "3") + Int("review_score_tire4", "4") +
+             Int("stage_b_time_duration", "5") + Int("stage_c_time_duration", "-70") + "</dict>"),
+       {"settings:", "stage_c_time_duration", "is -70"}},
       {"settings not XML",
        settings,
        "settings",
@@ -297,9 +311,11 @@ TEST_F(GameManagerTest, TheLevelListIsSplitAtLineFeedsAndLosesOnlyItsCarriageRet
     SCOPED_TRACE(c.what);
     parser.ParseLevelData(Text("zbLevel", "junk\nfrom\nbefore").get());
     parser.ParseLevelData(Text("zbLevel", c.text).get());
-    EXPECT_EQ(manager->levelData, c.lines);
+    EXPECT_EQ(manager->LevelData(), c.lines);
   }
-  EXPECT_TRUE(log->Messages().empty());
+  // Splitting says nothing; only the course read from these odd lines does.
+  for (const std::string& message : log->Messages())
+    EXPECT_EQ(message.rfind("Level list line ", 0), 0u) << message;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The four game scenes as shipped, played with the kx1 book the way a child
 // plays them: opened from the game state's selection, answered by taps on the
-// answer buttons, paused and resumed, and left by the end popups' buttons into
+// robots, paused and resumed, and left by the end popups' buttons into
 // the next scene or towards the map, the save file read back after each step.
 #include <gtest/gtest.h>
 
@@ -9,10 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "autoplay/DoubleTapPlayer.h"
+#include "autoplay/DragPlayer.h"
+#include "autoplay/SingleTapPlayer.h"
 #include "core/CustomFadeTransition.h"
 #include "core/GameManager.h"
 #include "core/WindowManager.h"
@@ -22,10 +26,10 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/SceneObject.h"
 #include "engine/ui/Image.h"
+#include "game/Bonus.h"
 #include "game/GameEndPopup.h"
 #include "game/PausePopup.h"
 #include "game/ReviewEndPopup.h"
-#include "game/StandInGame.h"
 #include "game/Timer.h"
 #include "minigames/DragAndDropGame.h"
 #include "minigames/ReviewGame.h"
@@ -34,6 +38,7 @@
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/harness/GameHarness.h"
+#include "tests/game/GameStateProbe.h"
 
 namespace {
 
@@ -54,8 +59,6 @@ HarnessOptions Kx1(int width, int height) {
   options.screenHeight = height;
   return options;
 }
-
-std::string AnswerPath(int slot) { return "Canvas/Answers/Answer" + std::to_string(slot + 1); }
 
 class GameScenesTest : public ::testing::Test {
  protected:
@@ -109,14 +112,11 @@ class GameScenesTest : public ::testing::Test {
     engine::SceneObject* object = game.Find("Controller");
     return object ? object->GetComponent<BaseGame>() : nullptr;
   }
-  // The stand-in's own state (the review); none in a tap game.
-  StandInGame* StandIn() const { return dynamic_cast<StandInGame*>(Controller()); }
   // The robots' games (single tap, double tap); none elsewhere.
   TapGame* Robots() const { return dynamic_cast<TapGame*>(Controller()); }
 
-  // Words asked so far: the stand-in counts them, a tap game logs each.
+  // Words asked so far: a tap game logs each.
   int Asked() const {
-    if (const StandInGame* g = StandIn()) return g->questionsAsked;
     const std::vector<std::string> lines = game.LogLines();
     return static_cast<int>(std::count(lines.begin(), lines.end(), "ask"));
   }
@@ -124,25 +124,11 @@ class GameScenesTest : public ::testing::Test {
   ::testing::AssertionResult QuestionOpen() {
     return game.WaitUntil(
         [this] {
-          if (const StandInGame* g = StandIn()) return g->questionOpen && g->gameIsRunning;
           const TapGame* t = Robots();
-          return t && t->gameIsRunning && t->currentCard && Asked() > answeredAt_ &&
+          return t && t->IsRunning() && t->CurrentCard() && Asked() > answeredAt_ &&
                  WindowManager::Instance()->gameInteractionEnabled;
         },
         "an open question", 10);
-  }
-
-  int RightSlot() const {
-    const StandInGame* g = StandIn();
-    for (std::size_t i = 0; i < g->shownCards.size(); ++i)
-      if (g->shownCards[i] == g->currentCard) return static_cast<int>(i);
-    return -1;
-  }
-  int WrongSlot() const {
-    const StandInGame* g = StandIn();
-    for (std::size_t i = 0; i < g->shownCards.size(); ++i)
-      if (g->shownCards[i] != g->currentCard) return static_cast<int>(i);
-    return -1;
   }
 
   // The speaker's last word said.
@@ -159,9 +145,9 @@ class GameScenesTest : public ::testing::Test {
   // another; in the double-tap game the first tap turns its card up.
   void AnswerByRobot(TapGame& t, bool right) {
     ZB_AnimatedCharacter2020* chosen = nullptr;
-    for (const auto& handle : t.characters) {
+    for (const auto& handle : t.Characters()) {
       ZB_AnimatedCharacter2020* robot = handle.Get();
-      if (robot && (t.currentCard->characterHoldingThis.Get() == robot) == right) chosen = robot;
+      if (robot && (t.CurrentCard()->characterHoldingThis.Get() == robot) == right) chosen = robot;
     }
     ASSERT_NE(chosen, nullptr);
     answeredAt_ = Asked();
@@ -179,24 +165,11 @@ class GameScenesTest : public ::testing::Test {
   void Answer(bool right) {
     ASSERT_TRUE(QuestionOpen());
     if (TapGame* t = Robots()) {
-      EXPECT_EQ(LastSaid(), t->currentCard->key);
+      EXPECT_EQ(LastSaid(), t->CurrentCard()->key);
       AnswerByRobot(*t, right);
       return;
     }
-    const StandInGame* g = StandIn();
-    ASSERT_TRUE(g->currentCard);
-    EXPECT_EQ(LastSaid(), g->currentCard->key);
-    const int slot = right ? RightSlot() : WrongSlot();
-    ASSERT_GE(slot, 0);
-    // Each answer shows its card's picture once loaded: at once in a scene
-    // opened with the wipe, a frame or so after a reload's first question.
-    const engine::Image* picture =
-        game.Find(AnswerPath(slot) + "/Picture")->GetComponent<engine::Image>();
-    ASSERT_TRUE(game.WaitUntil([picture] { return picture->sprite != nullptr; },
-                               "the answer's picture", 0.5));
-    EXPECT_EQ(picture->sprite, g->shownCards[static_cast<std::size_t>(slot)]->cardSprite);
-    ASSERT_TRUE(game.Tap(AnswerPath(slot)));
-    EXPECT_FALSE(g->questionOpen) << "the tap did not reach the answer";
+    ADD_FAILURE() << "this scene runs no tap game";
   }
 
   // Right answers until the target is reached and the game has ended; the
@@ -204,7 +177,7 @@ class GameScenesTest : public ::testing::Test {
   int PlayToTheEnd() {
     int taps = 0;
     BaseGame* g = Controller();
-    while (!g->gameWon && taps < 40) {
+    while (!g->GameWon() && taps < 40) {
       Answer(true);
       if (::testing::Test::HasFatalFailure()) return taps;
       ++taps;
@@ -304,7 +277,7 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
   std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
   ASSERT_TRUE(OpenFromMap(1, 1, 1));
   // From the map the white wipe sweeps off first; the game waits for it.
-  EXPECT_FALSE(Controller()->gameIsRunning);
+  EXPECT_FALSE(Controller()->IsRunning());
   for (const char* popup : {kPausePopup, kEndPopup, kClearPopup})
     EXPECT_FALSE(Shown(popup)) << popup << " shows at the start";
   ASSERT_TRUE(QuestionOpen());
@@ -313,7 +286,7 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
     SCOPED_TRACE("stage " + std::to_string(stage));
     BaseGame* g = Controller();
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->currentDifficulty, stage);
+    ASSERT_EQ(g->CurrentDifficulty(), stage);
     EXPECT_EQ(g->IsReview(), false);
     const bool timed = stage >= 2;
     EXPECT_EQ(Shown("Canvas/Hud/TimerBar"), timed);
@@ -334,34 +307,34 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
     const int taps = PlayToTheEnd();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(g->HasEnded());
-    EXPECT_TRUE(g->gameWon);
-    EXPECT_EQ(g->score, g->currentGoal);
+    EXPECT_TRUE(g->GameWon());
+    EXPECT_EQ(g->CurrentScore(), g->CurrentGoal());
     // Seven cards, each worth two at its first right answer and one after.
-    EXPECT_GE(taps, g->currentGoal - 7);
-    EXPECT_LT(taps, g->currentGoal);
+    EXPECT_GE(taps, g->CurrentGoal() - 7);
+    EXPECT_LT(taps, g->CurrentGoal());
     const char* popup = stage == 3 ? kClearPopup : kEndPopup;
     ASSERT_TRUE(game.WaitForObject(popup));
     // Stage 1 earns nothing; stage 2 no bonus used and half the time left
     // (not "no mistake"); stage 3 no mistake. Each is saved as it is earned.
     const std::vector<std::int32_t> earned = *Saved().achievements;
     if (stage == 1) {
-      EXPECT_TRUE(g->runtimeAchievements.empty());
+      EXPECT_TRUE(g->RuntimeAchievements().empty());
       EXPECT_EQ(std::count(earned.begin(), earned.end(), 1), 0);
     }
     if (stage == 2) {
       EXPECT_EQ(earned[1], 0);
       EXPECT_EQ(earned[2], 1);
       EXPECT_EQ(earned[3], 1);
-      EXPECT_NE(std::find(g->runtimeAchievements.begin(), g->runtimeAchievements.end(),
+      EXPECT_NE(std::find(g->RuntimeAchievements().begin(), g->RuntimeAchievements().end(),
                           g->allAchievementSprites[2]),
-                g->runtimeAchievements.end());
+                g->RuntimeAchievements().end());
     }
     if (stage == 3) {
       EXPECT_EQ(earned[1], 1);
       EXPECT_EQ(*Saved().completedUnits, Completed({1}));
-      EXPECT_NE(std::find(g->runtimeAchievements.begin(), g->runtimeAchievements.end(),
+      EXPECT_NE(std::find(g->RuntimeAchievements().begin(), g->RuntimeAchievements().end(),
                           g->allAchievementSprites[1]),
-                g->runtimeAchievements.end());
+                g->RuntimeAchievements().end());
     }
     EXPECT_EQ(earned, *Record()->achievements);
 
@@ -377,7 +350,7 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
       ArriveIn("SingleTapGame", singleLoads);
       ASSERT_FALSE(HasFatalFailure());
       // A reload skips the wipe: the game runs at once, or after its girders come in.
-      ASSERT_TRUE(game.WaitUntil([this] { return Controller() && Controller()->gameIsRunning; },
+      ASSERT_TRUE(game.WaitUntil([this] { return Controller() && Controller()->IsRunning(); },
                                  "the reloaded game to run", 3));
       EXPECT_FALSE(Manager().isReloading);
     } else {
@@ -390,13 +363,13 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
       EXPECT_EQ(Manager().selectedDifficulty, 1);
       auto* next = dynamic_cast<DragAndDropGame*>(Controller());
       ASSERT_NE(next, nullptr);
-      ASSERT_TRUE(game.WaitUntil([next] { return next->gameIsRunning && next->currentCard; },
+      ASSERT_TRUE(game.WaitUntil([next] { return next->IsRunning() && next->CurrentCard(); },
                                  "the first word of the drag-and-drop game", 10));
-      EXPECT_EQ(next->currentUnit, 2);
-      EXPECT_EQ(next->currentDifficulty, 1);
+      EXPECT_EQ(next->CurrentUnit(), 2);
+      EXPECT_EQ(next->CurrentDifficulty(), 1);
       // Unit 2's cards.
-      EXPECT_EQ(next->overallCards.size(), 8u);
-      EXPECT_EQ(LastSaid(), next->currentCard->key);
+      EXPECT_EQ(next->OverallCards().size(), 8u);
+      EXPECT_EQ(LastSaid(), next->CurrentCard()->key);
     }
   }
   ExpectNoErrors();
@@ -427,7 +400,7 @@ TEST_F(GameScenesTest, TheTutorialsShowOnceAndATapStartsTheGame) {
     game.Frames(1);
     EXPECT_EQ(game.Find(tutorial)->GetComponent<engine::Image>()->sprite->Name(), c.picture);
     EXPECT_TRUE(Shown("Canvas/Hud/DisablerOverlay"));
-    EXPECT_FALSE(Controller()->gameIsRunning);
+    EXPECT_FALSE(Controller()->IsRunning());
     EXPECT_FALSE(game.Driver().TapReaches(*game.Find(kPauseButton)));
     ASSERT_TRUE(game.Tap(tutorial));
     ASSERT_TRUE(QuestionOpen());
@@ -452,9 +425,9 @@ TEST_F(GameScenesTest, ReplayFromThePauseAndTheEndPopupsOpensTheStageAgain) {
   ASSERT_TRUE(game.Tap(std::string(kPausePopup) + "/ReplayButton"));
   ArriveIn("SingleTapGame", loads);
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(game.WaitUntil([this] { return Controller()->gameIsRunning; }, "the replay", 3));
-  EXPECT_EQ(Controller()->currentDifficulty, 2);
-  EXPECT_EQ(Controller()->score, 0);
+  ASSERT_TRUE(game.WaitUntil([this] { return Controller()->IsRunning(); }, "the replay", 3));
+  EXPECT_EQ(Controller()->CurrentDifficulty(), 2);
+  EXPECT_EQ(Controller()->CurrentScore(), 0);
   EXPECT_FALSE(Shown(kPausePopup));
 
   PlayToTheEnd();
@@ -464,11 +437,43 @@ TEST_F(GameScenesTest, ReplayFromThePauseAndTheEndPopupsOpensTheStageAgain) {
   ASSERT_FALSE(HasFatalFailure());
   ArriveIn("SingleTapGame", loads);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(Controller()->currentDifficulty, 2);
+  EXPECT_EQ(Controller()->CurrentDifficulty(), 2);
   const UserData saved = Saved();
   EXPECT_EQ(saved.currentUnit, 1);
   EXPECT_EQ(saved.currentStage, 2);
   ExpectNoErrors();
+}
+
+// At a timed stage every unit game pours one fifth of the bonus gauge in
+// for each right answer: five in a row earn a bonus. Answered as the bot
+// answers, by its taps and drags.
+TEST_F(GameScenesTest, EachRightAnswerFillsAFifthOfTheBonusGauge) {
+  struct Case {
+    const char* game;
+    int unit;
+    int type;
+    std::unique_ptr<GamePlayer> player;
+  };
+  Case cases[] = {{"single tap", 1, 1, std::make_unique<SingleTapPlayer>()},
+                  {"drag and drop", 2, 2, std::make_unique<DragPlayer>()},
+                  {"double tap", 3, 3, std::make_unique<DoubleTapPlayer>()}};
+  engine::Random random(7);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.game);
+    Record()->currentBonus = 0;
+    ASSERT_TRUE(OpenFromMap(c.unit, 2, c.type));
+    BaseGame* g = Controller();
+    ASSERT_NE(g, nullptr);
+    const Bonus* bonus = g->bonusScript.Get();
+    ASSERT_NE(bonus, nullptr);
+    for (const int expected : {20, 40}) {
+      ASSERT_TRUE(game.WaitUntil([&] { return c.player->Ready(*g); }, "a word to answer", 10));
+      std::string error;
+      ASSERT_TRUE(c.player->Answer(*g, true, game.Driver(), random, error)) << error;
+      EXPECT_EQ(bonus->liquidLevel, expected);
+    }
+    EXPECT_EQ(Record()->currentBonus, 0) << "no bonus stored before the gauge is full";
+  }
 }
 
 // A stage 2 that runs out of time: the popup without next, the map button
@@ -481,7 +486,7 @@ TEST_F(GameScenesTest, ALostStageGoesToTheMapAndKeepsThePlace) {
   ASSERT_FALSE(HasFatalFailure());
   BaseGame* g = Controller();
   ASSERT_TRUE(game.WaitUntil([&] { return g->HasEnded(); }, "the bar to run out", 100));
-  EXPECT_FALSE(g->gameWon);
+  EXPECT_FALSE(g->GameWon());
   ASSERT_TRUE(game.WaitForObject(kEndPopup));
   EXPECT_FALSE(Shown(std::string(kEndPopup) + "/Buttons/Next"));
   TapPopupButton(kEndPopup, "Map");
@@ -508,14 +513,14 @@ TEST_F(GameScenesTest, AReviewPlayedToItsEndAndLeftByTheMap) {
   ReviewGame* g = Review();
   ASSERT_NE(g, nullptr);
   ASSERT_TRUE(g->IsReview());
-  EXPECT_EQ(g->overallCards.size(), 12u);
+  EXPECT_EQ(g->OverallCards().size(), 12u);
   int right = 0;
   int words = 0;
   while (!g->HasEnded() && words < 30) {
     ASSERT_TRUE(
         game.WaitUntil([g] { return g->QuestionOpen() || g->HasEnded(); }, "a word asked", 40));
     if (g->HasEnded()) break;
-    EXPECT_EQ(LastSaid(), g->currentCard->key);
+    EXPECT_EQ(LastSaid(), g->CurrentCard()->key);
     if (words == 2) {
       ASSERT_TRUE(game.Tap(kPauseButton));
       ASSERT_TRUE(g->IsPaused());
@@ -526,7 +531,7 @@ TEST_F(GameScenesTest, AReviewPlayedToItsEndAndLeftByTheMap) {
     }
     // Right answers, then every third word one left to run out.
     auto* holder =
-        dynamic_cast<ZB_AnimatedCharacter2020*>(g->currentCard->characterHoldingThis.Get());
+        dynamic_cast<ZB_AnimatedCharacter2020*>(g->CurrentCard()->characterHoldingThis.Get());
     ASSERT_NE(holder, nullptr);
     if (words % 3 == 2) {
       game.Seconds(8.2);
@@ -542,11 +547,11 @@ TEST_F(GameScenesTest, AReviewPlayedToItsEndAndLeftByTheMap) {
   ASSERT_TRUE(g->HasEnded());
   EXPECT_EQ(words, 9);
   EXPECT_EQ(right, 6);
-  EXPECT_GT(g->score, 0);
+  EXPECT_GT(g->CurrentScore(), 0);
   ASSERT_TRUE(game.WaitForObject(kReviewPopup));
   UserData saved = Saved();
   EXPECT_EQ(*saved.completedUnits, Completed({1, 2, 3, 4}));
-  EXPECT_EQ((*saved.trophies)[0], g->score);
+  EXPECT_EQ((*saved.trophies)[0], g->CurrentScore());
   TapPopupButton(kReviewPopup, "Map");
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(game.LogContains("Change scene to LevelSelection"));
@@ -573,9 +578,10 @@ TEST_F(GameScenesTest, TheFinalReviewEarnsTheWholeBookAchievement) {
     ASSERT_TRUE(
         game.WaitUntil([g] { return g->QuestionOpen() || g->HasEnded(); }, "a word asked", 40));
     if (g->HasEnded()) break;
-    const CardHolder* asked = g->currentCard ? g->currentCard->characterHoldingThis.Get() : nullptr;
+    const CardHolder* asked =
+        g->CurrentCard() ? g->CurrentCard()->characterHoldingThis.Get() : nullptr;
     ReviewGame::Robot* other = nullptr;
-    for (const auto& h : g->charactersInScene)
+    for (const auto& h : g->CharactersInScene())
       if (h.Get() && h.Get() != asked) other = h.Get();
     ASSERT_NE(other, nullptr);
     game.App().GetNotifications().Post(other->Owner(), "OnCharacterTap");
@@ -587,9 +593,9 @@ TEST_F(GameScenesTest, TheFinalReviewEarnsTheWholeBookAchievement) {
   EXPECT_EQ(std::count(saved.completedUnits->begin(), saved.completedUnits->end(), 1), last);
   EXPECT_EQ((*saved.achievements)[9], 1);
   EXPECT_EQ((*saved.achievements)[10], 1);
-  EXPECT_NE(std::find(g->runtimeAchievements.begin(), g->runtimeAchievements.end(),
+  EXPECT_NE(std::find(g->RuntimeAchievements().begin(), g->RuntimeAchievements().end(),
                       g->allAchievementSprites[10]),
-            g->runtimeAchievements.end());
+            g->RuntimeAchievements().end());
 }
 
 // ---------------------------------------------------------------- pictures
@@ -705,7 +711,7 @@ TEST_F(GameScenesLook, TheReviewAndItsBadges) {
   ReviewGame* g = Review();
   ASSERT_TRUE(game.WaitUntil([g] { return g->QuestionOpen(); }, "a word asked", 40));
   auto* holder =
-      dynamic_cast<ZB_AnimatedCharacter2020*>(g->currentCard->characterHoldingThis.Get());
+      dynamic_cast<ZB_AnimatedCharacter2020*>(g->CurrentCard()->characterHoldingThis.Get());
   game.App().GetNotifications().Post(holder->Owner(), "OnCharacterTap");
   game.Seconds(0.5);
   Shot("review_hud");
@@ -717,7 +723,7 @@ TEST_F(GameScenesLook, TheReviewAndItsBadges) {
   ASSERT_TRUE(game.WaitUntil([&] { return !g->IsPaused(); }, "the resume"));
   // The game's own end (its last life), then the popup filled again at each
   // of kx1's thresholds.
-  g->life = 1;
+  GameStateProbe::Life(*g) = 1;
   ASSERT_TRUE(game.WaitUntil([g] { return g->QuestionOpen(); }, "a word asked", 12));
   game.Seconds(8.2);
   ASSERT_TRUE(game.WaitForObject(kReviewPopup, 8));

@@ -110,6 +110,54 @@ TEST_F(GrownUpNoticeTest, AnUnreadableSaveIsToldOnceLeftAloneAndTheGamePlaysOn) 
   EXPECT_FALSE(fs::exists(SaveFile().string() + UserDataManager::kCorruptSuffix + "1"));
 }
 
+// Damaged progress that is set aside is told once, with where the file was kept,
+// whether play goes on from the last good copy or from a new player.
+TEST(GrownUpNoticeSetAside, ADamagedSaveSetAsideIsToldOnceWithWhereItWasKept) {
+  UserData good;
+  good.InitialiseUser("fixture", 6, 11);
+  good.currentUnit = 3;
+  struct Case {
+    const char* what;
+    std::string save;    // the damaged file
+    bool backup;         // a good .bak beside it
+    const char* aside;   // what the damaged file is kept as
+    const char* goesOn;  // the notice's last words
+    int unit;            // where the player is then
+  };
+  const std::vector<Case> cases = {
+      {"not XML, no backup", "pk userdata", false, ".corrupt-1", "A new player has started.", 1},
+      {"not UTF-8, a good backup", "<UserData><bookId>fixtur\xE9</bookId></UserData>", true,
+       ".corrupt-1", "from the last good copy", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameHarness booted;
+    const fs::path save = fs::path(booted.DataFolder()) / "pk_fixtureuserdata.dat";
+    WriteFile(save, c.save);
+    if (c.backup) WriteFile(save.string() + UserDataManager::kBackupSuffix, RecordText(good));
+    booted.Boot();
+    ASSERT_TRUE(booted.WaitForScene("Intro"));
+    booted.Frames(2);
+    const engine::SceneObject* panel = booted.Find(kPanel);
+    ASSERT_TRUE(panel && panel->ActiveInHierarchy());
+    const engine::SceneObject* message = booted.Find(std::string(kPanel) + "/Message");
+    const std::string shown = message->GetComponent<engine::Text>()->text;
+    EXPECT_NE(shown.find("damaged"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("kept as " + save.string() + c.aside), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.goesOn), std::string::npos) << shown;
+    EXPECT_EQ(ReadFile(save.string() + c.aside), c.save);
+    EXPECT_EQ(booted.Player()->currentUnit, c.unit);
+
+    // Once: closed, it stays closed through the saves and scenes that follow.
+    ASSERT_TRUE(booted.Tap(kClose));
+    booted.Frames(2);
+    ASSERT_TRUE(UserDataManager::SaveUserData());
+    booted.Seconds(1);
+    EXPECT_FALSE(panel->ActiveInHierarchy());
+    EXPECT_EQ(GameRuntime::Notices().All().size(), 1u);
+  }
+}
+
 TEST_F(GrownUpNoticeTest, AFolderInPlaceOfTheSaveFileIsToldOnce) {
   fs::create_directory(SaveFile());
   BootToIntro();
@@ -129,16 +177,19 @@ TEST_F(GrownUpNoticeTest, ARecordFromAnOlderBookIsFittedBeforeTheFirstScene) {
   older.InitialiseUser("fixture", 3, 9);  // the book has since grown to 6 units, 11 achievements
   older.currentUnit = 2147483647;
   older.currentBonus = -4;
+  older.bookId.reset();  // read back as empty: the book's special words would be lost
   const std::string original = RecordText(older);
   WriteFile(SaveFile(), original);
   game.Boot();
   ASSERT_TRUE(game.WaitForScene("Intro"));
   ASSERT_TRUE(UserDataManager::SaveUserData());
   ASSERT_TRUE(game.WaitForLog("Userdata saved in"));
-  EXPECT_TRUE(
-      game.LogContains("Userdata brought into the book's range: currentUnit 2147483647 -> 7"));
+  EXPECT_TRUE(game.LogContains(
+      "Userdata brought into the book's range: bookId '' -> 'fixture'; currentUnit "
+      "2147483647 -> 7"));
   const UserData* player = game.Player();
   ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->bookId, "fixture");
   EXPECT_EQ(player->currentUnit, 7);
   EXPECT_EQ(player->currentBonus, 0);
   EXPECT_EQ(player->completedUnits->size(), 6u);

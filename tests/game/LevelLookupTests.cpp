@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,7 @@ struct LevelLookupTest : ::testing::Test {
 };
 
 TEST_F(LevelLookupTest, FindNextUnitReadsTheLineAtTheSelectionPlusDiff) {
-  ASSERT_EQ(manager->levelData.size(), 41u);
+  ASSERT_EQ(manager->LevelData().size(), 41u);
   struct Case {
     std::int32_t selectedUnit, diff, expected;
   };
@@ -96,8 +95,9 @@ TEST_F(LevelLookupTest, FindReviewNameGivesTheNameAsWritten) {
     std::optional<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {10, "Review 1 "},  // not trimmed
-      {40, "Final Review"}, {7, "Unit 7"}, {0, "name"}, {41, std::nullopt},
+      {10, "Review 1 "},                                       // not trimmed
+      {40, "Final Review"}, {7, "Unit 7"}, {0, std::nullopt},  // the header is no node
+      {41, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.thisUnit);
@@ -106,22 +106,33 @@ TEST_F(LevelLookupTest, FindReviewNameGivesTheNameAsWritten) {
   EXPECT_TRUE(log->Messages().empty());
 }
 
-// Broken lines are content errors: the lookup throws instead of guessing.
-TEST_F(LevelLookupTest, AShortLineOrANonNumberFieldThrows) {
+// Broken lines are content errors, each said once when the course is read;
+// the lookups then answer from what could be read (0 for a field that could
+// not) and never throw, however often they are asked.
+TEST_F(LevelLookupTest, AShortLineOrANonNumberFieldIsSaidOnceAndTheLookupsDoNotThrow) {
   DataParser().ParseLevelData(
       Text("zbLevel",
            "header\r\n0,Unit 1,One,x,5,a\r\n1,Unit 2\r\n2,Unit 3,Three,1,99999999999,a\r\n"
            "3,Final,Four,4,-1,a")
           .get());
-  manager->selectedUnit = 1;
-  EXPECT_EQ(manager->FindNextUnit(0), 5);
-  EXPECT_THROW(manager->FindNextUnitType(0), std::invalid_argument);  // "x"
-  EXPECT_THROW(manager->FindNextUnit(1), std::out_of_range);          // two fields only
-  EXPECT_THROW(manager->FindNextUnitType(1), std::out_of_range);
-  EXPECT_EQ(manager->FindReviewName(2), "Unit 2");  // the line end is not part of the field
-  EXPECT_THROW(manager->FindNextUnit(2), std::out_of_range);   // beyond 32 bits
-  EXPECT_THROW(manager->FindNextUnit(-2), std::out_of_range);  // unit id -1
-  EXPECT_THROW(manager->FindReviewName(-1), std::out_of_range);
+  for (int round = 0; round < 3; ++round) {
+    manager->selectedUnit = 1;
+    EXPECT_EQ(manager->FindNextUnit(0), 5);
+    EXPECT_EQ(manager->FindNextUnitType(0), 0);  // "x": no game plays it
+    EXPECT_EQ(manager->FindNextUnit(1), 0);      // two fields only
+    EXPECT_EQ(manager->FindNextUnitType(1), 0);
+    EXPECT_EQ(manager->FindReviewName(2), "Unit 2");  // the line end is not part of the field
+    EXPECT_EQ(manager->FindNextUnit(2), 0);           // beyond 32 bits
+    EXPECT_EQ(manager->FindNextUnit(-2), -1);         // unit id -1
+    EXPECT_EQ(manager->FindNextUnitType(-2), -1);
+    EXPECT_EQ(manager->FindReviewName(-1), std::nullopt);
+  }
+  const std::vector<std::string> expected = {
+      "Level list line 2 (node 1): the game type (field 3) is not a 32-bit decimal integer: 'x'",
+      "Level list line 3 (node 2): 2 fields where a node line has at least 6 "
+      "(index,name,text,type,next,keys)",
+      "Level list line 4 (node 3): next (field 4) is not a 32-bit decimal integer: '99999999999'"};
+  EXPECT_EQ(log->Messages(), expected);
 }
 
 TEST_F(LevelLookupTest, FindSpecialWordMatchesTheKeyExactlyAndTheBookIgnoringCase) {
@@ -173,8 +184,8 @@ TEST_F(LevelLookupTest, FindSpecialWordWithoutAPlayerBookFindsNothing) {
 
 TEST_F(LevelLookupTest, ALineBreakAfterTheLastLineAddsNoUnit) {
   DataParser().ParseLevelData(Text("zbLevel", FortyNodeList() + "\r\n").get());
-  ASSERT_EQ(manager->levelData.size(), 41u);
-  EXPECT_EQ(manager->levelData.back(), "39,Final Review,The End,4,-1,cat;dog");
+  ASSERT_EQ(manager->LevelData().size(), 41u);
+  EXPECT_EQ(manager->LevelData().back(), "39,Final Review,The End,4,-1,cat;dog");
   EXPECT_EQ(manager->FindNextUnitType(40), -1);
   manager->selectedUnit = 40;
   EXPECT_EQ(manager->FindNextUnit(0), -1);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "core/MapLayout.h"
 #include "core/TouchDispatcher.h"
 #include "core/WindowManager.h"
 #include "engine/anim/Animator.h"
@@ -118,7 +119,7 @@ class LevelMap : public ::testing::Test {
     ASSERT_TRUE(game.WaitForScene("Intro"));
     ASSERT_TRUE(SceneChangeDone());
     UserDataManager::Instance()->currentUser = user;
-    GameManager::Instance()->levelData = levelData;
+    GameManager::Instance()->SetLevelData(levelData);
     WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
     ASSERT_TRUE(game.WaitForScene("LevelSelection"));
     ASSERT_TRUE(SceneChangeDone());
@@ -217,8 +218,8 @@ TEST_P(NodeStates, FollowTheRecordAndShowIt) {
     SCOPED_TRACE("node " + std::to_string(i));
     const UnitNode* node = Node("KX", static_cast<int>(i));
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->currentState, c.states[i]);
-    EXPECT_EQ(node->unitId, static_cast<int>(i) + 1);
+    EXPECT_EQ(node->CurrentState(), c.states[i]);
+    EXPECT_EQ(node->UnitId(), static_cast<int>(i) + 1);
     // What the child sees: a padlock, a tick, or the glow of the next stop.
     const std::string path = NodePath("KX", static_cast<int>(i));
     EXPECT_EQ(Shown(path + "/Lock"), c.states[i] == L);
@@ -229,7 +230,7 @@ TEST_P(NodeStates, FollowTheRecordAndShowIt) {
     const std::size_t expected = c.states[i] == L   ? 0
                                  : c.states[i] == D ? 1
                                  : review           ? 2
-                                                    : static_cast<std::size_t>(node->unitType) + 1;
+                                          : static_cast<std::size_t>(node->UnitType()) + 1;
     EXPECT_EQ(colour, node->stateColors[expected]);
     // The pipe into an open or completed node is filled.
     const bool filled =
@@ -315,12 +316,12 @@ TEST_F(LevelMap, AReviewIsAlwaysType4AndItsLineStillNamesThePreviousNodesNext) {
   ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 4), lines));
   const auto* review = dynamic_cast<const ReviewNode*>(Node("KX", 3));
   ASSERT_NE(review, nullptr);
-  EXPECT_EQ(review->unitType, 4);
+  EXPECT_EQ(review->UnitType(), 4);
   EXPECT_EQ(review->stageText->text, "R1");
   EXPECT_EQ(review->stageText->color, engine::Color::Black());
-  EXPECT_EQ(Node("KX", 2)->nextUnitType, 9);
-  EXPECT_EQ(Node("KX", 0)->nextUnitType, 2);
-  EXPECT_EQ(Node("KX", 3)->nextUnitType, 1);
+  EXPECT_EQ(Node("KX", 2)->NextUnitType(), 9);
+  EXPECT_EQ(Node("KX", 0)->NextUnitType(), 2);
+  EXPECT_EQ(Node("KX", 3)->NextUnitType(), 1);
   EXPECT_EQ(Node("KX", 0)->unitText->text, "1");
   EXPECT_EQ(Node("KX", 4)->unitText->text, "4");
 }
@@ -348,11 +349,11 @@ TEST_P(BookLine, ChoosesOneLayoutAndFillsOnlyThat) {
   EXPECT_EQ(Object(std::string(kCourse) + "/TapEnd")->GetTransform().LocalPosition().x, c.tapEndX);
   EXPECT_EQ(game.LogContains("This is RV1"), c.welcomeLogged);
   // The chosen layout is filled, the others keep the scene's look.
-  EXPECT_EQ(Node(c.layout, 0)->currentState, UnitStates::completed);
-  EXPECT_EQ(Node(c.layout, 2)->currentState, UnitStates::unlocked);
+  EXPECT_EQ(Node(c.layout, 0)->CurrentState(), UnitStates::completed);
+  EXPECT_EQ(Node(c.layout, 2)->CurrentState(), UnitStates::unlocked);
   for (const char* layout : {"KX", "RV", "RVWelcome"})
     if (std::string(layout) != c.layout) {
-      EXPECT_EQ(Node(layout, 0)->currentState, L) << layout;
+      EXPECT_EQ(Node(layout, 0)->CurrentState(), L) << layout;
     }
 }
 
@@ -371,15 +372,13 @@ TEST_F(LevelMap, AOneLineCourseLeavesTheSceneAsItIsAndStillTakesTaps) {
   ASSERT_NO_FATAL_FAILURE(Open(Record("kx1", 1, {}), {"index,name,text,type,next,cards"}));
   for (int i = 0; i < 40; ++i) {
     EXPECT_TRUE(Shown(NodePath("KX", i))) << i;
-    EXPECT_EQ(Node("KX", i)->currentState, L) << i;
+    EXPECT_EQ(Node("KX", i)->CurrentState(), L) << i;
   }
   EXPECT_TRUE(Shown(NodePath("KX", 0) + "/Lock"));
   EXPECT_TRUE(Shown(std::string(kCourse) + "/WaterFlow"));  // untouched
   // "OnUnitTap" is heard: a node opened by hand opens its game.
   UnitNode* node = Node("KX", 0);
-  node->currentState = UnitStates::unlocked;
-  node->unitType = 2;
-  node->unitId = 1;
+  node->InitUnit("1", 1, 2, UnitStates::unlocked, false);
   ASSERT_TRUE(game.Tap(NodePath("KX", 0)));
   EXPECT_EQ(Flags(), (std::vector<bool>{false, false, false}));
   EXPECT_EQ(GameManager::Instance()->currentUnitType, 2);
@@ -458,7 +457,7 @@ TEST_F(LevelMap, SmokePuffsAtOnceEvery8SecondsAndOnABackgroundTapButNeverTwiceAt
   ASSERT_TRUE(game.WaitForScene("Intro"));
   ASSERT_TRUE(SceneChangeDone());
   UserDataManager::Instance()->currentUser = Progress("kx1", 12, 0);
-  GameManager::Instance()->levelData = Course(kBook);
+  GameManager::Instance()->SetLevelData(Course(kBook));
   WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
   ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   game.Frames(2);
@@ -578,7 +577,7 @@ TEST_F(LevelMap, TheMapsMusicPlaysOnlyWhenThePlayerHasMusicOn) {
     UserData user = Progress("kx1", 12, 0);
     user.isMusicEnabled = music;
     UserDataManager::Instance()->currentUser = user;
-    GameManager::Instance()->levelData = Course(kBook);
+    GameManager::Instance()->SetLevelData(Course(kBook));
     WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
     ASSERT_TRUE(fresh.WaitForScene("LevelSelection"));
     fresh.Frames(3);
@@ -608,8 +607,8 @@ TEST_F(LevelMap, MoreLinesOfAKindThanNodesFillWhatThereIsAndSayBothCounts) {
   for (const auto& e : game.LogLines(engine::LogLevel::Error))
     if (e.find("LevelScene") != std::string::npos) ++errors;
   EXPECT_EQ(errors, 2u);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(Node("KX", i)->currentState, D) << i;
-  EXPECT_EQ(Node("KX", 39)->unitId, 40);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(Node("KX", i)->CurrentState(), D) << i;
+  EXPECT_EQ(Node("KX", 39)->UnitId(), 40);
   // Otherwise the map runs: a node opens its game.
   ASSERT_TRUE(TapNode("KX", 4));
   EXPECT_EQ(GameManager::Instance()->selectedUnit, 5);
@@ -621,24 +620,65 @@ TEST_F(LevelMap, ACompletedListShorterThanCurrentUnitReadsTheMissingEntriesAsNot
   ASSERT_NO_FATAL_FAILURE(Open(Record("kx1", 6, {1, 1}), Course(kBook)));
   const std::vector<UnitStates> expected = {D, D, O, O, O, O, L, L};
   for (std::size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(Node("KX", static_cast<int>(i))->currentState, expected[i]) << i;
+    EXPECT_EQ(Node("KX", static_cast<int>(i))->CurrentState(), expected[i]) << i;
   EXPECT_FALSE(Shown(std::string(kCourse) + "/WaterFlow"));
 }
 
-TEST_F(LevelMap, ALineWhoseNumbersAreNotNumbersIsSaidAndTheRestIsFilled) {
+TEST_F(LevelMap, ALineWhoseNumbersAreNotNumbersIsSaidOnceAndTheRestIsFilled) {
   std::vector<std::string> lines = Course(kBook);
   lines[2] = "1,Unit 2,2,two,3,cat";  // its game type is a word
   ASSERT_NO_FATAL_FAILURE(Open(Record("kx1", 13, std::vector<std::int32_t>(12, 1)), lines));
-  bool said = false;
+  // Said when the course was read, and not again by the map that fills it.
+  std::size_t said = 0;
   for (const auto& e : game.LogLines(engine::LogLevel::Error))
-    said = said || (e.rfind("LevelScene: ", 0) == 0 && e.find("line 2") != std::string::npos);
-  EXPECT_TRUE(said);
-  EXPECT_EQ(Node("KX", 1)->currentState, L);  // as the scene shows it
-  EXPECT_EQ(Node("KX", 0)->currentState, D);
-  EXPECT_EQ(Node("KX", 2)->currentState, D);
-  EXPECT_EQ(Node("KX", 2)->unitId, 3);
+    if (e.find("(node 2)") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1u);
+  EXPECT_EQ(Node("KX", 1)->CurrentState(), L);  // as the scene shows it
+  EXPECT_EQ(Node("KX", 0)->CurrentState(), D);
+  EXPECT_EQ(Node("KX", 2)->CurrentState(), D);
+  EXPECT_EQ(Node("KX", 2)->UnitId(), 3);
   // The course is not all done while a node could not be read.
   EXPECT_FALSE(Shown(std::string(kCourse) + "/WaterFlow"));
+}
+
+// The boot and the book check hold a course against the stops of its layout:
+// those counts are the shipped scene's.
+TEST_F(LevelMap, EachLayoutHasTheStopsTheCourseChecksCount) {
+  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 0), Course(kBook)));
+  struct Case {
+    const MapLayout& layout;
+    std::size_t all, units, reviews;
+  };
+  for (const Case& c : {Case{MapLayout::kFirstLine, map->allNodes.size(), map->unitNodes.size(),
+                             map->reviewNodes.size()},
+                        Case{MapLayout::kSecondLine, map->allNodesRV.size(),
+                             map->unitNodesRV.size(), map->reviewNodesRV.size()},
+                        Case{MapLayout::kWelcome, map->allNodesRVWelcome.size(),
+                             map->unitNodesRVWelcome.size(), map->reviewNodesRVWelcome.size()}}) {
+    SCOPED_TRACE(std::string(c.layout.holder));
+    EXPECT_EQ(c.units, c.layout.unitNodes);
+    EXPECT_EQ(c.reviews, c.layout.reviewNodes);
+    EXPECT_EQ(c.all, c.layout.Nodes());
+    EXPECT_NE(Object(std::string(kCourse) + "/" + std::string(c.layout.holder)), nullptr);
+  }
+  EXPECT_EQ(&map->AllNodesShown(), &map->allNodes);
+}
+
+// The index of the largest int once made the map add 1 past the top of int32:
+// the node's id comes from its place in the list, the map opens on it and a
+// tap on it opens its own unit.
+TEST_F(LevelMap, AnIndexAtTheTopOfInt32NamesNoOtherNode) {
+  std::vector<std::string> lines = Course(kBook);
+  lines[1] = "2147483647,Unit 1,1,1,2,cat;dog";
+  ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 0), lines));
+  EXPECT_EQ(Node("KX", 0)->UnitId(), 1);
+  EXPECT_EQ(Node("KX", 0)->CurrentState(), O);
+  const engine::Vector2 at = CanvasPoint(NodePath("KX", 0));
+  EXPECT_GT(at.x, -960);
+  EXPECT_LT(at.x, 960);
+  ASSERT_TRUE(game.Tap(NodePath("KX", 0)));
+  EXPECT_EQ(GameManager::Instance()->selectedUnit, 1);
+  EXPECT_TRUE(game.LogContains("Level list line 2 (node 1): the index is 2147483647"));
 }
 
 TEST_F(LevelMap, ANodeWithAnUnknownGameTypeGivesTheMapBack) {

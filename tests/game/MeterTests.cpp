@@ -21,6 +21,7 @@
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/BaseGame.h"
 #include "game/Bonus.h"
 #include "game/Score.h"
 #include "progress/UserDataManager.h"
@@ -314,7 +315,7 @@ TEST_P(BonusFill, ACorrectAnswerPoursIn) {
   const FillCase& c = GetParam();
   Start(c.stored);
   bonus->liquidLevel = c.gauge;
-  bonus->AddLiquid(Bonus::kBonusHitValue);
+  bonus->AddLiquid(BaseGame::kBonusHitValue);
   EXPECT_EQ(Stored(), c.storedAfter);
   EXPECT_EQ(bonus->liquidLevel, c.gaugeAfter);
   EXPECT_EQ(SoundsPlayed(), c.sound ? 1 : 0);
@@ -337,18 +338,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BonusTest, FiveCorrectAnswersEarnOneBonus) {
   Start(0);
-  for (int i = 0; i < 4; ++i) bonus->AddLiquid(Bonus::kBonusHitValue);
+  for (int i = 0; i < 4; ++i) bonus->AddLiquid(BaseGame::kBonusHitValue);
   EXPECT_EQ(Stored(), 0);
   EXPECT_FLOAT_EQ(Fill(), 0.8f);
-  bonus->AddLiquid(Bonus::kBonusHitValue);
+  bonus->AddLiquid(BaseGame::kBonusHitValue);
   EXPECT_EQ(Stored(), 1);
   EXPECT_EQ(SoundsPlayed(), 1);
 }
 
 TEST_F(BonusTest, WithThreeStoredAWrongAnswerDrainsAndSpendingLeavesTwoAndAnEmptyGauge) {
   Start(3);
-  bonus->AddLiquid(Bonus::kBonusHitValue);
-  bonus->AddLiquid(Bonus::kBonusHitValue);
+  bonus->AddLiquid(BaseGame::kBonusHitValue);
+  bonus->AddLiquid(BaseGame::kBonusHitValue);
   EXPECT_EQ(Stored(), 3);
   EXPECT_EQ(bonus->liquidLevel, 100);
   EXPECT_EQ(SoundsPlayed(), 0);
@@ -408,10 +409,10 @@ TEST_F(BonusTest, AWrongAnswerWithAnEmptyGaugePlaysNoAnimation) {
 TEST_F(BonusTest, APopDuringAPopRefreshesTheDisplayInstead) {
   Start(0);
   bonus->liquidLevel = 80;
-  bonus->AddLiquid(Bonus::kBonusHitValue);  // pops; the slot waits for its end
+  bonus->AddLiquid(BaseGame::kBonusHitValue);  // pops; the slot waits for its end
   EXPECT_EQ(Slots(), "bbb");
   bonus->liquidLevel = 80;
-  bonus->AddLiquid(Bonus::kBonusHitValue);  // during the pop: shown at once
+  bonus->AddLiquid(BaseGame::kBonusHitValue);  // during the pop: shown at once
   EXPECT_EQ(Slots(), "PPb");
   game.Seconds(0.5);
   EXPECT_TRUE(bonus->tweening);  // still the first pop, not restarted
@@ -427,7 +428,7 @@ TEST_F(BonusTest, MissingPicturesSoundAndGaugeDoNotStopTheMeter) {
   bonus->blueBlob = nullptr;
   bonus->purpleButton = nullptr;
   bonus->liquidLevel = 80;
-  bonus->AddLiquid(Bonus::kBonusHitValue);
+  bonus->AddLiquid(BaseGame::kBonusHitValue);
   EXPECT_EQ(Stored(), 3);
   EXPECT_TRUE(game.LogContains("no fill sound"));
   bonus->RemoveBonusStreak();

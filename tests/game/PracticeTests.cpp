@@ -121,7 +121,7 @@ class PracticeTest : public ::testing::Test {
   }
   // kx1's card keys of node `node`, as the level list has them.
   static std::vector<std::string> Keys(int node) {
-    const std::vector<std::string>& lines = GameManager::Instance()->levelData;
+    const std::vector<std::string>& lines = GameManager::Instance()->LevelData();
     LevelLine line;
     std::vector<std::string> problems;
     LevelLine::Read(lines.at(static_cast<std::size_t>(node) + 1), node + 1, line, problems);
@@ -464,14 +464,14 @@ TEST_F(PracticeProbe, AMissingTemplateShowsTheTitlesOnlyWithAnError) {
 // The last key of a line loses a line end left on it, never a letter; an
 // empty key (a doubled or a trailing ";") is left out with a warning.
 TEST_F(PracticeProbe, CardKeysKeepTheirLettersAndEmptyKeysAreSkipped) {
-  GameManager::Instance()->levelData = {
+  GameManager::Instance()->SetLevelData({
       "index,name,text,type,next,cards",
       "0,Unit 1,1,1,2,cat;dog\r",
       "1,Unit 2,2,2,3,hat;shoe",
       "2,Unit 3,3,3,4,cow;;pig;",
       "3,Unit 4,4,1,5",
       "4,Final review,F,4,-1,cat;dog",
-  };
+  });
   Record()->currentUnit = 5;
   ProbePractice& probe = NewProbe();
   probe.OnPracticeLineLoad(line);
@@ -486,8 +486,9 @@ TEST_F(PracticeProbe, CardKeysKeepTheirLettersAndEmptyKeysAreSkipped) {
   EXPECT_EQ(Names("Grid2"), (std::vector<std::string>{"cow", "pig"}));
   EXPECT_TRUE(game.LogContains("level line 3 card key 2 is empty; skipped"));
   EXPECT_TRUE(game.LogContains("level line 3 card key 4 is empty; skipped"));
-  // A line too short to hold card keys keeps its title and says why it has no cards.
-  EXPECT_TRUE(game.LogContains("level line 4 has 5 fields"));
+  // A line too short to hold card keys keeps its title; why it has no cards
+  // was said once, when the course was read.
+  EXPECT_TRUE(game.LogContains("Level list line 5 (node 4): 5 fields where a node line has"));
 }
 
 // ---------------------------------------------------------------- pictures

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/events/NotificationCenter.h"
+#include "tests/game/GameStateProbe.h"
 #include "tests/game/StandInScene.h"
 
 namespace {
@@ -57,10 +58,10 @@ TEST_F(ProgressionTest, TheEndShowsTheStagesPopupWithTheScoreAtMostTheGoal) {
   for (const EndCase& c : {EndCase{1, "GameEndPopup", false}, EndCase{2, "GameEndPopup", false},
                            EndCase{3, "StageClearPopup", true}}) {
     RecordingGame& g = Open({.unit = 1, .stage = c.stage, .type = 1});
-    g.score = g.currentGoal + 3;
+    GameStateProbe::Score(g) = g.CurrentGoal() + 3;
     g.OnTimerUp();
-    EXPECT_EQ(g.score, g.currentGoal) << c.stage;
-    EXPECT_FALSE(g.gameIsRunning);
+    EXPECT_EQ(g.CurrentScore(), g.CurrentGoal()) << c.stage;
+    EXPECT_FALSE(g.IsRunning());
     EXPECT_TRUE(g.disablerOverlay->ActiveSelf());
     EXPECT_TRUE(Windows().gamePopupInteractionEnabled);
     EXPECT_FALSE(Windows().gameInteractionEnabled);
@@ -68,11 +69,12 @@ TEST_F(ProgressionTest, TheEndShowsTheStagesPopupWithTheScoreAtMostTheGoal) {
     EXPECT_EQ(endPopup->Owner().ActiveSelf(), !c.clear) << c.stage;
     EXPECT_EQ(clearPopup->Owner().ActiveSelf(), c.clear) << c.stage;
     const std::string line = std::string("End popup ") + c.popup + ": " +
-                             std::to_string(g.currentGoal) + "/" + std::to_string(g.currentGoal);
+                             std::to_string(g.CurrentGoal()) + "/" +
+                             std::to_string(g.CurrentGoal());
     EXPECT_TRUE(game.LogContains(line)) << line;
     // Stage 1 looks at no achievements.
     if (c.stage == 1) {
-      EXPECT_TRUE(g.runtimeAchievements.empty());
+      EXPECT_TRUE(g.RuntimeAchievements().empty());
     }
   }
 }
@@ -86,7 +88,7 @@ TEST_F(ProgressionTest, AchievementsComeInTheirOrderAndAreSaved) {
   Record()->currentBonus = 3;
   RecordingGame& g = Open({.unit = 1, .stage = 3, .type = 1});
   g.OnTimerUp();
-  EXPECT_EQ(g.runtimeAchievements, Pictures({0, 2, 1, 3, 9, 10}));
+  EXPECT_EQ(g.RuntimeAchievements(), Pictures({0, 2, 1, 3, 9, 10}));
   const UserData saved = Saved();
   std::vector<std::int32_t> earned(11, 0);
   for (int i : {0, 1, 2, 3, 9, 10}) earned[static_cast<std::size_t>(i)] = 1;
@@ -120,11 +122,11 @@ TEST_F(ProgressionTest, ALostStageThreeStillCompletesTheUnitAndMayEarn) {
   std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
   Record()->currentBonus = 0;
   RecordingGame& g = Open({.unit = 2, .stage = 3, .type = 2});
-  g.score = 4;
+  GameStateProbe::Score(g) = 4;
   game.Seconds(46);  // the bar runs dry
   ASSERT_TRUE(g.HasEnded());
-  EXPECT_FALSE(g.gameWon);
-  EXPECT_EQ(g.runtimeAchievements, Pictures({2, 1}));  // no bonus used, no mistake
+  EXPECT_FALSE(g.GameWon());
+  EXPECT_EQ(g.RuntimeAchievements(), Pictures({2, 1}));  // no bonus used, no mistake
   EXPECT_EQ(*Saved().completedUnits, Completed({2}));
   Post("OnBackToMap", "loose");
   EXPECT_EQ(g.scenes, std::vector<std::string>{"LevelSelection"});
@@ -139,7 +141,7 @@ TEST_F(ProgressionTest, TheEndOfStageThreeIsSavedEvenWithNothingNewAndReplayKeep
   RecordingGame& g = Open({.unit = 1, .stage = 3, .type = 1});
   scoreMeter->UpdateScore(25);
   g.OnTimerUp();
-  EXPECT_TRUE(g.runtimeAchievements.empty());
+  EXPECT_TRUE(g.RuntimeAchievements().empty());
   EXPECT_EQ(*Saved().completedUnits, Completed({1}));
   Post("OnReplayGame");
   EXPECT_EQ(g.scenes, std::vector<std::string>{"SingleTapGame"});
@@ -161,7 +163,7 @@ TEST_F(ProgressionTest, BadAchievementIndicesAreLoggedNeverRead) {
   EXPECT_TRUE(game.LogContains("Achievement 9 is not defined"));
   EXPECT_TRUE(game.LogContains("Achievement 10 is not defined"));
   EXPECT_EQ(*Record()->achievements, std::vector<std::int32_t>({1, 1}));
-  EXPECT_EQ(g.runtimeAchievements, Pictures({0}));
+  EXPECT_EQ(g.RuntimeAchievements(), Pictures({0}));
   EXPECT_TRUE(clearPopup->Owner().ActiveSelf());
   EXPECT_EQ(*Saved().completedUnits, Completed({1}));
 }
@@ -194,7 +196,7 @@ TEST_F(ProgressionTest, NextMovesThroughTheCourse) {
     std::fill(Record()->completedUnits->begin(), Record()->completedUnits->end(), 0);
     Place(c.placeUnit, c.placeStage);
     RecordingGame& g = Open(c.from);
-    ASSERT_TRUE(g.gameIsRunning) << c.name;
+    ASSERT_TRUE(g.IsRunning()) << c.name;
     Post("OnNextGame");
     EXPECT_EQ(Manager().selectedUnit, c.unit) << c.name;
     EXPECT_EQ(Manager().selectedDifficulty, c.stage) << c.name;
@@ -225,7 +227,9 @@ TEST_F(ProgressionTest, TheFirstButtonLeavesAndTheRestChangeNothing) {
 
 // A level list whose next line names no game: the map, the selection kept.
 TEST_F(ProgressionTest, NextBeforeALineOfNoGameGoesToTheMap) {
-  Manager().levelData[2] = "1,Unit 2,2,9,3,red;blue;green;pink";
+  std::vector<std::string> lines = Manager().LevelData();
+  lines[2] = "1,Unit 2,2,9,3,red;blue;green;pink";
+  Manager().SetLevelData(lines);
   Place(1, 3);
   RecordingGame& g = Open({.unit = 1, .stage = 3, .type = 1});
   Post("OnNextGame");
@@ -285,7 +289,7 @@ TEST_F(ProgressionTest, TheMapButtonKeepsWhatWasWon) {
 TEST_F(ProgressionTest, TheMapAfterAFinishedReviewMovesThePlayerOn) {
   Place(4, 1);
   RecordingGame& g = Open({.unit = 4, .stage = 1, .type = 4});
-  g.score = 12;
+  GameStateProbe::Score(g) = 12;
   g.OnTimerUp();
   EXPECT_TRUE(reviewPopup->Owner().ActiveSelf());
   EXPECT_TRUE(game.LogContains("Review end popup ReviewEndPopup: 12"));
@@ -312,7 +316,7 @@ TEST_F(ProgressionTest, TheReviewTrophyKeepsTheBestScore) {
     std::fill(Record()->trophies->begin(), Record()->trophies->end(), 0);
     (*Record()->trophies)[c.trophy] = c.before;
     RecordingGame& g = Open({.unit = c.unit, .stage = 1, .type = 4});
-    g.score = c.score;
+    GameStateProbe::Score(g) = c.score;
     g.OnTimerUp();
     EXPECT_EQ((*Saved().trophies)[c.trophy], c.after) << c.unit << " " << c.before;
   }
@@ -330,7 +334,7 @@ TEST_F(ProgressionTest, AUnitAndAReviewPlayedByTaps) {
   Place(1, 1);
   RecordingGame* g = &Open({.unit = 1, .stage = 1, .type = 1});
   for (int stage = 1; stage <= 3; ++stage) {
-    ASSERT_EQ(g->currentDifficulty, stage);
+    ASSERT_EQ(g->CurrentDifficulty(), stage);
     int taps = 0;
     // One wrong answer at the start of stage 2: no "no mistake" there.
     if (stage == 2) {
@@ -343,18 +347,18 @@ TEST_F(ProgressionTest, AUnitAndAReviewPlayedByTaps) {
       game.Seconds(1.1);
     }
     ASSERT_TRUE(g->HasEnded()) << "stage " << stage;
-    EXPECT_TRUE(g->gameWon);
-    EXPECT_EQ(g->score, g->currentGoal);
+    EXPECT_TRUE(g->GameWon());
+    EXPECT_EQ(g->CurrentScore(), g->CurrentGoal());
     // Each card's first answer is worth two: four cards, then one each.
-    EXPECT_EQ(taps, g->currentGoal - 4) << "stage " << stage;
+    EXPECT_EQ(taps, g->CurrentGoal() - 4) << "stage " << stage;
     EXPECT_EQ((stage == 3 ? clearPopup : endPopup)->Owner().ActiveSelf(), true);
     // Sixteen right answers at stage 2 fill the bonus slots: all three stored.
     if (stage == 2) {
       EXPECT_EQ(Record()->currentBonus, 3);
-      EXPECT_EQ(g->runtimeAchievements, Pictures({0, 2, 3}));
+      EXPECT_EQ(g->RuntimeAchievements(), Pictures({0, 2, 3}));
     }
     if (stage == 3) {
-      EXPECT_EQ(g->runtimeAchievements, Pictures({1}));
+      EXPECT_EQ(g->RuntimeAchievements(), Pictures({1}));
     }
     Post("OnNextGame");
     const UserData saved = Saved();
@@ -394,12 +398,12 @@ TEST_F(ProgressionTest, AUnitAndAReviewPlayedByTaps) {
   ASSERT_TRUE(g->HasEnded());
   EXPECT_EQ(g->questionsAsked, 10);
   EXPECT_EQ(right, 7);
-  EXPECT_TRUE(g->mistakeIsMade);
-  EXPECT_GT(g->score, 0);
+  EXPECT_TRUE(g->MistakeIsMade());
+  EXPECT_GT(g->CurrentScore(), 0);
   EXPECT_TRUE(reviewPopup->Owner().ActiveSelf());
   UserData saved = Saved();
   EXPECT_EQ(*saved.completedUnits, Completed({1, 2, 3, 4}));
-  EXPECT_EQ((*saved.trophies)[0], g->score);
+  EXPECT_EQ((*saved.trophies)[0], g->CurrentScore());
   Post("OnNextGame");
   saved = Saved();
   EXPECT_EQ(saved.currentUnit, 5);

@@ -29,6 +29,7 @@
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/harness/GameHarness.h"
+#include "tests/game/GameStateProbe.h"
 
 namespace {
 
@@ -103,16 +104,16 @@ class ReviewGameTest : public ::testing::Test {
   }
 
   ::testing::AssertionResult Asked(double timeout = 40) {
-    return game.WaitUntil([this] { return G() && G()->QuestionOpen() && G()->gameIsRunning; },
+    return game.WaitUntil([this] { return G() && G()->QuestionOpen() && G()->IsRunning(); },
                           "a word asked", timeout);
   }
 
   Robot* Holder() const {
-    return G()->currentCard ? dynamic_cast<Robot*>(G()->currentCard->characterHoldingThis.Get())
-                            : nullptr;
+    return G()->CurrentCard() ? dynamic_cast<Robot*>(G()->CurrentCard()->characterHoldingThis.Get())
+                              : nullptr;
   }
   Robot* Other() const {
-    for (const auto& h : G()->charactersInScene)
+    for (const auto& h : G()->CharactersInScene())
       if (h.Get() && h.Get() != Holder()) return h.Get();
     return nullptr;
   }
@@ -127,9 +128,9 @@ class ReviewGameTest : public ::testing::Test {
   int AnswerRight(double wait = 0.2) {
     EXPECT_TRUE(Asked());
     game.Seconds(wait);
-    const int before = G()->score;
+    const int before = G()->CurrentScore();
     TapRobot(Holder());
-    return G()->score - before;
+    return G()->CurrentScore() - before;
   }
   void AnswerWrong() {
     EXPECT_TRUE(Asked());
@@ -141,7 +142,7 @@ class ReviewGameTest : public ::testing::Test {
                           "the next question", 12);
   }
 
-  int Lost() const { return ReviewGame::kLifeCount - G()->life; }
+  int Lost() const { return ReviewGame::kLifeCount - G()->Life(); }
   std::vector<bool> LivesShown() const {
     std::vector<bool> out;
     for (const auto& icon : G()->lifeIcons) out.push_back(icon->sprite == G()->lifeSprites[0]);
@@ -193,33 +194,33 @@ TEST_F(ReviewGameTest, BeltsRobotsAndTheFirstWordByBookAndUnit) {
     ASSERT_TRUE(Open(c.unit));
     ReviewGame* g = G();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->hasMultipleBelts, c.twoBelts);
+    EXPECT_EQ(g->HasMultipleBelts(), c.twoBelts);
     ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the pool"));
-    EXPECT_EQ(g->characterPool.size() + g->charactersInScene.size(), c.robots);
+    EXPECT_EQ(g->CharacterPool().size() + g->CharactersInScene().size(), c.robots);
     // Frame by frame: the word comes in the step the threshold is reached
     // (with two belts the other belt may take its robot in that step too).
     std::size_t lastBefore = 0;
-    for (int frame = 0; frame < 60 * 40 && !g->currentCard; ++frame) {
-      lastBefore = g->charactersInScene.size();
+    for (int frame = 0; frame < 60 * 40 && !g->CurrentCard(); ++frame) {
+      lastBefore = g->CharactersInScene().size();
       game.Frames(1);
     }
-    ASSERT_TRUE(g->currentCard);
+    ASSERT_TRUE(g->CurrentCard());
     EXPECT_LT(lastBefore, c.onBeltsAtFirstWord);
-    EXPECT_GE(g->charactersInScene.size(), c.onBeltsAtFirstWord);
-    EXPECT_LE(g->charactersInScene.size(), c.onBeltsAtFirstWord + (c.twoBelts ? 1 : 0));
+    EXPECT_GE(g->CharactersInScene().size(), c.onBeltsAtFirstWord);
+    EXPECT_LE(g->CharactersInScene().size(), c.onBeltsAtFirstWord + (c.twoBelts ? 1 : 0));
     // The lower belt's surface shows only with two belts.
     EXPECT_EQ(g->contraptions[6]->ActiveInHierarchy(), c.twoBelts);
     // Each robot on a belt holds one card, that card is on screen and knows it.
-    EXPECT_EQ(g->cardsOnScreen.size(), g->charactersInScene.size());
-    for (const auto& h : g->charactersInScene) {
+    EXPECT_EQ(g->CardsOnScreen().size(), g->CharactersInScene().size());
+    for (const auto& h : g->CharactersInScene()) {
       ASSERT_TRUE(h->cardHeld);
       EXPECT_EQ(h->cardHeld->characterHoldingThis.Get(), h.Get());
-      EXPECT_NE(std::find(g->cardsOnScreen.begin(), g->cardsOnScreen.end(), h->cardHeld),
-                g->cardsOnScreen.end());
+      EXPECT_NE(std::find(g->CardsOnScreen().begin(), g->CardsOnScreen().end(), h->cardHeld),
+                g->CardsOnScreen().end());
       const float y = h->Owner().GetTransform().LocalPosition().y;
       EXPECT_EQ(y >= 0, !c.twoBelts || y >= 0) << "one belt: every robot on the upper";
     }
-    for (const auto& h : g->characterPool) {
+    for (const auto& h : g->CharacterPool()) {
       EXPECT_FALSE(h->Owner().ActiveSelf());
       EXPECT_FALSE(h->cardHeld);
     }
@@ -245,14 +246,14 @@ TEST_F(ReviewGameTest, RobotsLeavingTheBeltsGoBackToThePoolAndTheAskedOneComesBa
       g->MoveConveyor(0.02f);
       const float after = asked->Owner().GetTransform().LocalPosition().x;
       if (std::abs(after - before) > 100) askedCameBack = true;
-      someonePooled |= !g->characterPool.empty();
-      ASSERT_EQ(g->characterPool.size() + g->charactersInScene.size(), robots);
-      ASSERT_EQ(g->cardsOnScreen.size(), g->charactersInScene.size());
+      someonePooled |= !g->CharacterPool().empty();
+      ASSERT_EQ(g->CharacterPool().size() + g->CharactersInScene().size(), robots);
+      ASSERT_EQ(g->CardsOnScreen().size(), g->CharactersInScene().size());
       // Only the asked robot waits past an exit, until the next entry.
-      for (const auto& h : g->charactersInScene) {
+      for (const auto& h : g->CharactersInScene()) {
         const float x = h->Owner().GetTransform().LocalPosition().x;
         const float y = h->Owner().GetTransform().LocalPosition().y;
-        const float wait = h.Get() == asked ? static_cast<float>(g->characterPadding) : 0;
+        const float wait = h.Get() == asked ? static_cast<float>(g->CharacterPadding()) : 0;
         if (y >= 0)
           ASSERT_GT(x, g->belt1DespawnPos.x - 20 - wait);
         else
@@ -262,7 +263,7 @@ TEST_F(ReviewGameTest, RobotsLeavingTheBeltsGoBackToThePoolAndTheAskedOneComesBa
     EXPECT_TRUE(askedCameBack) << "the asked robot went round to an entry";
     EXPECT_EQ(Holder(), asked) << "it kept its card";
     EXPECT_TRUE(someonePooled);
-    EXPECT_EQ(g->overallCards.size(), g->cardsOnDeck.size() + g->cardsOnScreen.size());
+    EXPECT_EQ(g->OverallCards().size(), g->CardsOnDeck().size() + g->CardsOnScreen().size());
   }
 }
 
@@ -281,7 +282,7 @@ TEST_F(ReviewGameTest, ATapOnACardReachesTheRobotHoldingIt) {
       [&heard](const engine::Notification& note) { heard.push_back(Robot::Of(note)); });
   const float scale = g->canvas->GetTransform().LocalScale().x;
   int tried = 0;
-  for (const auto& h : std::vector<ReviewGame::RobotHandle>(g->charactersInScene)) {
+  for (const auto& h : std::vector<ReviewGame::RobotHandle>(g->CharactersInScene())) {
     const engine::Vector3 at = h->Owner().GetTransform().LocalPosition();
     const engine::Vector2 card{at.x * scale, (at.y + 522) * scale};
     if (std::abs(card.x) > 860) continue;  // off or at the edge of the screen
@@ -300,18 +301,18 @@ TEST_F(ReviewGameTest, TheWheelsTickAndTheSurfacesScrollWithoutEnd) {
   ASSERT_TRUE(Open(kReview1));
   ReviewGame* g = G();
   ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the pool"));
-  g->conveyorRunning = false;  // stepped by hand from here
+  GameStateProbe::ConveyorRunning(*g) = false;  // stepped by hand from here
   const auto angle = [g](std::size_t i) {
     return g->contraptions[i]->GetTransform().LocalEulerAngles().z;
   };
-  g->trackedGearTime = 0;
+  GameStateProbe::TrackedGearTime(*g) = 0;
   const float tick = angle(1);
   g->MoveConveyor(0.02f);
-  EXPECT_FLOAT_EQ(angle(1), tick + g->slowRotateSpeed.z) << "ticks in the first step";
+  EXPECT_FLOAT_EQ(angle(1), tick + g->SlowRotateSpeed().z) << "ticks in the first step";
   for (int i = 0; i < 99; ++i) g->MoveConveyor(0.02f);
-  EXPECT_FLOAT_EQ(angle(1), tick + g->slowRotateSpeed.z) << "not again before 2 s";
+  EXPECT_FLOAT_EQ(angle(1), tick + g->SlowRotateSpeed().z) << "not again before 2 s";
   g->MoveConveyor(0.02f);
-  EXPECT_FLOAT_EQ(angle(1), tick + 2 * g->slowRotateSpeed.z);
+  EXPECT_FLOAT_EQ(angle(1), tick + 2 * g->SlowRotateSpeed().z);
   for (int i = 0; i < 3000; ++i) {
     g->MoveConveyor(0.02f);
     for (const std::size_t first : {4u, 6u}) {
@@ -329,7 +330,7 @@ TEST_F(ReviewGameTest, ARightTapScoresAndAsksTheNextWordOnTheSameRobot) {
   ASSERT_TRUE(Open(kReview1));
   ASSERT_TRUE(Asked());
   Robot* holder = Holder();
-  const auto card = G()->currentCard;
+  const auto card = G()->CurrentCard();
   // A real tap on the robot, once it is well on screen.
   ASSERT_TRUE(game.WaitUntil(
       [holder] { return std::abs(holder->Owner().GetTransform().LocalPosition().x) < 1300; },
@@ -337,7 +338,7 @@ TEST_F(ReviewGameTest, ARightTapScoresAndAsksTheNextWordOnTheSameRobot) {
   G()->roundTimerScript->InitialiseTimerGUI(8);
   G()->roundTimerScript->StartTimer();
   ASSERT_TRUE(game.Tap("Canvas/Belts/" + holder->Owner().Name()));
-  EXPECT_EQ(G()->score, 140);
+  EXPECT_EQ(G()->CurrentScore(), 140);
   EXPECT_EQ(card->correctTimes, 1);
   EXPECT_TRUE(card->isAnswered);
   EXPECT_FALSE(G()->roundTimerScript->timerStarted);
@@ -350,10 +351,10 @@ TEST_F(ReviewGameTest, AWrongTapOrTheTimeRunningOutCostsALifeAfterTheWhistle) {
   ASSERT_TRUE(Open(kReview1));
   // Wrong: a tap during the 2 s wait is not taken.
   AnswerWrong();
-  EXPECT_EQ(G()->score, 0);
+  EXPECT_EQ(G()->CurrentScore(), 0);
   game.Seconds(0.5);
   TapRobot(Holder());
-  EXPECT_EQ(G()->score, 0) << "a tap in the wait";
+  EXPECT_EQ(G()->CurrentScore(), 0) << "a tap in the wait";
   ASSERT_TRUE(Next());
   EXPECT_EQ(Lost(), 1);
   EXPECT_TRUE(game.LogContains("whistle just ended!"));
@@ -364,7 +365,7 @@ TEST_F(ReviewGameTest, AWrongTapOrTheTimeRunningOutCostsALifeAfterTheWhistle) {
   ASSERT_TRUE(Next());
   EXPECT_EQ(Lost(), 2);
   EXPECT_EQ(LivesShown(), (std::vector<bool>{true, false, false}));
-  EXPECT_EQ(G()->score, 0);
+  EXPECT_EQ(G()->CurrentScore(), 0);
 }
 
 TEST_F(ReviewGameTest, PointsByTheTimeLeftAtTheBandEdges) {
@@ -377,7 +378,7 @@ TEST_F(ReviewGameTest, PointsByTheTimeLeftAtTheBandEdges) {
   for (const Band b : {Band{1.9, 140}, Band{1.98, 70}, Band{3.98, 70}, Band{4.02, 40},
                        Band{5.98, 40}, Band{6.02, 20}}) {
     SCOPED_TRACE(b.after);
-    G()->consecutiveHit = 0;
+    GameStateProbe::ConsecutiveHit(*G()) = 0;
     ASSERT_TRUE(Asked());
     // The word was asked at the last frame: the wait starts there.
     EXPECT_EQ(AnswerRight(b.after - 0.01), b.points);
@@ -401,14 +402,14 @@ TEST_F(ReviewGameTest, TheThirdFastAnswerInARowDoublesAndTheRunStartsAgain) {
     EXPECT_EQ(G()->multiplierSprite->Owner().ActiveSelf(), steps[i].badge);
     ASSERT_TRUE(Next());
   }
-  EXPECT_EQ(G()->multiplier, 1);
-  EXPECT_EQ(G()->score, 140 * 4 + 70 + 280);
+  EXPECT_EQ(G()->Multiplier(), 1);
+  EXPECT_EQ(G()->CurrentScore(), 140 * 4 + 70 + 280);
   // A wrong answer breaks a run too.
   EXPECT_EQ(AnswerRight(), 140);
   ASSERT_TRUE(Next());
   AnswerWrong();
   ASSERT_TRUE(Next());
-  EXPECT_EQ(G()->consecutiveHit, 0);
+  EXPECT_EQ(G()->ConsecutiveHit(), 0);
 }
 
 TEST_F(ReviewGameTest, EveryFifthRightAnswerSpeedsTheBeltsAndTheMusicUp) {
@@ -419,7 +420,7 @@ TEST_F(ReviewGameTest, EveryFifthRightAnswerSpeedsTheBeltsAndTheMusicUp) {
   for (int right = 1; right <= 11; ++right) {
     SCOPED_TRACE(right);
     AnswerRight(2.5);  // slow: no doubling to get in the way
-    EXPECT_EQ(g->currentSpeed, right / 5);
+    EXPECT_EQ(g->CurrentSpeed(), right / 5);
     EXPECT_FLOAT_EQ(g->conveyorSpeed, speed + 5.0f * static_cast<float>(right / 5));
     if (right % 5 == 0) {
       EXPECT_EQ(music->Clip(), g->musicLoops[static_cast<std::size_t>(right / 5 - 1)]);
@@ -439,11 +440,11 @@ TEST_F(ReviewGameTest, EveryFifthRightAnswerSpeedsTheBeltsAndTheMusicUp) {
     }
   }
   // At the top speed the belts still speed up, the music stays on the tenth loop.
-  g->currentSpeed = 10;
-  g->trackedSpeedStage = 4;
+  GameStateProbe::CurrentSpeed(*g) = 10;
+  GameStateProbe::TrackedSpeedStage(*g) = 4;
   const float before = g->conveyorSpeed;
   AnswerRight(2.5);
-  EXPECT_EQ(g->currentSpeed, 10);
+  EXPECT_EQ(g->CurrentSpeed(), 10);
   EXPECT_FLOAT_EQ(g->conveyorSpeed, before + 5);
   EXPECT_EQ(music->Clip(), g->musicLoops[9]);
 }
@@ -460,23 +461,23 @@ TEST_F(ReviewGameTest, AchievementsDuringPlayEachWithItsBanner) {
     std::function<void()> meet;
   };
   const std::vector<Case> cases = {
-      {4, 0, [g] { g->multiplier = 2; }},
-      {5, 1, [g, &defs] { g->currentSpeed = defs[5].speed; }},
-      {6, 2, [g, &defs] { g->score = defs[6].points; }},
-      {7, 3, [g, &defs] { g->score = defs[7].points; }},
-      {8, 4, [g, &defs] { g->score = defs[8].points; }},
+      {4, 0, [g] { GameStateProbe::Multiplier(*g) = 2; }},
+      {5, 1, [g, &defs] { GameStateProbe::CurrentSpeed(*g) = defs[5].speed; }},
+      {6, 2, [g, &defs] { GameStateProbe::Score(*g) = defs[6].points; }},
+      {7, 3, [g, &defs] { GameStateProbe::Score(*g) = defs[7].points; }},
+      {8, 4, [g, &defs] { GameStateProbe::Score(*g) = defs[8].points; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     std::fill(Record()->achievements->begin(), Record()->achievements->end(), 0);
-    g->multiplier = 0;
-    g->currentSpeed = 0;
-    g->score = 0;
-    g->runtimeAchievements.clear();
+    GameStateProbe::Multiplier(*g) = 0;
+    GameStateProbe::CurrentSpeed(*g) = 0;
+    GameStateProbe::Score(*g) = 0;
+    GameStateProbe::RuntimeAchievements(*g).clear();
     ASSERT_TRUE(Asked());
     // Just short of the condition: nothing.
     g->CheckInGameAchievements();
-    EXPECT_EQ(g->runtimeAchievements.size(), 0u);
+    EXPECT_EQ(g->RuntimeAchievements().size(), 0u);
     c.meet();
     g->CheckInGameAchievements();
     // A score reaches the lower score achievements on its way.
@@ -491,9 +492,9 @@ TEST_F(ReviewGameTest, AchievementsDuringPlayEachWithItsBanner) {
               g->allAchievementSprites[static_cast<std::size_t>(c.index)]);
     EXPECT_TRUE(g->achievementAlertSprite->Owner().ActiveSelf());
     // Earned once: the same condition again awards nothing more.
-    const std::size_t earned = g->runtimeAchievements.size();
+    const std::size_t earned = g->RuntimeAchievements().size();
     g->CheckInGameAchievements();
-    EXPECT_EQ(g->runtimeAchievements.size(), earned);
+    EXPECT_EQ(g->RuntimeAchievements().size(), earned);
     game.Seconds(2.5);
     EXPECT_TRUE(game.LogContains("Fade Label"));
     EXPECT_FALSE(g->achievementAlertSprite->Owner().ActiveSelf()) << "the icon fades away";
@@ -509,7 +510,7 @@ TEST_F(ReviewGameTest, TheSecondDoublingAwardsDoubleDouble) {
     }
     ASSERT_TRUE(Next());
   }
-  EXPECT_EQ(G()->multiplier, 2);
+  EXPECT_EQ(G()->Multiplier(), 2);
   EXPECT_EQ((*Record()->achievements)[4], 1);
 }
 
@@ -548,21 +549,21 @@ TEST_F(ReviewGameTest, APauseAtEachStepHoldsItBackAndResumesItOnce) {
   // During a question: the belts and the timer stand still, and go on after.
   ASSERT_TRUE(Asked());
   ASSERT_NO_FATAL_FAILURE(PauseNow());
-  const float x = g->charactersInScene[0]->Owner().GetTransform().LocalPosition().x;
+  const float x = g->CharactersInScene()[0]->Owner().GetTransform().LocalPosition().x;
   const float left = g->roundTimerScript->liquidLevel;
   game.Seconds(3);
-  EXPECT_FLOAT_EQ(g->charactersInScene[0]->Owner().GetTransform().LocalPosition().x, x);
+  EXPECT_FLOAT_EQ(g->CharactersInScene()[0]->Owner().GetTransform().LocalPosition().x, x);
   EXPECT_FLOAT_EQ(g->roundTimerScript->liquidLevel, left);
   ASSERT_NO_FATAL_FAILURE(Resume());
   EXPECT_TRUE(g->roundTimerScript->timerStarted);
   // During the right answer's animation, tapped late with the timer almost
   // run out: the resume leaves the stopped timer stopped, so it cannot run
   // out under the animation and take a life. One next word follows.
-  const auto answered = G()->currentCard;
+  const auto answered = G()->CurrentCard();
   AnswerRight(7.5);
   ASSERT_NO_FATAL_FAILURE(PauseNow());
   ASSERT_NO_FATAL_FAILURE(Resume());
-  if (G()->currentCard == answered) {
+  if (G()->CurrentCard() == answered) {
     EXPECT_FALSE(g->roundTimerScript->timerStarted) << "a timer stopped by the answer";
   }
   ASSERT_TRUE(Next());
@@ -623,12 +624,12 @@ TEST_F(ReviewGameTest, AReviewPlayedToItsLastLifeIsSavedAndTheMapMovesThePlayerO
   EXPECT_EQ(Lost(), 2);
   AnswerWrong();
   ASSERT_TRUE(game.WaitUntil([g] { return g->HasEnded(); }, "the end", 6));
-  EXPECT_EQ(g->score, expected);
+  EXPECT_EQ(g->CurrentScore(), expected);
   ASSERT_TRUE(game.WaitForObject(kReviewPopup));
   // The belts still run behind the popup.
-  const float x = g->charactersInScene[0]->Owner().GetTransform().LocalPosition().x;
+  const float x = g->CharactersInScene()[0]->Owner().GetTransform().LocalPosition().x;
   game.Seconds(0.5);
-  EXPECT_NE(g->charactersInScene[0]->Owner().GetTransform().LocalPosition().x, x);
+  EXPECT_NE(g->CharactersInScene()[0]->Owner().GetTransform().LocalPosition().x, x);
   UserData saved = Saved();
   EXPECT_EQ((*saved.completedUnits)[kReview1 - 1], 1);
   EXPECT_EQ((*saved.trophies)[0], expected);
@@ -675,16 +676,18 @@ TEST_F(ReviewGameTest, BadgeTiersFollowTheBookThresholds) {
 
 TEST_F(ReviewGameTest, AShortCardListStartsWithWhatThereIsAndWaitsForCards) {
   // Review 1 with three cards only, fewer than its belt holds at once.
-  std::string& line = Manager().levelData[kReview1];
+  std::vector<std::string> lines = Manager().LevelData();
+  std::string& line = lines[kReview1];
   line = line.substr(0, line.rfind(',') + 1) + "cat;dog;pig";
+  Manager().SetLevelData(lines);
   ASSERT_TRUE(Open(kReview1));
   ReviewGame* g = G();
   EXPECT_EQ(g->StartCount(), 3);
   ASSERT_TRUE(Asked());
-  EXPECT_EQ(g->charactersInScene.size(), 3u);
+  EXPECT_EQ(g->CharactersInScene().size(), 3u);
   g->roundTimerScript->PauseTimer();
   game.Seconds(6);
-  EXPECT_EQ(g->charactersInScene.size(), 3u) << "no robot without a card";
+  EXPECT_EQ(g->CharactersInScene().size(), 3u) << "no robot without a card";
   EXPECT_EQ(Count("No card on the deck"), 1) << "told once";
   EXPECT_EQ(Count("No card left on the deck"), 0);
   // Playing on, the cards come back and go out again.
@@ -694,7 +697,7 @@ TEST_F(ReviewGameTest, AShortCardListStartsWithWhatThereIsAndWaitsForCards) {
     AnswerRight();
     ASSERT_TRUE(Next());
   }
-  EXPECT_LE(g->charactersInScene.size(), 3u);
+  EXPECT_LE(g->CharactersInScene().size(), 3u);
 }
 
 TEST_F(ReviewGameTest, TwoTutorialTapsInOneFrameBuildOnePool) {
@@ -710,7 +713,7 @@ TEST_F(ReviewGameTest, TwoTutorialTapsInOneFrameBuildOnePool) {
   game.Frames(2);
   EXPECT_TRUE(g->PoolBuilt());
   EXPECT_EQ(Count("Pool initialised with "), 1);
-  EXPECT_EQ(g->characterPool.size() + g->charactersInScene.size(), 7u);
+  EXPECT_EQ(g->CharacterPool().size() + g->CharactersInScene().size(), 7u);
   EXPECT_EQ((*Saved().tutorialStatus)[4], 1);
 }
 
@@ -719,14 +722,14 @@ TEST_F(ReviewGameTest, AResumeLeavesATimerStoppedByTheAnswerStopped) {
   ReviewGame* g = G();
   // A right answer with half a second left, paused and resumed at once:
   // the resume comes before the smile ends (1.2 s), with the bar still low.
-  const auto answered = (Asked(), g->currentCard);
+  const auto answered = (Asked(), g->CurrentCard());
   EXPECT_EQ(AnswerRight(7.5), 20);
   g->PauseGame();
   ASSERT_TRUE(g->IsPaused());
   g->OnResumeGame();
   game.Seconds(0.65);
   ASSERT_FALSE(g->IsPaused());
-  ASSERT_EQ(g->currentCard, answered) << "the smile is still on";
+  ASSERT_EQ(g->CurrentCard(), answered) << "the smile is still on";
   EXPECT_FALSE(g->roundTimerScript->timerStarted);
   ASSERT_TRUE(Next());
   game.Seconds(1);
@@ -740,7 +743,7 @@ TEST_F(ReviewGameTest, MissingRobotTemplatesAreSkippedNotWaitedFor) {
   ASSERT_TRUE(Open(kReview1));
   ReviewGame* g = G();
   ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the pool", 5));
-  EXPECT_EQ(g->characterPool.size() + g->charactersInScene.size(), 7u);
+  EXPECT_EQ(g->CharacterPool().size() + g->CharactersInScene().size(), 7u);
   EXPECT_TRUE(game.LogContains("robot templates are missing"));
   ASSERT_TRUE(Asked());
   // None at all: the pool is built empty, once, and told once.
@@ -750,7 +753,7 @@ TEST_F(ReviewGameTest, MissingRobotTemplatesAreSkippedNotWaitedFor) {
   ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the empty pool", 5));
   const int told = Count("Nothing in pool ");
   game.Seconds(2);
-  EXPECT_TRUE(g->charactersInScene.empty());
+  EXPECT_TRUE(g->CharactersInScene().empty());
   EXPECT_LE(Count("Nothing in pool ") - told, 0) << "not told at every step";
   EXPECT_TRUE(game.LogContains("No robot templates"));
   Manager().AllCharacters = kept;
@@ -761,13 +764,13 @@ TEST_F(ReviewGameTest, ABeltWithoutALastRobotTakesOneAtTheNextStep) {
   ASSERT_TRUE(Open(kReview1));
   ReviewGame* g = G();
   ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the pool"));
-  g->lastItemOnRight = nullptr;
-  g->lastItemOnLeft = nullptr;
-  const std::size_t before = g->charactersInScene.size();
+  GameStateProbe::LastItemOnRight(*g) = nullptr;
+  GameStateProbe::LastItemOnLeft(*g) = nullptr;
+  const std::size_t before = g->CharactersInScene().size();
   g->MoveConveyor(0.02f);
-  EXPECT_EQ(g->charactersInScene.size(), before + 2);
-  EXPECT_TRUE(g->lastItemOnRight);
-  EXPECT_TRUE(g->lastItemOnLeft);
+  EXPECT_EQ(g->CharactersInScene().size(), before + 2);
+  EXPECT_TRUE(g->LastItemOnRight());
+  EXPECT_TRUE(g->LastItemOnLeft());
 }
 
 TEST_F(ReviewGameTest, NothingInPoolIsToldWhenItStartsNotAtEveryStep) {
@@ -776,7 +779,7 @@ TEST_F(ReviewGameTest, NothingInPoolIsToldWhenItStartsNotAtEveryStep) {
   ASSERT_TRUE(Asked());
   g->roundTimerScript->PauseTimer();
   // Crowd the belt: robots enter closer than they leave.
-  g->characterPadding = 10;
+  GameStateProbe::CharacterPadding(*g) = 10;
   game.Seconds(3);
   const int told = Count("Nothing in pool ");
   EXPECT_GE(told, 1);
@@ -789,13 +792,14 @@ TEST_F(ReviewGameTest, PicturesGoOnTheRobotsByKeyAlsoWhenTheyComeLate) {
   ASSERT_TRUE(Asked());
   ASSERT_TRUE(game.WaitUntil(
       [g] {
-        return std::all_of(g->charactersInScene.begin(), g->charactersInScene.end(),
+        return std::all_of(g->CharactersInScene().begin(), g->CharactersInScene().end(),
                            [](const auto& h) { return h->picObj->sprite != nullptr; });
       },
       "every robot's picture", 3));
-  for (const auto& h : g->charactersInScene) EXPECT_EQ(h->picObj->sprite->Name(), h->cardHeld->key);
+  for (const auto& h : g->CharactersInScene())
+    EXPECT_EQ(h->picObj->sprite->Name(), h->cardHeld->key);
   // A card whose picture is not here: the robot loads it by the card's key.
-  Robot* robot = g->charactersInScene[0].Get();
+  Robot* robot = g->CharactersInScene()[0].Get();
   auto card = robot->cardHeld;
   auto picture = card->cardSprite;
   card->cardSprite = nullptr;
@@ -803,8 +807,8 @@ TEST_F(ReviewGameTest, PicturesGoOnTheRobotsByKeyAlsoWhenTheyComeLate) {
   g->ReplaceCardBack(*robot);
   card->characterHoldingThis = robot;
   robot->cardHeld = card;
-  g->cardsOnScreen.push_back(card);
-  std::erase(g->cardsOnDeck, card);
+  GameStateProbe::CardsOnScreen(*g).push_back(card);
+  std::erase(GameStateProbe::CardsOnDeck(*g), card);
   robot->InitialiseCard(card->key);
   ASSERT_TRUE(
       game.WaitUntil([robot] { return robot->picObj->sprite != nullptr; }, "the late picture", 3));
@@ -840,8 +844,8 @@ TEST_F(ReviewGameTest, TheShippedSceneHasEveryPieceTheReviewIndexes) {
   EXPECT_TRUE(g->canvas);
   // Past the end of the arrays: told, not read.
   g->musicLoops.resize(2);
-  g->currentSpeed = 2;
-  g->trackedSpeedStage = 4;
+  GameStateProbe::CurrentSpeed(*g) = 2;
+  GameStateProbe::TrackedSpeedStage(*g) = 4;
   ASSERT_TRUE(Asked());
   AnswerRight(2.5);
   EXPECT_TRUE(game.LogContains("No music loop for speed 3"));
@@ -889,7 +893,7 @@ TEST_F(ReviewGameTest, PicturesOfTheFactory) {
   shot("multiplier_badge");
   ASSERT_TRUE(Next());
   // A speed-up: the main wheel throbs.
-  g->trackedSpeedStage = 4;
+  GameStateProbe::TrackedSpeedStage(*g) = 4;
   AnswerRight(2.5);
   game.Seconds(0.45);
   shot("speed_up");
@@ -901,7 +905,7 @@ TEST_F(ReviewGameTest, PicturesOfTheFactory) {
   shot("achievement_banner");
   game.Seconds(2);
   // The end: the last life.
-  g->life = 1;
+  GameStateProbe::Life(*g) = 1;
   ASSERT_TRUE(Asked());
   AnswerWrong();
   ASSERT_TRUE(game.WaitUntil([g] { return g->HasEnded(); }, "the end", 6));

@@ -44,10 +44,10 @@ TEST_F(SingleTapTest, EachStageShowsItsNumberOfRobotsOnTheGirdersCardsUp) {
     SCOPED_TRACE("stage " + std::to_string(stage));
     ASSERT_TRUE(Open(stage));
     ASSERT_TRUE(WaitForQuestion());
-    EXPECT_EQ(controller->displayNum, robots);
+    EXPECT_EQ(controller->DisplayNum(), robots);
     const std::vector<Robot*> shown = Robots();
     ASSERT_EQ(shown.size(), static_cast<std::size_t>(robots));
-    EXPECT_EQ(controller->cardsOnScreen.size(), static_cast<std::size_t>(robots));
+    EXPECT_EQ(controller->CardsOnScreen().size(), static_cast<std::size_t>(robots));
     std::set<std::string> names;
     for (Robot* r : shown) {
       names.insert(r->Owner().Name());
@@ -57,7 +57,7 @@ TEST_F(SingleTapTest, EachStageShowsItsNumberOfRobotsOnTheGirdersCardsUp) {
     EXPECT_EQ(names.size(), shown.size()) << "a template used twice";
     // Every card on screen is held by one robot of this game.
     std::set<const Robot*> holders;
-    for (const auto& card : controller->cardsOnScreen)
+    for (const auto& card : controller->CardsOnScreen())
       holders.insert(dynamic_cast<const Robot*>(card->characterHoldingThis.Get()));
     EXPECT_EQ(holders.size(), shown.size());
     EXPECT_EQ(holders.count(nullptr), 0u);
@@ -87,18 +87,18 @@ TEST_F(SingleTapSmallWindow, TheGirdersComeInFromOneCanvasWidthAwayAndLandBefore
   for (std::size_t i = 1; i < 5; ++i) {
     const float x = controller->platforms[i]->GetTransform().LocalPosition().x;
     if (i == 1) {
-      EXPECT_LT(x, controller->girderDestinations[i]) << "girder 1 comes from the left";
+      EXPECT_LT(x, controller->GirderDestination(i)) << "girder 1 comes from the left";
       continue;
     }
     // The others wait for their delays one canvas width away.
-    EXPECT_NEAR(x, controller->girderDestinations[i] + sides[i] * 1920, 1) << "girder " << i;
+    EXPECT_NEAR(x, controller->GirderDestination(i) + sides[i] * 1920, 1) << "girder " << i;
   }
   EXPECT_NEAR(controller->platforms[0]->GetTransform().LocalScale().x, 0, 0.05);
   EXPECT_EQ(Asks(), 0u);
   ASSERT_TRUE(WaitForQuestion());
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_NEAR(controller->platforms[i]->GetTransform().LocalPosition().x,
-                controller->girderDestinations[i], 0.5)
+                controller->GirderDestination(i), 0.5)
         << "girder " << i;
     EXPECT_NEAR(controller->platforms[i]->GetTransform().LocalScale().x, 1, 0.01);
   }
@@ -108,30 +108,30 @@ TEST_F(SingleTapSmallWindow, TheGirdersComeInFromOneCanvasWidthAwayAndLandBefore
 TEST_F(SingleTapTest, ARightTapSmilesScoresTwoThenOneAndAsksTheNextWord) {
   ASSERT_TRUE(Open(1));
   ASSERT_TRUE(WaitForQuestion());
-  auto card = controller->currentCard;
+  auto card = controller->CurrentCard();
   Robot* right = RightRobot();
   ASSERT_TRUE(TapRobot(right));
   EXPECT_FALSE(Windows().gameInteractionEnabled);
   ASSERT_TRUE(game.WaitUntil([&] { return right->charAnimator->CurrentStateName() == "smile"; },
                              "the smile"));
-  EXPECT_EQ(controller->score, 2);
+  EXPECT_EQ(controller->CurrentScore(), 2);
   EXPECT_EQ(card->correctTimes, 1);
   ASSERT_TRUE(WaitForQuestion());
   EXPECT_EQ(reports, std::vector<std::string>{"correct"});
   EXPECT_FALSE(right->picIsHidden) << "the replaced card stays face up";
-  EXPECT_EQ(controller->consecutiveHit, 1);
+  EXPECT_EQ(controller->ConsecutiveHit(), 1);
   // The same card answered again in this game is worth 1.
-  for (int i = 0; i < 30 && controller->currentCard != card; ++i) AnswerRight();
-  ASSERT_EQ(controller->currentCard, card);
-  const int before = controller->score;
+  for (int i = 0; i < 30 && controller->CurrentCard() != card; ++i) AnswerRight();
+  ASSERT_EQ(controller->CurrentCard(), card);
+  const int before = controller->CurrentScore();
   AnswerRight();
-  EXPECT_EQ(controller->score, before + 1);
+  EXPECT_EQ(controller->CurrentScore(), before + 1);
 }
 
 TEST_F(SingleTapTest, AWrongTapGrimacesThenTheRightRobotWhistlesAndItsCardIsReplaced) {
   ASSERT_TRUE(Open(1));
   ASSERT_TRUE(WaitForQuestion());
-  auto card = controller->currentCard;
+  auto card = controller->CurrentCard();
   Robot* right = RightRobot();
   Robot* wrong = WrongRobot();
   ASSERT_TRUE(TapRobot(wrong));
@@ -144,19 +144,19 @@ TEST_F(SingleTapTest, AWrongTapGrimacesThenTheRightRobotWhistlesAndItsCardIsRepl
   EXPECT_EQ(wrong->charAnimator->CurrentStateName(), "idle");
   ASSERT_TRUE(WaitForQuestion());
   EXPECT_EQ(reports, (std::vector<std::string>{"wrong", "whistle"}));
-  EXPECT_EQ(controller->score, 0);
-  EXPECT_TRUE(controller->mistakeIsMade);
-  EXPECT_EQ(controller->consecutiveHit, 0);
+  EXPECT_EQ(controller->CurrentScore(), 0);
+  EXPECT_TRUE(controller->MistakeIsMade());
+  EXPECT_EQ(controller->ConsecutiveHit(), 0);
   EXPECT_EQ(card->correctTimes, 0);
   EXPECT_EQ(card->characterHoldingThis.Get(), nullptr) << "the asked card went back to the deck";
   // The whistling robot holds the deck's next card; the asked one is back on the deck.
-  EXPECT_EQ(controller->cardsOnScreen.size(), 3u);
-  EXPECT_EQ(std::count_if(controller->cardsOnScreen.begin(), controller->cardsOnScreen.end(),
+  EXPECT_EQ(controller->CardsOnScreen().size(), 3u);
+  EXPECT_EQ(std::count_if(controller->CardsOnScreen().begin(), controller->CardsOnScreen().end(),
                           [&](const auto& c) { return c->characterHoldingThis.Get() == right; }),
             1);
   EXPECT_EQ(
-      std::count(controller->cardsOnDeck.begin(), controller->cardsOnDeck.end(), card) +
-          std::count(controller->cardsOnScreen.begin(), controller->cardsOnScreen.end(), card),
+      std::count(controller->CardsOnDeck().begin(), controller->CardsOnDeck().end(), card) +
+          std::count(controller->CardsOnScreen().begin(), controller->CardsOnScreen().end(), card),
       1);
 }
 
@@ -205,13 +205,13 @@ TEST_F(SingleTapTest, APauseAtEachStepHoldsItBackAndTheGameGoesOnAfterTheResume)
 
   // While a word waits for its tap: the tap is not taken while paused.
   ASSERT_TRUE(Pause());
-  const int score = controller->score;
+  const int score = controller->CurrentScore();
   ASSERT_TRUE(TapRobot(RightRobot()));
   game.Seconds(2);
-  EXPECT_EQ(controller->score, score);
+  EXPECT_EQ(controller->CurrentScore(), score);
   ASSERT_TRUE(Resume());
   AnswerRight();
-  EXPECT_GT(controller->score, score);
+  EXPECT_GT(controller->CurrentScore(), score);
 }
 
 TEST_F(SingleTapTest, ReplayOpensTheGameAgainStraightIn) {
@@ -224,7 +224,7 @@ TEST_F(SingleTapTest, ReplayOpensTheGameAgainStraightIn) {
   ASSERT_TRUE(game.WaitForLog("Change scene to "));
   ASSERT_TRUE(Attach(opened));
   EXPECT_FALSE(GameManager::Instance()->isReloading) << "taken by the new game";
-  EXPECT_EQ(controller->score, 0);
+  EXPECT_EQ(controller->CurrentScore(), 0);
   ASSERT_TRUE(WaitForQuestion());
   EXPECT_EQ(Robots().size(), 3u);
 }
@@ -236,9 +236,9 @@ TEST_F(SingleTapTest, AMissingTemplateIsLeftOutAndTooFewDealFewer) {
   Manager().AllCharacters[3] = nullptr;
   ASSERT_TRUE(Open(3));
   ASSERT_TRUE(WaitForQuestion());
-  EXPECT_EQ(controller->displayNum, 3);
+  EXPECT_EQ(controller->DisplayNum(), 3);
   EXPECT_EQ(Robots().size(), 3u);
-  EXPECT_EQ(controller->cardsOnScreen.size(), 3u);
+  EXPECT_EQ(controller->CardsOnScreen().size(), 3u);
   EXPECT_TRUE(game.LogContains("Only 3 robot templates loaded"));
   AnswerRight();
   // None at all: no robot, no word, and no retry going round for ever.
@@ -260,12 +260,12 @@ TEST_F(SingleTapTest, ACardDealtBeforeItsPictureCameGetsItWhenItComes) {
   // Every card of the deck loads its picture again, as a slow first load
   // would leave them: the next card is handed over without one.
   Robot* holder = RightRobot();
-  for (const auto& card : controller->cardsOnDeck) {
+  for (const auto& card : controller->CardsOnDeck()) {
     card->cardSprite = nullptr;
     card->InitCard(*controller, card->key, {});
   }
   controller->ReplaceAndAsk();
-  auto next = *std::find_if(controller->cardsOnScreen.begin(), controller->cardsOnScreen.end(),
+  auto next = *std::find_if(controller->CardsOnScreen().begin(), controller->CardsOnScreen().end(),
                             [&](const auto& c) { return c->characterHoldingThis.Get() == holder; });
   ASSERT_EQ(next->cardSprite, nullptr) << "the picture came at once";
   EXPECT_EQ(holder->picObj->sprite, nullptr);
@@ -279,13 +279,13 @@ TEST_F(SingleTapTest, ACardDealtWithoutItsPictureIsLoadedByItsKeyNotItsSound) {
   // (as a special word's does, "grey" said as "gray").
   ASSERT_TRUE(game.WaitUntil(
       [&] {
-        return controller->overallCards.size() == 7 &&
-               std::all_of(controller->overallCards.begin(), controller->overallCards.end(),
+        return controller->OverallCards().size() == 7 &&
+               std::all_of(controller->OverallCards().begin(), controller->OverallCards().end(),
                            [](const auto& c) { return c->cardSprite != nullptr; });
       },
       "the deck's own loads"));
   ASSERT_EQ(Asks(), 0u) << "dealt already";
-  for (const auto& card : controller->overallCards) {
+  for (const auto& card : controller->OverallCards()) {
     card->cardSprite = nullptr;
     card->keySoundName = card->key + "_sound";
   }
@@ -294,7 +294,7 @@ TEST_F(SingleTapTest, ACardDealtWithoutItsPictureIsLoadedByItsKeyNotItsSound) {
     SCOPED_TRACE(r->Owner().Name());
     ASSERT_TRUE(game.WaitUntil([&] { return r->picObj->sprite != nullptr; }, "its picture"));
     const auto held =
-        *std::find_if(controller->cardsOnScreen.begin(), controller->cardsOnScreen.end(),
+        *std::find_if(controller->CardsOnScreen().begin(), controller->CardsOnScreen().end(),
                       [&](const auto& c) { return c->characterHoldingThis.Get() == r; });
     EXPECT_EQ(r->picObj->sprite->Name(), held->key);
   }
@@ -315,7 +315,7 @@ TEST_F(SingleTapTest, StagesOneToThreeArePlayedThroughWithTheSaveFileReadBack) {
                          "the next word or the end", 10));
     }
     ASSERT_TRUE(controller->HasEnded());
-    EXPECT_EQ(controller->score, controller->currentGoal);
+    EXPECT_EQ(controller->CurrentScore(), controller->CurrentGoal());
     const char* popup = stage == 3 ? "StageClearPopup/Popup" : "GameEndPopup/Popup";
     ASSERT_TRUE(game.WaitUntil([&] { return game.Find(popup)->ActiveInHierarchy(); }, popup));
     // On to the next stage, as the popup's next button does.

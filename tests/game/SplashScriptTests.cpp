@@ -64,7 +64,9 @@ class SplashScriptTest : public ::testing::Test {
         dir / "fixturebook",
         {{"settings.plist", ToBytes(kSettings), false},
          {"zbLevel.txt",
-          ToBytes("header\nu1,Unit 1,1,cat:dog\nu2,Unit 2,3,sun:moon\nr1,Review,4,cat:sun"), false},
+          ToBytes(
+              "header\n0,Unit 1,1,1,2,cat;dog\n1,Unit 2,2,3,3,sun;moon\n2,Review,R,4,-1,cat;sun"),
+          false},
          {"achievements.plist", ToBytes(kAchievements), false}});
     WriteFile(resources.Path() / "Data" / "specialword.plist", ToBytes(kSpecialWords));
   }
@@ -126,7 +128,7 @@ TEST_F(SplashScriptTest, AFirstStartLogsTheChainInOrderAndOpensTheFirstScene) {
   for (const auto& e : harness->LogLines(engine::LogLevel::Error)) ADD_FAILURE() << e;
   EXPECT_EQ(app->GetScenes().ActiveSceneName(), "Intro");
   GameManager* game = GameManager::Instance();
-  EXPECT_EQ(game->levelData.size(), 4u);
+  EXPECT_EQ(game->LevelData().size(), 4u);
   EXPECT_EQ(game->achievements.size(), 2u);
   EXPECT_TRUE(std::all_of(game->AllCharacters.begin(), game->AllCharacters.end(),
                           [](const auto& t) { return t != nullptr; }));

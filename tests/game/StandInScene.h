@@ -1,4 +1,4 @@
-// A game scene built in code around the stand-in game, as a scene file would
+// A game scene built in code around the stand-in game (a test fixture), as a scene file would
 // lay it out: the camera with the music source, a canvas with the three
 // answer buttons, the tutorial picture and the overlays, the meters, the
 // bars, the speaker and the popups. The booted fixture book gives the level
@@ -37,12 +37,12 @@
 #include "game/RoundTimer.h"
 #include "game/Score.h"
 #include "game/Speaker.h"
-#include "game/StandInGame.h"
 #include "game/Timer.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
 #include "tests/fixtures/harness/GameHarness.h"
+#include "tests/fixtures/harness/StandInGame.h"
 
 namespace standin {
 
@@ -85,7 +85,7 @@ class StandInTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(booted);
     ASSERT_NE(Record(), nullptr);
-    ASSERT_EQ(Manager().levelData.size(), 7u);
+    ASSERT_EQ(Manager().LevelData().size(), 7u);
   }
 
   static GameManager& Manager() { return *GameManager::Instance(); }
@@ -203,7 +203,7 @@ class StandInTest : public ::testing::Test {
   // The answer button that shows the asked card, or another.
   int Slot(bool right) const {
     for (std::size_t i = 0; i < controller->shownCards.size(); ++i)
-      if ((controller->shownCards[i] == controller->currentCard) == right)
+      if ((controller->shownCards[i] == controller->CurrentCard()) == right)
         return static_cast<int>(i);
     return -1;
   }
@@ -215,7 +215,13 @@ class StandInTest : public ::testing::Test {
     return out;
   }
 
-  game::test::GameHarness game{};
+  static game::test::HarnessOptions WithStandIn() {
+    game::test::HarnessOptions options;
+    options.standInGame = true;
+    return options;
+  }
+
+  game::test::GameHarness game{WithStandIn()};
   bool booted = false;
   SpritePtr stageTutorial = MakeSprite("tutorial_stage");
   SpritePtr gameTutorial = MakeSprite("tutorial_game");

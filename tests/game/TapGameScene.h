@@ -128,13 +128,13 @@ class TapGameTest : public ::testing::Test {
 
   std::vector<Robot*> Robots() const {
     std::vector<Robot*> out;
-    for (const auto& h : controller->characters)
+    for (const auto& h : controller->Characters())
       if (Robot* r = h.Get()) out.push_back(r);
     return out;
   }
   Robot* RightRobot() const {
-    return controller->currentCard
-               ? dynamic_cast<Robot*>(controller->currentCard->characterHoldingThis.Get())
+    return controller->CurrentCard()
+               ? dynamic_cast<Robot*>(controller->CurrentCard()->characterHoldingThis.Get())
                : nullptr;
   }
   Robot* WrongRobot() const {

@@ -5,6 +5,7 @@
 // from settings that lack a threshold; and the way in from the map and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
@@ -57,6 +59,25 @@ class TrophyTest : public ::testing::Test {
     settings[std::string(GameManager::REVIEW_SCORE_TIER2)] = SettingValue::Integer(30);
     settings[std::string(GameManager::REVIEW_SCORE_TIER3)] = SettingValue::Integer(50);
     settings[std::string(GameManager::REVIEW_SCORE_TIER4)] = SettingValue::Integer(75);
+    // Every review a book can have, so each row is shown; kx1's own course
+    // has no third review (the rows of a book's course are tested below).
+    shippedCourse = GameManager::Instance()->LevelData();
+    GameManager::Instance()->SetLevelData(
+        Course({"Review 1", "Review 2", "Review 3", "Final review"}));
+  }
+
+  // A course with a unit before each of these reviews.
+  static std::vector<std::string> Course(const std::vector<std::string>& reviews) {
+    std::vector<std::string> lines = {"index,name,text,type,next,cards"};
+    for (std::size_t i = 0; i < reviews.size(); ++i) {
+      const std::size_t unit = 2 * i;
+      const bool last = i + 1 == reviews.size();
+      lines.push_back(std::to_string(unit) + ",Unit " + std::to_string(i + 1) + ",U,1," +
+                      std::to_string(unit + 2) + ",cat;dog");
+      lines.push_back(std::to_string(unit + 1) + "," + reviews[i] + ",R,4," +
+                      (last ? std::string("-1") : std::to_string(unit + 3)) + ",cat;dog");
+    }
+    return lines;
   }
 
   static UserData* Record() {
@@ -114,6 +135,7 @@ class TrophyTest : public ::testing::Test {
   }
 
   GameHarness game;
+  std::vector<std::string> shippedCourse;
 };
 
 // ---------------------------------------------------------------- records
@@ -261,6 +283,47 @@ TEST_F(TrophyTest, TheShippedRowsHaveFourBadgesEach) {
     ASSERT_NE(icon, nullptr);
     ASSERT_NE(icon->sprite, nullptr);
     EXPECT_EQ(icon->sprite->Name(), "achievement_" + std::to_string(i));
+  }
+}
+
+// The rows are the reviews of the book's course, closed up from the top in
+// the order of the scene's rows; a row of a review the book lacks is hidden.
+TEST_F(TrophyTest, TheRowsAreTheReviewsOfTheBooksCourse) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> reviews;  // none: kx1's own course
+    std::vector<int> rows;             // the rows shown, from the top
+  };
+  const std::vector<Case> cases = {
+      {"kx1 as it ships", {}, {1, 2, 4}},
+      {"all four", {"Review 1", "Review 2", "Review 3", "Final review"}, {1, 2, 3, 4}},
+      {"a first review and the final one", {"Review 1", "FINAL Review"}, {1, 4}},
+      {"the final review only", {"Final review"}, {4}},
+  };
+  const std::vector<std::string> titles = {"Review 1", "Review 2", "Review 3", "Final review"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameManager::Instance()->SetLevelData(c.reviews.empty() ? shippedCourse : Course(c.reviews));
+    Record()->trophies = std::vector<std::int32_t>{10, 20, 30, 40};
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const float top = 360, step = 240;
+    for (int review = 1; review <= 4; ++review) {
+      SCOPED_TRACE(review);
+      const std::string path = "Canvas/Reviews/Review" + std::to_string(review);
+      const auto at = std::find(c.rows.begin(), c.rows.end(), review);
+      engine::SceneObject* row = game.Find(path);
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(row->ActiveInHierarchy(), at != c.rows.end());
+      if (at == c.rows.end()) continue;
+      EXPECT_EQ(TextAt(path + "/Stage"), titles[static_cast<std::size_t>(review - 1)]);
+      EXPECT_EQ(TextAt(path + "/Score/Number"), std::to_string(review * 10));
+      EXPECT_FLOAT_EQ(row->GetRectTransform()->AnchoredPosition().y,
+                      top - step * static_cast<float>(at - c.rows.begin()));
+    }
+    WindowManager::ChangeScene(Scenes::levelselection);
+    ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+    ASSERT_TRUE(SceneChangeDone());
   }
 }
 

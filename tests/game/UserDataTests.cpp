@@ -298,9 +298,21 @@ TEST(UserDataXml, ANewRecordHasEveryElementInOrderAndTheTwoNamespacesFirstXsi) {
 }
 
 TEST(UserDataXml, TextXmlCannotHoldIsRefusedRatherThanWrittenBroken) {
-  UserData user;
-  user.bookId = std::string("kx\x01", 3);
-  EXPECT_FALSE(SerialiseHelper::Serialise(user));
+  const std::vector<std::pair<const char*, std::string>> refused = {
+      {"control character", std::string("kx\x01", 3)},
+      {"Latin-1 letter, not UTF-8", "caf\xE9"},
+      {"UTF-8 sequence cut short", "kx\xE2\x82"},
+  };
+  for (const auto& [what, bookId] : refused) {
+    UserData user;
+    user.bookId = bookId;
+    EXPECT_FALSE(SerialiseHelper::Serialise(user)) << what;
+  }
+  UserData accented;
+  accented.bookId = "caf\xC3\xA9 \xF0\x9F\x93\x9A";  // UTF-8 letters of any length are fine
+  const auto bytes = SerialiseHelper::Serialise(accented);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(SerialiseHelper::DeSerialise<UserData>(*bytes)->bookId, accented.bookId);
 }
 
 // ------------------------------------------------------------------ reading
@@ -391,6 +403,15 @@ const std::vector<std::pair<std::string, std::string>>& UnreadableFiles() {
         {"two signs", "<UserData><currentBonus>+-1</currentBonus></UserData>"},
         {"bad list entry", "<UserData><trophies><int>1</int><int>x</int></trophies></UserData>"},
         {"element in a text field", "<UserData><bookId><b>kx</b></bookId></UserData>"},
+        // Bytes that are not UTF-8, which other XML tools refuse, wherever they are.
+        {"Latin-1 letter in the book id", "<UserData><bookId>caf\xE9</bookId></UserData>"},
+        {"overlong slash", "<UserData><bookId>kx\xC0\xAF</bookId></UserData>"},
+        {"surrogate half", "<UserData><bookId>\xED\xA0\x80</bookId></UserData>"},
+        {"past U+10FFFF", "<UserData><bookId>\xF4\x90\x80\x80</bookId></UserData>"},
+        {"surrogate by character reference", "<UserData><bookId>&#xD800;</bookId></UserData>"},
+        {"sequence cut short in a comment", "<UserData><!-- \xE2\x82 --></UserData>"},
+        {"stray continuation byte in an unknown element",
+         "<UserData><note>\x80</note><currentUnit>3</currentUnit></UserData>"},
     };
   }();
   return files;
@@ -834,6 +855,13 @@ TEST(UserDataFit, ValuesAndListsAreBroughtIntoTheBooksRange) {
       {"flag of 7", [&](UserData& u) { u.completedUnits = list(6, 7); },
        [&](UserData& u) { u.completedUnits = list(6, 1); },
        "completedUnits 6 values out of range clamped"},
+      // The book id goes by the file's name; the map and the special words go by it.
+      {"empty book id", [](UserData& u) { u.bookId = ""; }, [](UserData&) {},
+       "bookId '' -> 'fixture'"},
+      {"no book id", [](UserData& u) { u.bookId.reset(); }, [](UserData&) {},
+       "bookId missing -> 'fixture'"},
+      {"another book's id", [](UserData& u) { u.bookId = "Fixture"; }, [](UserData&) {},
+       "bookId 'Fixture' -> 'fixture'"},
       {"negative best score", [&](UserData& u) { u.trophies = list(4, -3); },
        [&](UserData& u) { u.trophies = list(4, 0); }, "trophies 4 values out of range clamped"},
   };
@@ -843,7 +871,7 @@ TEST(UserDataFit, ValuesAndListsAreBroughtIntoTheBooksRange) {
   fitting.trophies = std::vector<std::int32_t>{120, 0, 0, 0};
   {
     UserData untouched = fitting;
-    EXPECT_TRUE(untouched.FitToBook(6, 11).empty());
+    EXPECT_TRUE(untouched.FitToBook("fixture", 6, 11).empty());
     EXPECT_EQ(untouched, fitting);
   }
   for (const Case& c : cases) {
@@ -852,7 +880,7 @@ TEST(UserDataFit, ValuesAndListsAreBroughtIntoTheBooksRange) {
     c.damage(record);
     UserData expected = fitting;
     c.expect(expected);
-    EXPECT_EQ(record.FitToBook(6, 11), std::vector<std::string>{c.change});
+    EXPECT_EQ(record.FitToBook("fixture", 6, 11), std::vector<std::string>{c.change});
     EXPECT_EQ(PublicFields(record), PublicFields(expected));
   }
 }
@@ -863,7 +891,7 @@ TEST_F(UserDataTest, AnOutOfRangeRecordIsFittedLoggedAndItsOriginalKeptOnlyThen)
   const std::string good = Text(SerialiseHelper::Serialise(fitting));
   WriteFile(SaveFile(), good);
   Load("kx1");
-  UserDataManager::FitRecordToBook(6, 11);
+  UserDataManager::FitRecordToBook("kx1", 6, 11);
   EXPECT_FALSE(LoggedStartingWith(LogLevel::Warning, "Userdata brought into the book's range"));
   EXPECT_FALSE(fs::exists(Aside(1)));
 
@@ -873,8 +901,8 @@ TEST_F(UserDataTest, AnOutOfRangeRecordIsFittedLoggedAndItsOriginalKeptOnlyThen)
   const std::string original = Text(SerialiseHelper::Serialise(wrong));
   WriteFile(SaveFile(), original);
   Load("kx1");
-  UserDataManager::FitRecordToBook(6, 11);
-  UserDataManager::FitRecordToBook(6, 11);  // a second call finds nothing more to do
+  UserDataManager::FitRecordToBook("kx1", 6, 11);
+  UserDataManager::FitRecordToBook("kx1", 6, 11);  // a second call finds nothing more to do
   EXPECT_TRUE(Logged(LogLevel::Warning,
                      "Userdata brought into the book's range: currentStage 99 -> 3; "
                      "completedUnits 2 entries -> 6"));
@@ -898,7 +926,9 @@ TEST_F(UserDataTest, AFileOverTheSizeCapIsTreatedAsDamagedWithoutReadingIt) {
   EXPECT_TRUE(LoggedStartingWith(LogLevel::Warning, "storage: cannot read"));
   EXPECT_EQ(firstUse, 1);
   EXPECT_EQ(fs::file_size(Aside(1)), big.size());
-  EXPECT_TRUE(GameRuntime::Notices().All().empty());  // damaged, not unreadable: no notice
+  // Damaged, not unreadable: the grown-up is told it was set aside, not that saves fail.
+  ASSERT_EQ(GameRuntime::Notices().All().size(), 1u);
+  EXPECT_EQ(GameRuntime::Notices().All()[0].reason, UserDataManager::kNoticeSetAside);
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
+#include "core/Course.h"
 #include "core/DataParser.h"
 #include "core/GameManager.h"
 #include "core/LevelLine.h"
+#include "core/MapLayout.h"
 #include "core/WindowManager.h"
 
 namespace wwbundle {
@@ -219,33 +222,26 @@ void BookChecker::CheckLevelList(std::vector<std::string>& problems) const {
                          "reads as a node line, but the first line is the header, which the "
                          "game skips");
   }
+  // What stops the boot, by the boot's own rules: every line, and a course
+  // longer than the book's map.
+  const Course course = Course::Read(list.lines);
+  for (const Course::Problem& problem : course.Problems())
+    problems.push_back(At(file.origin, problem.fileLine) + problem.message);
+  if (const std::optional<std::string> misfit = course.MisfitFor(MapLayout::ForBook(bookId_)))
+    problems.push_back(file.origin + ": " + *misfit);
+
   std::vector<std::size_t> bareLineFeeds;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t lineNo = i + 1;
     if (i + 1 < count && !list.hadCarriageReturn[i]) bareLineFeeds.push_back(lineNo);
     if (i == 0) continue;
     const std::string at = At(file.origin, lineNo);
-    const auto unitId = static_cast<std::int32_t>(i);
     const bool last = i + 1 == count;
-    if (list.lines[i].empty()) {
-      problems.push_back(at + "an empty line, which counts as a node");
-      continue;
-    }
-    std::vector<std::string> lineProblems;
-    LevelLine line;
-    const bool read = LevelLine::Read(list.lines[i], unitId, line, lineProblems);
-    for (const std::string& p : lineProblems) problems.push_back(at + p);
-    if (LevelLine::SplitFields(list.lines[i]).size() < LevelLine::kFieldCount) continue;
-    // The numbers are judged only when they all read, so one typo is one problem.
-    if (read) {
-      if (line.unitIndex != unitId - 1)
-        problems.push_back(at + "the index is " + std::to_string(line.unitIndex) +
-                           ", but this is node " + std::to_string(unitId) + ", whose index is " +
-                           std::to_string(unitId - 1));
-      if (line.unitType < LevelLine::kSingleTap || line.unitType > LevelLine::kReview)
-        problems.push_back(at + "unknown game type " + std::to_string(line.unitType) +
-                           " (1 single tap, 2 drag and drop, 3 double tap, 4 review)");
-      else if (line.IsUnit() == (line.unitType == LevelLine::kReview))
+    const LevelLine& line = *course.Node(static_cast<std::int64_t>(i));
+    // What the game plays through but reads wrongly, once the numbers read.
+    if (course.Readable(static_cast<std::int64_t>(i))) {
+      if (line.unitType >= LevelLine::kSingleTap && line.unitType <= LevelLine::kReview &&
+          line.IsUnit() == (line.unitType == LevelLine::kReview))
         problems.push_back(at + "\"" + line.unitName + "\" is a " +
                            (line.IsUnit() ? "unit" : "review") +
                            " by its name (\"Unit\" or \"Chapter\" in it makes a unit), but its "

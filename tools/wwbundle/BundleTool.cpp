@@ -18,6 +18,7 @@
 #include "tools/wwbundle/BookChecker.h"
 #include "tools/wwbundle/BundleManifest.h"
 #include "tools/wwbundle/BundleWriter.h"
+#include "tools/wwbundle/ComponentSchema.h"
 #include "tools/wwbundle/ContentLookup.h"
 #include "tools/wwbundle/FolderSource.h"
 
@@ -32,7 +33,8 @@ constexpr const char* kUsage =
     "                      [--depfile <file>] [--generated-root <folder>]\n"
     "       wwbundle check <bundle file>... [--resources <resources folder>]\n"
     "       wwbundle check-book --book <id> (--streaming-assets <folder> | --content <folder>)\n"
-    "                           [--resources <resources folder>]\n";
+    "                           [--resources <resources folder>]\n"
+    "       wwbundle schema <file>\n";
 
 // Every bundle source folder under `root`, in path order; a bundle folder's
 // own subfolders are not searched further.
@@ -333,6 +335,17 @@ int BundleTool::CheckBook(const BookOptions& options) {
   return result;
 }
 
+int BundleTool::Schema(const fs::path& file) {
+  bool changed = false;
+  std::string error;
+  if (!ComponentSchema::WriteIfChanged(file, ComponentSchema::Describe(components_, behaviours_),
+                                       changed, error))
+    return Report({error}, "no schema written");
+  // Quiet when unchanged: the build asks after every change to the program.
+  if (changed) out_ << "wwbundle: " << file.string() << " written\n";
+  return kOk;
+}
+
 int BundleTool::Usage(const std::string& problem) {
   err_ << "wwbundle: " << problem << "\n" << kUsage;
   return kUsageError;
@@ -352,7 +365,8 @@ int BundleTool::Run(const std::vector<std::string>& args) {
       command == "build" ? std::set<std::string>{"--assets-root", "--depfile", "--generated-root"}
       : command == "check-book"
           ? std::set<std::string>{"--book", "--streaming-assets", "--content", "--resources"}
-          : std::set<std::string>{"--resources"};
+      : command == "schema" ? std::set<std::string>{}
+                            : std::set<std::string>{"--resources"};
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) == 0) {
@@ -384,6 +398,10 @@ int BundleTool::Run(const std::vector<std::string>& args) {
       return Usage("check-book needs one of --streaming-assets and --content");
     return CheckBook({values["--book"], values["--streaming-assets"], values["--content"],
                       values["--resources"]});
+  }
+  if (command == "schema") {
+    if (positional.size() != 1) return Usage("schema takes one output file");
+    return Schema(positional[0]);
   }
   return Usage("unknown command \"" + command + "\"");
 }

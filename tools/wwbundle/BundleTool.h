@@ -1,8 +1,9 @@
 // BundleTool: the commands of wwbundle. `build` makes one bundle file from a
 // source folder after checking every file in it; `check` lists and checks
 // bundle files already built; `check-book` checks a whole book as the game
-// plays it (BookChecker) on top of what `check` does. All check with the
-// engine's own component and behaviour registries, decoders and loaders.
+// plays it (BookChecker) on top of what `check` does; `schema` writes what
+// they check against (ComponentSchema), for the build to depend on. All check
+// with the engine's own component and behaviour registries, decoders and loaders.
 #pragma once
 
 #include <filesystem>
@@ -68,7 +69,11 @@ class BundleTool {
   int Build(const BuildOptions& options);
   int Check(const CheckOptions& options);
   int CheckBook(const BookOptions& options);
-  // A whole command line without the program name: "build ...", "check ..." or "check-book ...".
+  // Writes the component schema content is checked against to `file`, the
+  // file left untouched when it already says the same.
+  int Schema(const std::filesystem::path& file);
+  // A whole command line without the program name: "build ...", "check ...", "check-book ..."
+  // or "schema ...".
   int Run(const std::vector<std::string>& args);
 
  private:

@@ -25,7 +25,8 @@ std::string FirstLine(const std::filesystem::path& file) {
 
 }  // namespace
 
-SvgRasteriser::SvgRasteriser(std::string program) : program_(std::move(program)) {}
+SvgRasteriser::SvgRasteriser(std::string program, std::string optimiser)
+    : program_(std::move(program)), optimiser_(std::move(optimiser)) {}
 
 SvgRasteriser::~SvgRasteriser() {
   if (folder_.empty()) return;
@@ -57,7 +58,29 @@ bool SvgRasteriser::Rasterise(const std::filesystem::path& svg, std::vector<std:
   const std::string output = (folder_ / (stem + ".png")).string();
   const std::string messages = (folder_ / (stem + ".err")).string();
   const std::string input = std::filesystem::absolute(svg).string();
-  std::vector<std::string> args = {program_, "--format=png", "--output=" + output, input};
+  if (!Run({program_, "--format=png", "--output=" + output, input}, messages, "librsvg2-bin",
+           error)) {
+    error = where + error;
+    return false;
+  }
+  // Lossless and deterministic: the bundles stay byte for byte the same.
+  if (!optimiser_.empty() &&
+      !Run({optimiser_, "-quiet", "-o2", "-strip", "all", output}, messages, "optipng", error)) {
+    error = where + error;
+    return false;
+  }
+  std::ifstream in(output, std::ios::binary);
+  if (!in) {
+    error = where + program_ + " wrote no picture";
+    return false;
+  }
+  png.assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+bool SvgRasteriser::Run(std::vector<std::string> args, const std::string& messages,
+                        const std::string& package, std::string& error) const {
+  const std::string program = args.front();
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -69,34 +92,28 @@ bool SvgRasteriser::Rasterise(const std::filesystem::path& svg, std::vector<std:
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, messages.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
-    error = where + "cannot run " + program_ +
-            " (install Debian's librsvg2-bin): " + std::strerror(spawned);
+    error =
+        "cannot run " + program + " (install Debian's " + package + "): " + std::strerror(spawned);
     return false;
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
-      error = where + "lost track of " + program_ + ": " + std::strerror(errno);
+      error = "lost track of " + program + ": " + std::strerror(errno);
       return false;
     }
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     const std::string why = FirstLine(messages);
-    error = where + program_ + " cannot rasterise it" +
+    error = program + " cannot " + (program == program_ ? "rasterise it" : "optimise its picture") +
             (WIFEXITED(status) ? " (exit status " + std::to_string(WEXITSTATUS(status)) + ")"
                                : std::string(" (killed by a signal)")) +
             (why.empty() ? std::string() : ": " + why);
     return false;
   }
-  std::ifstream in(output, std::ios::binary);
-  if (!in) {
-    error = where + program_ + " wrote no picture";
-    return false;
-  }
-  png.assign(std::istreambuf_iterator<char>(in), {});
   return true;
 }
 

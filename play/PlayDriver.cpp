@@ -63,6 +63,12 @@ void PlayDriver::Frames(int count) {
 }
 
 void PlayDriver::Seconds(double seconds) {
+  // A window's plain wait is the game's own loop, which sleeps while nothing
+  // is due, so what a person watches (or a measurement sees) is the game.
+  if (paced_) {
+    if (seconds > 0 && !app_.QuitRequested()) app_.Run(seconds);
+    return;
+  }
   // As Application::Advance: at least `seconds`, 0.5 s at 60 fps is 30 frames.
   Frames(static_cast<int>(std::ceil(seconds * app_.FrameRate() - 1e-6)));
 }

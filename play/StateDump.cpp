@@ -80,6 +80,8 @@ std::string StateDump::Json(const PlayDriver& driver) {
   JsonDoc state;
   state["frame"] = app.GetClock().FrameCount();
   state["time"] = app.GetClock().Time();
+  // Pictures actually drawn and shown (a window skips unchanged ones).
+  state["framesDrawn"] = app.FramesDrawn();
   state["scene"] = app.GetScenes().ActiveSceneName();
   state["sceneLoading"] = app.GetScenes().IsLoading();
   state["transitionRunning"] = app.GetTransition().IsRunning();

@@ -79,7 +79,10 @@ void UnitNode::ShowStateMarks() {
 }
 
 void UnitNode::Update() {
-  if (currentState != UnitStates::unlocked || openScale <= 1) return;
+  const bool pulsing = currentState == UnitStates::unlocked && openScale > 1;
+  // The open node's breathing is an idle loop the window may slow down.
+  SetUpdateMotion(pulsing ? engine::Motion::Looping : engine::Motion::Still);
+  if (!pulsing) return;
   pulseTime_ = std::fmod(pulseTime_ + DeltaTime(), kPulsePeriod);
   const float breath =
       1 + kPulseDepth * std::sin(2 * std::numbers::pi_v<float> * pulseTime_ / kPulsePeriod);

@@ -169,6 +169,11 @@ AnimatorStateInfo Animator::CurrentStateInfo() const {
 }
 
 Motion Animator::CurrentMotion() const {
+  const Motion motion = OwnMotion();
+  return idleAnimation && motion == Motion::Moving ? Motion::Looping : motion;
+}
+
+Motion Animator::OwnMotion() const {
   if (!controller_) return Motion::Still;
   if (current_ < 0 || enterNext_ >= 0 || pendingPlay_ >= 0 || hasPendingController_)
     return Motion::Moving;

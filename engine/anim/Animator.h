@@ -26,6 +26,7 @@ class Animator : public Component {
   template <class R>
   static void RegisterFields(R& r) {
     r.Field("speed", &Animator::speed)
+        .Field("idleAnimation", &Animator::idleAnimation)
         .Field("controller", &Animator::controller_, &Animator::Reset);
   }
 
@@ -37,6 +38,9 @@ class Animator : public Component {
 
   // Multiplies every state's speed.
   float speed = 1;
+  // Everything it plays is idle play (a puff of smoke now and then), which a
+  // window may slow down like a looping clip while nobody touches.
+  bool idleAnimation = false;
 
   // Starts over with the new controller at the next step: parameters back to
   // their defaults, no exit calls to the old state. Set during a step, it
@@ -59,7 +63,8 @@ class Animator : public Component {
 
   // Moving until the first step, while a non-looping clip plays, and while a
   // trigger, a jump or a new controller waits for the next step; Looping in
-  // a looping clip; Still in a finished clip or a state without one.
+  // a looping clip (and an idle animation whenever it moves); Still in a
+  // finished clip or a state without one.
   Motion CurrentMotion() const;
 
   // "" until the first step has entered the default state.
@@ -85,6 +90,7 @@ class Animator : public Component {
 
   void Reset();
   void MakeBehaviours();
+  Motion OwnMotion() const;
   // Each returns false when the step must stop; the caller then checks
   // `self` before touching anything of this animator.
   void RunStep(float dt, const Handle<Component>& self);

@@ -186,7 +186,8 @@ void Application::UpdateLetterbox() {
 
 void Application::RunFrame(double dt) {
   virtualRealTime_ += dt;
-  const int fixedSteps = services_->clock.BeginFrame(dt);
+  const int fixedSteps = services_->clock.BeginFrame(dt, Clock::kMaxFrameStep + frameStepLimit_);
+  frameStepLimit_ = 0;
   // Loads that finished on the workers before this frame began complete now.
   services_->assets->Tick();
 
@@ -312,7 +313,10 @@ void Application::Run(std::optional<double> runFor) {
     const double spent = std::chrono::duration<double>(Wall::now() - now).count();
     double budget = SecondsToNextFrame();
     if (runFor) budget = std::min(budget, start + *runFor - services_->clock.Time());
-    if (platform_ && spent < budget) platform_->WaitForEvents(budget - spent);
+    if (platform_ && spent < budget) {
+      platform_->WaitForEvents(budget - spent);
+      frameStepLimit_ = budget;
+    }
   }
 }
 
@@ -320,13 +324,18 @@ double Application::SecondsToNextFrame() const {
   const Services& s = *services_;
   const double frame = 1.0 / frameRate_;
   if (quitRequested_ || s.assets->Pending() > 0 || s.scenes->IsLoading()) return frame;
-  const Motion motion = std::max(s.tweens.CurrentMotion(), s.animators.CurrentMotion());
+  if (const ScreenTransition* t = transition_.Get(); t && t->IsRunning()) return frame;
+  const Motion motion =
+      std::max({s.tweens.CurrentMotion(), s.animators.CurrentMotion(), s.world.UpdateMotion()});
   if (motion == Motion::Moving) return frame;
   // The picture changed with no animation running: a script moves it.
   if (lastFrameChanged_ && motion == Motion::Still) return frame;
-  const bool touched = s.clock.RealTimeSinceStartup() - lastTouchAt_ < kIdleAfterSeconds;
-  if (touched && (motion == Motion::Looping || lastFrameChanged_)) return frame;
-  double wait = motion == Motion::Looping ? kLoopingFrameSeconds : kLongestSleepSeconds;
+  const double untouched = s.clock.RealTimeSinceStartup() - lastTouchAt_;
+  if (untouched < kIdleAfterSeconds && (motion == Motion::Looping || lastFrameChanged_))
+    return frame;
+  double wait = kLongestSleepSeconds;
+  if (motion == Motion::Looping)
+    wait = untouched < kAsleepAfterSeconds ? kLoopingFrameSeconds : kAsleepLoopingFrameSeconds;
   if (const auto call = s.scheduler.SecondsToNextCall()) wait = std::min(wait, *call);
   if (const auto wake = s.routines.SecondsToNextWake()) wait = std::min(wait, *wake);
   return std::max(wait, frame);

@@ -117,18 +117,21 @@ class Application {
   // next frame is due (SecondsToNextFrame) or an event arrives.
   void Run(std::optional<double> runFor = std::nullopt);
 
-  // A frame without input for this long lets looping animations slow down.
+  // This long without a touch, looping animations slow down...
   static constexpr double kIdleAfterSeconds = 3;
-  // How often looping animations move once idle.
-  static constexpr double kLoopingFrameSeconds = 0.2;
+  static constexpr double kLoopingFrameSeconds = 0.25;
+  // ...and this long, they barely move: a software renderer (a tablet
+  // without a GPU driver) spends tens of milliseconds on each picture.
+  static constexpr double kAsleepAfterSeconds = 10;
+  static constexpr double kAsleepLoopingFrameSeconds = 2;
   // The longest sleep with nothing due, so what the game's Update watches
   // (a sound that ended, a clock of its own) is seen soon enough.
   static constexpr double kLongestSleepSeconds = 0.25;
   // Seconds from the start of the last frame to the next one: a frame at the
   // frame rate while something moves, was touched lately or a load is under
-  // way; kLoopingFrameSeconds when only looping animations move and nobody
-  // touched; else until the next timed call or routine, at most
-  // kLongestSleepSeconds.
+  // way; kLoopingFrameSeconds (later kAsleepLoopingFrameSeconds) when only
+  // looping animations move and nobody touched; else until the next timed
+  // call or routine, at most kLongestSleepSeconds.
   double SecondsToNextFrame() const;
   // Frames whose picture was drawn and shown (unchanged ones are not).
   std::int64_t FramesDrawn() const { return framesDrawn_; }
@@ -177,6 +180,9 @@ class Application {
   std::int64_t framesDrawn_ = 0;
   double lastTouchAt_ = 0;
   double frameRate_ = 60;
+  // How long the next frame may count: more than a stall may, by what the
+  // window loop chose to sleep, so game time keeps up with the wall clock.
+  double frameStepLimit_ = 0;
   double virtualRealTime_ = 0;
   bool quitRequested_ = false;
   bool stoppedOnError_ = false;

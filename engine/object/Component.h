@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Motion.h"
 #include "engine/object/ComponentType.h"
 #include "engine/object/Object.h"
 
@@ -51,6 +52,13 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
+  // What this component's own Update does to the picture: Still unless it
+  // says so. One that plays a looping idle animation itself (a pulse, a
+  // sway) says Looping, so that a window may slow it down with the other
+  // looping animations while nobody touches (Application::SecondsToNextFrame).
+  Motion UpdateMotion() const { return updateMotion_; }
+  void SetUpdateMotion(Motion motion) { updateMotion_ = motion; }
+
  protected:
   virtual void OnCreate() {}
   virtual void OnEnable() {}
@@ -71,6 +79,7 @@ class Component : public Object {
   bool started_ = false;  // Start ran
   bool destroyPending_ = false;
   bool destroyed_ = false;  // OnDestroy ran
+  Motion updateMotion_ = Motion::Still;
   std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };
 

@@ -54,6 +54,14 @@ const std::vector<void*>& World::Indexed(std::size_t key, bool includeInactive,
   return index.found;
 }
 
+Motion World::UpdateMotion() const {
+  Motion motion = Motion::Still;
+  for (const Component* c : registry_)
+    if (c && c->live_ && !c->destroyPending_ && c->updateMotion_ > motion)
+      motion = c->updateMotion_;
+  return motion;
+}
+
 // ---------------------------------------------------------------- scenes
 
 Scene& World::CreateScene(std::string name) {

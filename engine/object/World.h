@@ -77,6 +77,9 @@ class World {
   // Destroys everything at once (application end), with OnDisable/OnDestroy.
   void Shutdown();
 
+  // The highest UpdateMotion of the live components.
+  Motion UpdateMotion() const;
+
   std::size_t LiveComponentCount() const { return registry_.size() - holes_; }
 
  private:

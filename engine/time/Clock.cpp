@@ -14,8 +14,8 @@ Clock::Clock() {
 
 double Clock::RealTimeSinceStartup() const { return realTime_(); }
 
-int Clock::BeginFrame(double dt) {
-  dt = std::clamp(dt, 0.0, kMaxFrameStep);
+int Clock::BeginFrame(double dt, double maxStep) {
+  dt = std::clamp(dt, 0.0, std::max(maxStep, 0.0));
   ++frameCount_;
   time_ += dt;
   deltaTime_ = static_cast<float>(dt);

@@ -30,9 +30,9 @@ class Clock {
   // Where real time comes from; headless runs pass their virtual clock.
   void SetRealTimeSource(std::function<double()> source) { realTime_ = std::move(source); }
 
-  // Driver side: begin a frame of `dt` seconds and return how many fixed
-  // steps are due in it.
-  int BeginFrame(double dt);
+  // Driver side: begin a frame of `dt` seconds (at most `maxStep`) and
+  // return how many fixed steps are due in it.
+  int BeginFrame(double dt, double maxStep = kMaxFrameStep);
   void BeginFixedStep() { inFixedStep_ = true; }
   void EndFixedStep();
 

@@ -5,12 +5,14 @@
 // a window and records how long the loop asked to sleep.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/app/HeadlessPlatform.h"
+#include "engine/base/Threading.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -37,7 +39,10 @@ class StandInWindow : public HeadlessPlatform {
     }
     if (pumped >= quitAt) quit = true;
   }
-  void WaitForEvents(double timeout) override { waits.push_back(timeout); }
+  void WaitForEvents(double timeout) override {
+    waits.push_back(timeout);
+    if (sleeps) std::this_thread::sleep_for(std::chrono::duration<double>(timeout));
+  }
   bool TakeRedrawRequest() override {
     const bool lost = pictureLost;
     pictureLost = false;
@@ -48,6 +53,7 @@ class StandInWindow : public HeadlessPlatform {
   int touchAt = -1;
   int quitAt = 1 << 30;
   bool pictureLost = false;
+  bool sleeps = false;  // really sleeps, as a window's wait does
   std::vector<double> waits;
 };
 
@@ -160,6 +166,19 @@ TEST_F(FrameLoopTest, RunSleepsUntilTheNextTimedCallAndATouchWakesTheFrameRate) 
   // The frame with the touch and the ones after it run at the frame rate.
   EXPECT_LE(window.waits[2], kFrame);
   EXPECT_LE(window.waits[3], kFrame);
+}
+
+TEST_F(FrameLoopTest, GameTimeKeepsUpWithALongSleep) {
+  Loop(1, LoopType::PingPong);
+  app.Advance(Application::kAsleepAfterSeconds + 1);  // the slowest looping pace
+  const double before = clock.Time();
+  window.sleeps = true;
+  window.quitAt = window.pumped + 2;
+  app.Run();
+  ASSERT_EQ(window.waits.size(), 1u);
+  ASSERT_GT(window.waits[0], 1.0);
+  // The frame after the sleep counts all of it, not a stalled frame's share.
+  EXPECT_GE(clock.Time() - before, window.waits[0]);
 }
 
 }  // namespace

@@ -255,8 +255,9 @@ def works():
             {"name": "Chimney", "rect": {"sizeDelta": [120, 240], "anchoredPosition": [-60, 280]},
              "components": [image("Chimney")]},
             {"name": "Smoke", "rect": {"sizeDelta": [140, 110], "anchoredPosition": [-60, 430]},
+             # A puff now and then is idle play: the window may slow it down.
              "components": [{"type": "Animator", "fields": {
-                 "controller": {"bundle": ANIM, "name": "MapSmoke"}}}],
+                 "controller": {"bundle": ANIM, "name": "MapSmoke"}, "idleAnimation": True}}],
              "children": [
                  {"name": f"Puff{n}", "active": False, "rect": {"sizeDelta": [140, 110]},
                   "components": [image("SmokePuff")]} for n in (1, 2, 3)]},

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/base/Text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -59,12 +61,7 @@ bool BookShelf::IsReservedBookId(std::string_view id) {
   return lower == "common" || lower == "commonassets";
 }
 
-std::string BookShelf::Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
+std::string BookShelf::Lower(std::string_view text) { return engine::ToLowerAscii(text); }
 
 std::string_view BookShelf::PlaceName(Place place) {
   switch (place) {

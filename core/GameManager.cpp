@@ -5,18 +5,14 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 #include "engine/object/World.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
+std::string Lower(std::string_view text) { return engine::ToLowerAscii(text); }
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/base/Text.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -18,9 +20,7 @@ bool LevelLine::IsUnit() const {
 }
 
 std::optional<int> LevelLine::ReviewNumber(std::string_view unitName) {
-  std::string lower(unitName);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = engine::ToLowerAscii(unitName);
   if (lower.find("final") != std::string::npos) return 4;
   std::size_t digits = unitName.size();
   while (digits > 0 && std::isdigit(static_cast<unsigned char>(unitName[digits - 1]))) --digits;

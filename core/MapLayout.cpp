@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "engine/base/Text.h"
 
 const MapLayout MapLayout::kFirstLine{"KX", 30, 10};
 const MapLayout MapLayout::kSecondLine{"RV", 35, 7};
@@ -12,12 +13,7 @@ const MapLayout MapLayout::kWelcome{"RVWelcome", 32, 8};
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
+std::string Lower(std::string_view text) { return engine::ToLowerAscii(text); }
 
 // The settings' names of the layouts, after the book ids that chose them first.
 struct Choice {

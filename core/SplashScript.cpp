@@ -14,17 +14,14 @@
 #include "core/MapLayout.h"
 #include "engine/app/Application.h"
 #include "engine/assets/Resources.h"
+#include "engine/base/Text.h"
 #include "engine/input/Input.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
+std::string Lower(std::string_view s) { return engine::ToLowerAscii(s); }
 
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),

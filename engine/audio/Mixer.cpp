@@ -44,6 +44,22 @@ std::int64_t PlacePosition(std::int64_t samples, std::int64_t length, bool loop)
 
 namespace {
 
+// Adds `run` frames of a mono or interleaved clip at `volume` onto stereo output.
+void AddFrames(const float* in, int channels, float volume, float* out, int run) {
+  if (channels == 1) {
+    for (int k = 0; k < run; ++k) {
+      const float s = in[k] * volume;
+      out[2 * k] += s;
+      out[2 * k + 1] += s;
+    }
+  } else {
+    for (int k = 0; k < run; ++k) {
+      out[2 * k] += in[k * channels] * volume;
+      out[2 * k + 1] += in[k * channels + 1] * volume;
+    }
+  }
+}
+
 int ValidRate(Log& log, int rate) {
   if (rate > 0) return rate;
   log.Error("Mixer: invalid output rate " + std::to_string(rate) + "; using " +
@@ -400,18 +416,7 @@ int Mixer::MixStreamedVoice(Voice& voice, float* out, int frames) {
         static_cast<int>(std::min<std::int64_t>(frames - done, chunk->frames - offset));
     const float* in = chunk->samples.data() + offset * channels;
     float* o = out + static_cast<std::ptrdiff_t>(done) * kOutputChannels;
-    if (channels == 1) {
-      for (int k = 0; k < run; ++k) {
-        const float s = in[k] * volume;
-        o[2 * k] += s;
-        o[2 * k + 1] += s;
-      }
-    } else {
-      for (int k = 0; k < run; ++k) {
-        o[2 * k] += in[k * channels] * volume;
-        o[2 * k + 1] += in[k * channels + 1] * volume;
-      }
-    }
+    AddFrames(in, channels, volume, o, run);
     voice.position += run;
     done += run;
     filled = false;
@@ -442,18 +447,7 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
         static_cast<int>(std::min<std::int64_t>(frames - done, length - voice.position));
     const float* in = data + voice.position * channels;
     float* o = out + static_cast<std::ptrdiff_t>(done) * kOutputChannels;
-    if (channels == 1) {
-      for (int k = 0; k < run; ++k) {
-        const float s = in[k] * volume;
-        o[2 * k] += s;
-        o[2 * k + 1] += s;
-      }
-    } else {
-      for (int k = 0; k < run; ++k) {
-        o[2 * k] += in[k * channels] * volume;
-        o[2 * k + 1] += in[k * channels + 1] * volume;
-      }
-    }
+    AddFrames(in, channels, volume, o, run);
     voice.position += run;
     done += run;
     if (voice.position < length) continue;

@@ -13,6 +13,7 @@
 #include "engine/base/Random.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
+#include "engine/time/Clock.h"
 #include "engine/tween/TweenEngine.h"
 #include "progress/UserData.h"
 
@@ -182,6 +183,7 @@ void ReviewGame::PlaceCharacters() {
   charactersInScene.clear();
   PlaceACharacter(true);
   if (hasMultipleBelts) PlaceACharacter(false);
+  FillBelts();
   conveyorRunning = true;
   if (engine::SceneObject* piece = Contraption(3)) {
     engine::TweenOptions options;
@@ -190,6 +192,23 @@ void ReviewGame::PlaceCharacters() {
     options.loop = engine::LoopType::PingPong;
     ScaleTo(*piece, {.x = 1.2f, .y = 0.95f}, std::move(options));
   }
+}
+
+void ReviewGame::FillBelts() {
+  // A child should not watch an empty belt fill: the robots stand where they
+  // would be once it had, and the word follows the banner's entrance.
+  filling_ = true;
+  const auto steps = static_cast<int>(kLongestFill / engine::Clock::kFixedStep);
+  for (int k = 0; k < steps && static_cast<int>(charactersInScene.size()) < StartCount(); ++k)
+    MoveConveyor(static_cast<float>(engine::Clock::kFixedStep));
+  filling_ = false;
+  // Short of robots (missing templates): the belts go on filling as they run.
+  if (static_cast<int>(charactersInScene.size()) < StartCount()) return;
+  startPending_ = true;
+  Invoke("StartReview", girderTweenTime + kBannerHold, [this] {
+    startPending_ = false;
+    if (!HasStarted() && !HasEnded() && !currentCard) StartGame();
+  });
 }
 
 int ReviewGame::StartCount() const {
@@ -240,7 +259,8 @@ void ReviewGame::PlaceACharacter(bool onTop) {
   robot->cardHeld = card;
   charactersInScene.push_back(handle);
   // Once only: a word missing later (nothing to ask) must not restart the scores.
-  if (!HasStarted() && !currentCard && static_cast<int>(charactersInScene.size()) >= StartCount())
+  if (!filling_ && !startPending_ && !HasStarted() && !currentCard &&
+      static_cast<int>(charactersInScene.size()) >= StartCount())
     StartGame();
 }
 

@@ -40,6 +40,10 @@ class ReviewGame : public BaseGame {
   // Robots on the belts before the first word is said.
   static constexpr int kTwoBeltStart = 7;
   static constexpr int kOneBeltStart = 4;
+  // The belts are run forward when the robots are made, so they open filled;
+  // the banner has this long after its entrance before the first word.
+  static constexpr double kBannerHold = 0.5;
+  static constexpr double kLongestFill = 60;
   static constexpr float kBeltTile = 2272;
   static constexpr double kPoolRetry = 0.5;
   static constexpr double kWhistleDelay = 2.0;
@@ -125,6 +129,8 @@ class ReviewGame : public BaseGame {
   void InitCharacter(std::shared_ptr<const engine::Template> gO);
   void PlaceCharacters();
   void PlaceACharacter(bool onTop);
+  // Runs the belts forward until they carry the robots of the first word.
+  void FillBelts();
   void ReplaceCardBack(Robot& thisCharacter);
   void ReplaceAndAsk();
   void Whistle();
@@ -218,6 +224,8 @@ class ReviewGame : public BaseGame {
   int cardsLoaded = 0;
 
   bool poolBuilt_ = false;
+  bool filling_ = false;
+  bool startPending_ = false;
   Round round_ = Round::Waiting;
   bool poolEmptyLogged_ = false;
   bool deckEmptyLogged_ = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/Image.h"
 #include "game/ReviewEndPopup.h"
 #include "game/RoundTimer.h"
@@ -76,6 +78,15 @@ class ReviewGameTest : public ::testing::Test {
   }
 
   ::testing::AssertionResult Open(int unit) {
+    const int before = Request(unit);
+    // The review may be open already: wait for its new load, not the old scene.
+    if (auto r = Loaded(before); !r) return r;
+    if (auto r = game.WaitForScene("ReviewGame"); !r) return r;
+    if (auto r = SceneChangeDone(); !r) return r;
+    return game.WaitUntil([this] { return G() && !G()->HasEnded(); }, "the new review", 2);
+  }
+  // Asks for the review of `unit`; the count of its loads before, to wait for the new one.
+  int Request(int unit) {
     Record()->currentUnit = unit;
     Record()->currentStage = 1;
     Manager().selectedUnit = unit;
@@ -84,12 +95,10 @@ class ReviewGameTest : public ::testing::Test {
     Manager().isReloading = false;
     const int before = Loads();
     WindowManager::ChangeScene(Scenes::game4);
-    // The review may be open already: wait for its new load, not the old scene.
-    if (auto r = game.WaitUntil([&] { return Loads() > before; }, "a load of the review"); !r)
-      return r;
-    if (auto r = game.WaitForScene("ReviewGame"); !r) return r;
-    if (auto r = SceneChangeDone(); !r) return r;
-    return game.WaitUntil([this] { return G() && !G()->HasEnded(); }, "the new review", 2);
+    return before;
+  }
+  ::testing::AssertionResult Loaded(int before) {
+    return game.WaitUntil([&] { return Loads() > before; }, "a load of the review");
   }
 
   int Loads() const {
@@ -197,15 +206,11 @@ TEST_F(ReviewGameTest, BeltsRobotsAndTheFirstWordByBookAndUnit) {
     EXPECT_EQ(g->HasMultipleBelts(), c.twoBelts);
     ASSERT_TRUE(game.WaitUntil([g] { return g->PoolBuilt(); }, "the pool"));
     EXPECT_EQ(g->CharacterPool().size() + g->CharactersInScene().size(), c.robots);
-    // Frame by frame: the word comes in the step the threshold is reached
-    // (with two belts the other belt may take its robot in that step too).
-    std::size_t lastBefore = 0;
-    for (int frame = 0; frame < 60 * 40 && !g->CurrentCard(); ++frame) {
-      lastBefore = g->CharactersInScene().size();
-      game.Frames(1);
-    }
-    ASSERT_TRUE(g->CurrentCard());
-    EXPECT_LT(lastBefore, c.onBeltsAtFirstWord);
+    // The belts open carrying the first word's robots, with no word asked yet
+    // (with two belts the other belt may have taken its robot in the last step).
+    EXPECT_GE(g->CharactersInScene().size(), c.onBeltsAtFirstWord);
+    EXPECT_FALSE(g->CurrentCard());
+    ASSERT_TRUE(Asked());
     EXPECT_GE(g->CharactersInScene().size(), c.onBeltsAtFirstWord);
     EXPECT_LE(g->CharactersInScene().size(), c.onBeltsAtFirstWord + (c.twoBelts ? 1 : 0));
     // The lower belt's surface shows only with two belts.
@@ -224,6 +229,54 @@ TEST_F(ReviewGameTest, BeltsRobotsAndTheFirstWordByBookAndUnit) {
       EXPECT_FALSE(h->Owner().ActiveSelf());
       EXPECT_FALSE(h->cardHeld);
     }
+  }
+}
+
+// A child who has tapped the tutorial away is asked a word within a few
+// seconds: the belts open already filled, not filling while the child waits.
+// From the tutorial tap, or from the scene's load when no tutorial shows.
+TEST_F(ReviewGameTest, TheFirstWordComesSoonOnOneBeltAndTwoWithAndWithoutTheTutorial) {
+  constexpr double kMostWait = 4;
+  struct Case {
+    int unit;
+    bool twoBelts;
+    bool tutorial;
+  };
+  for (const Case c : {Case{kReview1, false, true}, Case{kFinalReview, true, true},
+                       Case{kReview1, false, false}, Case{kFinalReview, true, false}}) {
+    SCOPED_TRACE("unit " + std::to_string(c.unit) + (c.tutorial ? " tutorial" : ""));
+    (*Record()->tutorialStatus)[4] = c.tutorial ? 0 : 1;
+    const int before = Request(c.unit);
+    ASSERT_TRUE(Loaded(before));
+    double from = game.App().GetClock().Time();
+    ASSERT_TRUE(game.WaitForScene("ReviewGame"));
+    ReviewGame* g = G();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->HasMultipleBelts(), c.twoBelts);
+    if (c.tutorial) {
+      ASSERT_TRUE(game.WaitUntil(
+          [] { return WindowManager::Instance()->gamePopupInteractionEnabled; }, "the tutorial"));
+      engine::SceneObject* tutorial = game.Find("Canvas/Hud/TutorialRenderer");
+      ASSERT_NE(tutorial, nullptr);
+      from = game.App().GetClock().Time();
+      game.App().GetNotifications().Post(*tutorial, "OnTutorialTap");
+    }
+    ASSERT_TRUE(Asked(30));
+    const double wait = game.App().GetClock().Time() - from;
+    std::cout << "first word " << wait << " s after the " << (c.tutorial ? "tutorial tap" : "load")
+              << "\n";
+    EXPECT_LT(wait, kMostWait);
+    // The belts carry the robots they would have once filled, spaced as they enter.
+    EXPECT_GE(static_cast<int>(g->CharactersInScene().size()), g->StartCount());
+    std::vector<float> upper;
+    for (const auto& h : g->CharactersInScene()) {
+      const engine::Vector3 at = h->Owner().GetTransform().LocalPosition();
+      if (at.y >= 0) upper.push_back(at.x);
+    }
+    std::sort(upper.begin(), upper.end());
+    ASSERT_GE(upper.size(), 2u);
+    for (std::size_t k = 1; k < upper.size(); ++k)
+      EXPECT_NEAR(upper[k] - upper[k - 1], g->CharacterPadding(), 2) << k;
   }
 }
 

@@ -278,7 +278,12 @@ void LevelScene::OnUnitTap(const engine::Notification& note) {
   if (const auto* scroll = node->Owner().GetComponentInParent<engine::ScrollRect>();
       scroll && scroll->IsDragging())
     return;
-  if (node->CurrentState() == UnitStates::locked) return;
+  if (node->CurrentState() == UnitStates::locked) {
+    // Not yet: the node shakes with the soft click, so the tap is not lost on the child.
+    node->Wobble();
+    PlayClip(clickSnd);
+    return;
+  }
 
   PlayClip(levelTapSnd);
   GameManager* game = GameManager::Instance();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/base/Vector3.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/object/Handle.h"
 #include "engine/render/Sprite.h"
@@ -45,6 +46,9 @@ class PracticeCard : public engine::Behaviour {
     sayer_ = engine::OwnedAction<void(const Clip&)>(owner, std::move(say));
   }
 
+  // Whether the card is still in its bounce after a tap.
+  bool IsBouncing() const { return bouncing_; }
+
   const Clip& ItemSound() const { return itemSnd; }
   const std::string& SoundName() const { return soundName_; }
 
@@ -53,4 +57,10 @@ class PracticeCard : public engine::Behaviour {
   std::string soundName_;
   std::string spriteName_;
   engine::OwnedAction<void(const Clip&)> sayer_;
+  bool bouncing_ = false;
+  engine::Vector3 restScale_{1, 1, 1};
+
+  // Swells a little and springs back to the card's own size; a tap during the
+  // bounce starts it again from where it is, never from the swollen size.
+  void Bounce();
 };

@@ -2,15 +2,23 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/object/Transform.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TweenOptions.h"
 
 namespace {
 
 // One breath of the open node, in seconds, and how far it swells.
 constexpr float kPulsePeriod = 1.6f;
 constexpr float kPulseDepth = 0.05f;
+// The locked node's rock: this long, this many swings, at most this many
+// degrees, dying away to rest.
+constexpr float kWobbleSeconds = 0.45f;
+constexpr float kWobbleSwings = 3;
+constexpr float kWobbleDegrees = 9;
 
 void Show(const engine::Handle<engine::SceneObject>& object, bool shown) {
   if (engine::SceneObject* o = object.Get()) o->SetActive(shown);
@@ -88,4 +96,25 @@ void UnitNode::Update() {
       1 + kPulseDepth * std::sin(2 * std::numbers::pi_v<float> * pulseTime_ / kPulsePeriod);
   const float s = openScale * breath;
   Owner().GetTransform().SetLocalScale({s, s, 1});
+}
+
+void UnitNode::Wobble() {
+  if (wobbling_) return;
+  engine::Transform& transform = Owner().GetTransform();
+  restRotation_ = transform.LocalEulerAngles();
+  wobbling_ = true;
+  engine::TweenOptions options;
+  options.time = kWobbleSeconds;
+  options.ease = engine::Ease::Linear;
+  options.onUpdate = [this](float t) {
+    const float swing = std::sin(2 * std::numbers::pi_v<float> * kWobbleSwings * t);
+    engine::Vector3 angles = restRotation_;
+    angles.z += kWobbleDegrees * swing * (1 - t);
+    Owner().GetTransform().SetLocalEulerAngles(angles);
+  };
+  options.onComplete = [this] {
+    Owner().GetTransform().SetLocalEulerAngles(restRotation_);
+    wobbling_ = false;
+  };
+  ValueTo(Owner(), 0, 1, std::move(options));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/base/Vector3.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/object/EnumNames.h"
 #include "engine/object/Handle.h"
@@ -68,6 +69,10 @@ class UnitNode : public engine::Behaviour {
                 UnitStates state, bool review);
   virtual void UpdateState();
   void UpdateHandle();
+  // A locked node shakes its head when tapped: a short rock that ends at the
+  // rotation it had before; a tap while it rocks lets the rock run on.
+  void Wobble();
+  bool IsWobbling() const { return wobbling_; }
 
   // What the map filled in; a node the map has not filled keeps the scene's.
   std::int32_t UnitId() const { return unitId; }
@@ -92,6 +97,8 @@ class UnitNode : public engine::Behaviour {
 
  private:
   float pulseTime_ = 0;
+  bool wobbling_ = false;
+  engine::Vector3 restRotation_{};
 };
 
 template <>

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/MapLayout.h"
+#include "core/Sound.h"
 #include "core/TouchDispatcher.h"
 #include "core/WindowManager.h"
 #include "engine/anim/Animator.h"
@@ -462,6 +464,58 @@ TEST_F(LevelMap, LockedNodesAndTapsWithTheGameOffDoNothing) {
   EXPECT_FALSE(WipeFalling());
   EXPECT_FALSE(game.App().GetTransition().IsRunning());
 }
+
+struct LockedTapCase {
+  const char* name;
+  bool sound;  // the player's sound switch
+};
+
+void PrintTo(const LockedTapCase& c, std::ostream* os) { *os << c.name; }
+
+class LockedTap : public LevelMap, public ::testing::WithParamInterface<LockedTapCase> {};
+
+TEST_P(LockedTap, TheNodeRocksBackToRestWithTheClickAndOpensNothing) {
+  const LockedTapCase& c = GetParam();
+  UserData user = Progress("kx1", 12, 2);
+  user.isSoundEnabled = c.sound;
+  ASSERT_NO_FATAL_FAILURE(Open(user, Course(kBook)));
+  GameManager* gm = GameManager::Instance();
+  gm->selectedUnit = 77;
+  UnitNode* node = Node("KX", 5);
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->CurrentState(), UnitStates::locked);
+  engine::Transform& transform = node->Owner().GetTransform();
+  const engine::Vector3 rest = transform.LocalEulerAngles();
+  auto clicks = [] {
+    int n = 0;
+    for (const auto& sound : AudioManager::Main()->sounds)
+      if (sound->clip && sound->clip->Name() == "click") ++n;
+    return n;
+  };
+  const int clicksBefore = clicks();
+
+  ASSERT_TRUE(TapNode("KX", 5));
+  EXPECT_EQ(clicks() - clicksBefore, c.sound ? 1 : 0);
+  game.Seconds(0.05);
+  EXPECT_TRUE(node->IsWobbling());
+  EXPECT_GT(std::abs(transform.LocalEulerAngles().z - rest.z), 1) << "the node does not rock";
+
+  // A second tap mid-rock must not rock it from the tilted angle.
+  ASSERT_TRUE(TapNode("KX", 5));
+  game.Seconds(1);
+  EXPECT_FALSE(node->IsWobbling());
+  EXPECT_EQ(transform.LocalEulerAngles().x, rest.x);
+  EXPECT_EQ(transform.LocalEulerAngles().y, rest.y);
+  EXPECT_EQ(transform.LocalEulerAngles().z, rest.z);
+  EXPECT_EQ(gm->selectedUnit, 77);
+  EXPECT_FALSE(WipeFalling());
+  EXPECT_FALSE(game.App().GetTransition().IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelMap, LockedTap,
+                         ::testing::Values(LockedTapCase{"SoundOn", true},
+                                           LockedTapCase{"SoundOff", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- smoke
 

@@ -25,6 +25,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
@@ -246,6 +247,31 @@ TEST_F(PracticeTest, ATapSaysTheWordAndAFastSecondTapStopsTheFirst) {
   int playing = 0;
   for (const auto& sound : AudioManager::Main()->sounds) playing += sound->playing() ? 1 : 0;
   EXPECT_EQ(playing, 1);
+}
+
+TEST_F(PracticeTest, ATappedCardBouncesAndQuickTapsLeaveItAtItsOwnSize) {
+  Open(1);
+  ASSERT_FALSE(HasFatalFailure());
+  PracticeCard* card = Card(0, "cat");
+  ASSERT_NE(card, nullptr);
+  engine::Transform& transform = card->Owner().GetTransform();
+  const engine::Vector3 rest = transform.LocalScale();
+
+  ASSERT_TRUE(game.Tap(CardPath(0, "cat")));
+  EXPECT_EQ(Scene()->LastWord()->clip->Name(), "cat");  // it still says its word
+  game.Seconds(0.05);
+  EXPECT_GT(transform.LocalScale().x, rest.x * 1.02f) << "the card does not swell";
+  // Taps on top of each other, at every point of the bounce.
+  for (const double gap : {0.02, 0.06, 0.1, 0.15}) {
+    ASSERT_TRUE(game.Tap(CardPath(0, "cat")));
+    game.Seconds(gap);
+    EXPECT_LT(transform.LocalScale().x, rest.x * 1.2f) << "the bounces pile up";
+  }
+  game.Seconds(1);
+  EXPECT_FALSE(card->IsBouncing());
+  EXPECT_EQ(transform.LocalScale().x, rest.x);
+  EXPECT_EQ(transform.LocalScale().y, rest.y);
+  EXPECT_EQ(transform.LocalScale().z, rest.z);
 }
 
 TEST_F(PracticeTest, ATapBeforeTheSoundHasLoadedDoesNothingAndOneAfterSaysIt) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "assets/BookShelf.h"
+#include "engine/base/Text.h"
 #include "tools/wwbundle/BundleTool.h"
 
 namespace {
@@ -41,7 +42,7 @@ int BookInstaller::Install(const Options& options, std::ostream& out, std::ostre
   const auto archive = wwbundle::BookArchive::Open(options.file, error, options.maxBundleBytes);
   if (!archive) return refuse(error);
   const wwbundle::BookManifest& manifest = archive->Manifest();
-  const std::string id = BookShelf::Lower(manifest.book);
+  const std::string id = engine::ToLowerAscii(manifest.book);
 
   std::error_code ec;
   fs::create_directories(options.booksFolder, ec);

@@ -26,6 +26,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/FileLogSink.h"
 #include "engine/base/StderrLogSink.h"
+#include "engine/base/Text.h"
 #include "engine/input/Input.h"
 #include "engine/io/FolderLock.h"
 #include "engine/scene/SceneManager.h"
@@ -60,8 +61,8 @@ void ListBooks(const BookShelf& shelf) {
   if (books.empty()) std::printf("No book is installed.\n");
   std::string previous;
   for (const BookShelf::Book& book : books) {
-    const bool hidden = BookShelf::Lower(book.id) == previous;
-    previous = BookShelf::Lower(book.id);
+    const bool hidden = engine::ToLowerAscii(book.id) == previous;
+    previous = engine::ToLowerAscii(book.id);
     std::string about = book.title.empty() ? std::string() : "\"" + book.title + "\"";
     if (!book.version.empty()) about += ", version " + book.version;
     std::printf("%-16s %-10s %-32s %s%s\n", book.id.c_str(),

@@ -35,7 +35,7 @@ void ReadManifest(const fs::path& file, BookShelf::Book& book) {
     const auto it = manifest.find(key);
     return it != manifest.end() && it->is_string() ? it->get<std::string>() : std::string();
   };
-  if (const std::string id = text_of("book"); BookShelf::Lower(id) == book.id) book.id = id;
+  if (const std::string id = text_of("book"); engine::ToLowerAscii(id) == book.id) book.id = id;
   book.title = text_of("title");
   book.version = text_of("version");
 }
@@ -57,11 +57,9 @@ bool BookShelf::IsBookId(std::string_view id) {
 }
 
 bool BookShelf::IsReservedBookId(std::string_view id) {
-  const std::string lower = Lower(id);
+  const std::string lower = engine::ToLowerAscii(id);
   return lower == "common" || lower == "commonassets";
 }
-
-std::string BookShelf::Lower(std::string_view text) { return engine::ToLowerAscii(text); }
 
 std::string_view BookShelf::PlaceName(Place place) {
   switch (place) {
@@ -89,14 +87,15 @@ std::vector<BookShelf::Book> BookShelf::BooksIn(Place place, const std::string& 
       continue;
     }
     // A half-made install (".install-...") or any other stray name is not a book.
-    if (!IsBookId(name) || Lower(name) != name || IsReservedBookId(name)) continue;
+    if (!IsBookId(name) || engine::ToLowerAscii(name) != name || IsReservedBookId(name)) continue;
     if (!IsFile(path / name) || !IsFile(path / (name + std::string(kPictureSuffix)))) continue;
     Book book{name, place, path.string(), {}, {}};
     ReadManifest(path / kManifestName, book);
     books.push_back(std::move(book));
   }
-  std::sort(books.begin(), books.end(),
-            [](const Book& a, const Book& b) { return Lower(a.id) < Lower(b.id); });
+  std::sort(books.begin(), books.end(), [](const Book& a, const Book& b) {
+    return engine::ToLowerAscii(a.id) < engine::ToLowerAscii(b.id);
+  });
   return books;
 }
 
@@ -109,14 +108,15 @@ std::vector<BookShelf::Book> BookShelf::Books() const {
                std::make_move_iterator(more.end()));
   }
   // The played copy of each book first, the copies it hides after it.
-  std::stable_sort(all.begin(), all.end(),
-                   [](const Book& a, const Book& b) { return Lower(a.id) < Lower(b.id); });
+  std::stable_sort(all.begin(), all.end(), [](const Book& a, const Book& b) {
+    return engine::ToLowerAscii(a.id) < engine::ToLowerAscii(b.id);
+  });
   return all;
 }
 
 std::optional<BookShelf::Book> BookShelf::Find(std::string_view id) const {
-  const std::string lower = Lower(id);
+  const std::string lower = engine::ToLowerAscii(id);
   for (Book& book : Books())
-    if (Lower(book.id) == lower) return std::move(book);
+    if (engine::ToLowerAscii(book.id) == lower) return std::move(book);
   return std::nullopt;
 }

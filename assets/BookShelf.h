@@ -43,7 +43,6 @@ class BookShelf {
   static constexpr std::size_t kMaxBookIdLength = 64;
   // Ids whose bundles would take the place of the shared ones ("common").
   static bool IsReservedBookId(std::string_view id);
-  static std::string Lower(std::string_view text);
   static std::string_view PlaceName(Place place);
 
  private:

@@ -10,12 +10,6 @@
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
-namespace {
-
-std::string Lower(std::string_view text) { return engine::ToLowerAscii(text); }
-
-}  // namespace
-
 void GameManager::OnCreate() {
   const engine::Handle<GameManager> self(this);
   GameRuntime::Answers().provided.gamePaused = [self] {
@@ -57,9 +51,9 @@ std::optional<SpecialWord> GameManager::FindSpecialWord(const std::string& word)
 
 const SpecialWord* GameManager::SpecialWordFor(const std::vector<SpecialWord>& specialWords,
                                                std::string_view word, std::string_view bookId) {
-  const std::string book = Lower(bookId);
+  const std::string book = engine::ToLowerAscii(bookId);
   for (const SpecialWord& special : specialWords)
-    if (special.key == word && Lower(special.book) == book) return &special;
+    if (special.key == word && engine::ToLowerAscii(special.book) == book) return &special;
   return nullptr;
 }
 

@@ -13,8 +13,6 @@ const MapLayout MapLayout::kWelcome{"RVWelcome", 32, 8};
 
 namespace {
 
-std::string Lower(std::string_view text) { return engine::ToLowerAscii(text); }
-
 // The settings' names of the layouts, after the book ids that chose them first.
 struct Choice {
   std::string_view name;
@@ -30,14 +28,14 @@ const Choice kChoices[] = {
 }  // namespace
 
 const MapLayout& MapLayout::ForBook(std::string_view bookId) {
-  const std::string book = Lower(bookId);
+  const std::string book = engine::ToLowerAscii(bookId);
   if (book.find("kx") != std::string::npos) return kFirstLine;
   if (book == "rv1") return kWelcome;
   return kSecondLine;
 }
 
 const MapLayout* MapLayout::Named(std::string_view name) {
-  const std::string lower = Lower(name);
+  const std::string lower = engine::ToLowerAscii(name);
   for (const Choice& c : kChoices)
     if (c.name == lower) return &c.layout;
   return nullptr;

@@ -21,8 +21,6 @@
 
 namespace {
 
-std::string Lower(std::string_view s) { return engine::ToLowerAscii(s); }
-
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -50,7 +48,7 @@ void SplashScript::Start() {
   GameManager::Instance()->artQuality = artQuality;
   AssetLoadingManager* assets = AssetLoadingManager::Instance();
   assets->SetInitFailed(*this, [this](const std::string& bundle) { BundleMissing(bundle); });
-  assets->InitManager(*this, Lower(bookId), artQuality, [this] { LoadSettings(); });
+  assets->InitManager(*this, engine::ToLowerAscii(bookId), artQuality, [this] { LoadSettings(); });
   if (engine::Text* label = buildText.Get())
     label->text = bookId + " build v" + build + " " + Upper(artQuality);
 }
@@ -195,7 +193,7 @@ std::vector<std::string> SplashScript::InstalledBooks(const std::string& streami
 }
 
 void SplashScript::BundleMissing(const std::string& bundle) {
-  const std::string book = Lower(bookId);
+  const std::string book = engine::ToLowerAscii(bookId);
   const BookShelf shelf = AssetLoadingManager::Shelf();
   const bool ofTheBook = bundle == book || bundle == book + "sprites.hd";
   const std::filesystem::path builtIn = GameRuntime::Application()->StreamingAssetsFolder();
@@ -207,7 +205,7 @@ void SplashScript::BundleMissing(const std::string& bundle) {
     return ShowContentError("the bundle \"" + bundle + "\" is missing or damaged");
   std::vector<std::string> books;
   for (const BookShelf::Book& b : shelf.Books())
-    if (books.empty() || BookShelf::Lower(books.back()) != BookShelf::Lower(b.id))
+    if (books.empty() || engine::ToLowerAscii(books.back()) != engine::ToLowerAscii(b.id))
       books.push_back(b.id);
   std::string list;
   for (const auto& b : books) list += (list.empty() ? "" : ", ") + b;

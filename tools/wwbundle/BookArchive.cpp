@@ -11,6 +11,7 @@
 #include <set>
 
 #include "assets/BookShelf.h"
+#include "engine/base/Text.h"
 #include "tools/wwbundle/BundleWriter.h"
 
 namespace wwbundle {
@@ -141,7 +142,7 @@ bool BookManifest::FromJson(std::string_view text, BookManifest& out, std::strin
 }
 
 std::vector<std::string> BookArchive::BundleNames(std::string_view bookId) {
-  const std::string main = BookShelf::Lower(bookId);
+  const std::string main = engine::ToLowerAscii(bookId);
   return {main, main + std::string(BookShelf::kPictureSuffix)};
 }
 

@@ -18,6 +18,7 @@
 #include "core/MapLayout.h"
 #include "core/WindowManager.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/base/Text.h"
 #include "engine/render/Sprite.h"
 #include "game/SettingsPopup.h"
 #include "minigames/ReviewGame.h"
@@ -107,13 +108,6 @@ void Components(const nlohmann::json& objects,
 
 }  // namespace
 
-std::string BookChecker::Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
 BookChecker::BookChecker(std::string bookId, std::vector<const BundleSource*> bundles,
                          fs::path resources, const engine::ComponentRegistry& components,
                          const ContentLookup* lookup)
@@ -160,7 +154,7 @@ bool BookChecker::Require(std::string_view bundleName, ContentKind kind, const s
 
 DataParser::Settings BookChecker::Settings() const {
   DataParser::Settings settings;
-  const BundleSource* bundle = Find(Lower(bookId_));
+  const BundleSource* bundle = Find(engine::ToLowerAscii(bookId_));
   Text file;
   std::vector<std::string> ignored;  // the settings' own problems are named by CheckSettings
   if (bundle && ReadText(*bundle, "settings", file, ignored))
@@ -169,7 +163,7 @@ DataParser::Settings BookChecker::Settings() const {
 }
 
 void BookChecker::CheckSettings(std::vector<std::string>& problems) const {
-  const std::string main = Lower(bookId_);
+  const std::string main = engine::ToLowerAscii(bookId_);
   const BundleSource* bundle = Find(main);
   Text file;
   if (!bundle || !ReadText(*bundle, "settings", file, problems)) return;
@@ -181,7 +175,7 @@ void BookChecker::CheckSettings(std::vector<std::string>& problems) const {
   const std::size_t line = LineOf(file.text, keyAt);
   const std::string book(settings[std::string(GameManager::BOOKID)].AsText().value_or(""));
   // The bundles go by the lower-case id, the save file and the map by this value.
-  if (Lower(book) != main)
+  if (engine::ToLowerAscii(book) != main)
     problems.push_back(At(file.origin, line) + "\"Book\" is \"" + book +
                        "\", but the book's bundles are named \"" + main + "\"");
 
@@ -221,7 +215,7 @@ void BookChecker::CheckSettings(std::vector<std::string>& problems) const {
 }
 
 std::size_t BookChecker::CheckAchievements(std::vector<std::string>& problems) const {
-  const BundleSource* bundle = Find(Lower(bookId_));
+  const BundleSource* bundle = Find(engine::ToLowerAscii(bookId_));
   Text file;
   if (!bundle || !ReadText(*bundle, "achievements", file, problems)) return 0;
   std::vector<Achievement> achievements;
@@ -257,7 +251,7 @@ std::size_t BookChecker::CheckAchievements(std::vector<std::string>& problems) c
 }
 
 void BookChecker::CheckLevelList(std::vector<std::string>& problems) const {
-  const std::string main = Lower(bookId_);
+  const std::string main = engine::ToLowerAscii(bookId_);
   const std::string pictures = main + std::string(kPictureSuffix);
   const BundleSource* bundle = Find(main);
   Text file;
@@ -385,7 +379,7 @@ int BookChecker::CardsShown(const LevelLine& line, std::int32_t unitId) const {
     case LevelLine::kReview: {
       // As the review game sets up its belts: the first book line's reviews
       // have one belt, but for its review at node 12; every other book's two.
-      const bool firstLine = Lower(bookId_).find("kx") != std::string::npos;
+      const bool firstLine = engine::ToLowerAscii(bookId_).find("kx") != std::string::npos;
       const bool twoBelts = !firstLine || unitId == 12;
       return twoBelts ? ReviewGame::kTwoBeltRobots : ReviewGame::kOneBeltRobots;
     }
@@ -395,7 +389,7 @@ int BookChecker::CardsShown(const LevelLine& line, std::int32_t unitId) const {
 
 void BookChecker::CheckPictures(const std::vector<std::string>& names,
                                 std::vector<std::string>& problems) const {
-  const BundleSource* bundle = Find(Lower(bookId_) + std::string(kPictureSuffix));
+  const BundleSource* bundle = Find(engine::ToLowerAscii(bookId_) + std::string(kPictureSuffix));
   if (!lookup_ || !bundle) return;
   const int card = kCardPicturePixels;
   const std::string square = std::to_string(card) + "×" + std::to_string(card);
@@ -431,9 +425,9 @@ void BookChecker::CheckPictures(const std::vector<std::string>& names,
 
 void BookChecker::CheckSounds(const std::vector<std::string>& names,
                               std::vector<std::string>& problems) const {
-  const BundleSource* bundle = Find(Lower(bookId_));
+  const BundleSource* bundle = Find(engine::ToLowerAscii(bookId_));
   if (!lookup_ || !bundle) return;
-  const std::string book = Lower(bookId_);
+  const std::string book = engine::ToLowerAscii(bookId_);
   const std::string advice = "put the recording in books/" + book +
                              "/recordings/ for the build to level it, or record it again";
   struct Measured {
@@ -518,7 +512,7 @@ void BookChecker::CheckCharacters(std::vector<std::string>& problems) const {
 void BookChecker::CheckScenes(std::size_t achievements, std::vector<std::string>& problems) const {
   const BundleSource* scenes = Find(kSceneBundle);
   if (!scenes) return;
-  const std::string main = Lower(bookId_);
+  const std::string main = engine::ToLowerAscii(bookId_);
   const std::size_t pictures = std::max(achievements, kAwardedAchievements);
   std::set<std::string> asked;  // each named ask once, however many scenes make it
   for (std::int32_t number = 0; number < kSceneCount; ++number) {
@@ -589,7 +583,7 @@ void BookChecker::CheckScenes(std::size_t achievements, std::vector<std::string>
 
 std::vector<std::string> BookChecker::Check() const {
   std::vector<std::string> problems;
-  const std::string main = Lower(bookId_);
+  const std::string main = engine::ToLowerAscii(bookId_);
   for (const std::string& name :
        {std::string(kSceneBundle), std::string(kTemplateBundle), main + std::string(kPictureSuffix),
         std::string(kSharedPictureBundle), std::string(kAnimatedBundle), main})

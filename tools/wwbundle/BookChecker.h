@@ -51,8 +51,6 @@ class BookChecker {
   static constexpr double kSilentPeakDb = -45.0;    // a sound whose loudest sample is under this
   static constexpr double kShortestSeconds = 0.05;  // a sound shorter than this is empty
 
-  static std::string Lower(std::string_view text);
-
   // Every problem of the book, each naming its file and, where there is one, its line.
   std::vector<std::string> Check() const;
 

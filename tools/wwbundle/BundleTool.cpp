@@ -10,6 +10,7 @@
 
 #include "core/GameComponents.h"
 #include "engine/anim/LogStateBehaviour.h"
+#include "engine/base/Text.h"
 #include "engine/scene/EngineComponents.h"
 #include "game/FrameworkComponents.h"
 #include "minigames/MiniGameComponents.h"
@@ -299,7 +300,7 @@ int BundleTool::CheckBook(const BookOptions& options, const fs::path& bookFolder
   std::vector<std::string> problems;
   std::vector<std::unique_ptr<BundleSource>> sources;
   fs::path resources = options.resources;
-  const std::string main = BookChecker::Lower(options.book);
+  const std::string main = engine::ToLowerAscii(options.book);
   const std::vector<std::string> names = {std::string(BookChecker::kSceneBundle),
                                           std::string(BookChecker::kTemplateBundle),
                                           main + std::string(BookChecker::kPictureSuffix),

@@ -21,6 +21,9 @@ struct RuntimeState {
   GameAnswers answers;
   // What the grown-up must be told on screen (shown by core's GrownUpNotice).
   GameNotices notices;
+  // The child playing: "1" is the first profile, whose files are in the data
+  // folder itself.
+  std::string profileId = "1";
 
   // The player record's files (UserDataManager): the folder chosen by the
   // command line or a test (empty: the platform's per-user folder), the save

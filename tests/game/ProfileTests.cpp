@@ -187,7 +187,8 @@ TEST(ProfileList, ADamagedFileIsReadAsFarAsItGoes) {
        "<profile id=\"6\"/><profile id=\"7\"/><profile id=\"8\"/><profile id=\"9\"/>"
        "<profile id=\"10\"/></profiles>",
        {"1", "2", "3", "4", "5", "6", "7", "8"}},
-      {"too long", "<profiles>" + std::string(ProfileList::kMaxFileBytes, ' ') + "</profiles>",
+      {"too long",
+       "<profiles>" + std::string(ProfileList::kMaxFileBytes, ' ') + "</profiles>",
        {"1"}},
   };
   for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/object/Transform.h"
 #include "engine/object/World.h"
+#include "engine/time/Clock.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
@@ -309,7 +310,26 @@ bool BaseGame::ChooseAndSayWord(const char* none) {
   const int index = GetRandom().Range(0, static_cast<int>(askable.size()));
   currentCard = askable[static_cast<std::size_t>(index)];
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
+  NoteWordAsked();
   return true;
+}
+
+void BaseGame::NoteWordAsked() { wordAskedAt_ = GetClock().Time(); }
+
+void BaseGame::PostAnswer(bool right) const {
+  if (!currentCard) return;
+  AnsweredWord answer;
+  if (const GameManager* game = GameManager::Instance()) {
+    if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
+      answer.book = it->second.AsText().value_or("");
+  }
+  answer.unit = currentUnit;
+  answer.unitType = unitType_;
+  answer.stage = currentDifficulty;
+  answer.wordKey = currentCard->key;
+  answer.right = right;
+  answer.seconds = std::max(0.0, GetClock().Time() - wordAskedAt_);
+  GameRuntime::Answered().Post(answer);
 }
 
 bool BaseGame::CannotBeShown(const ZB_Card& card) const {
@@ -322,6 +342,7 @@ bool BaseGame::CannotBeShown(const ZB_Card& card) const {
 
 void BaseGame::ScoreRightAnswer() {
   if (!currentCard) return;
+  PostAnswer(true);
   ++consecutiveHit;
   ++rightAnswers_;
   if (currentDifficulty >= 2 && !IsReview()) {
@@ -335,6 +356,7 @@ void BaseGame::ScoreRightAnswer() {
 }
 
 void BaseGame::CountWrongAnswer() {
+  PostAnswer(false);
   mistakeIsMade = true;
   consecutiveHit = 0;
   if (currentDifficulty >= 2 && !IsReview()) {

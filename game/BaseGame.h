@@ -247,6 +247,10 @@ class BaseGame : public engine::Behaviour {
   void ScoreRightAnswer();
   // A wrong answer: the mistake is kept, the streak and the bonus gauge drain.
   void CountWrongAnswer();
+  // The asked word was just said: answers are timed from here.
+  void NoteWordAsked();
+  // Tells the answer feed about an answer to the card asked.
+  void PostAnswer(bool right) const;
   // Whether a card answered once earns less the next time (the drag game's
   // cards always earn their first points).
   virtual bool LaterAnswersEarnLess() const { return true; }
@@ -287,4 +291,5 @@ class BaseGame : public engine::Behaviour {
   // pause: only then does the resume start it again.
   bool barWasDraining_ = false;
   UserData ownRecord_;
+  double wordAskedAt_ = 0;  // game time
 };

@@ -398,6 +398,7 @@ void ReviewGame::AskQuestion() {
   }
   currentCard = cardsOnScreen[static_cast<std::size_t>(GetRandom().Range(0, static_cast<int>(n)))];
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
+  NoteWordAsked();
   if (RoundTimer* timer = roundTimerScript.Get()) {
     timer->InitialiseTimerGUI(roundTimerMaxTime);
     timer->StartTimer();
@@ -427,6 +428,7 @@ void ReviewGame::OnCharacterTap(const engine::Notification& note) {
 void ReviewGame::OnCorrectAnswer() {
   RunOrHoldBack([this] {
     if (!currentCard) return;
+    PostAnswer(true);
     UpdateScore();
     round_ = Round::Answered;
     if (auto* holder = dynamic_cast<Robot*>(currentCard->characterHoldingThis.Get()))

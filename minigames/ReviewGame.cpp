@@ -398,6 +398,7 @@ void ReviewGame::AskQuestion() {
   }
   currentCard = cardsOnScreen[static_cast<std::size_t>(GetRandom().Range(0, static_cast<int>(n)))];
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
+  NoteWordAsked();
   if (RoundTimer* timer = roundTimerScript.Get()) {
     timer->InitialiseTimerGUI(roundTimerMaxTime);
     timer->StartTimer();
@@ -460,6 +461,7 @@ void ReviewGame::Whistle() {
     if (!currentCard) return;
     if (auto* holder = dynamic_cast<Robot*>(currentCard->characterHoldingThis.Get()))
       holder->playAnimation("whistle");
+    SayWordAgain();
   });
 }
 

@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/object/Transform.h"
 #include "engine/object/World.h"
+#include "engine/time/Clock.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
@@ -314,6 +315,7 @@ bool BaseGame::ChooseAndSayWord(const char* none) {
 }
 
 void BaseGame::NoteWordAsked() {
+  wordAskedAt_ = GetClock().Time();
   quietFor_ = 0;
   reminders_ = 0;
 }
@@ -342,6 +344,22 @@ void BaseGame::WatchForAQuietChild() {
     if (holder) holder->Wiggle();
 }
 
+void BaseGame::PostAnswer(bool right) const {
+  if (!currentCard) return;
+  AnsweredWord answer;
+  if (const GameManager* game = GameManager::Instance()) {
+    if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
+      answer.book = it->second.AsText().value_or("");
+  }
+  answer.unit = currentUnit;
+  answer.unitType = unitType_;
+  answer.stage = currentDifficulty;
+  answer.wordKey = currentCard->key;
+  answer.right = right;
+  answer.seconds = std::max(0.0, GetClock().Time() - wordAskedAt_);
+  GameRuntime::Answered().Post(answer);
+}
+
 bool BaseGame::CannotBeShown(const ZB_Card& card) const {
   // A unit none of whose pictures came is played with blank cards, as before:
   // there is nothing better to show.
@@ -352,6 +370,7 @@ bool BaseGame::CannotBeShown(const ZB_Card& card) const {
 
 void BaseGame::ScoreRightAnswer() {
   if (!currentCard) return;
+  PostAnswer(true);
   ++consecutiveHit;
   ++rightAnswers_;
   if (currentDifficulty >= 2 && !IsReview()) {
@@ -365,6 +384,7 @@ void BaseGame::ScoreRightAnswer() {
 }
 
 void BaseGame::CountWrongAnswer() {
+  PostAnswer(false);
   mistakeIsMade = true;
   consecutiveHit = 0;
   if (currentDifficulty >= 2 && !IsReview()) {

@@ -263,11 +263,14 @@ class BaseGame : public engine::Behaviour {
   // The asked word once more, as the speaker says it when tapped: after a
   // miss, while the right card is shown, so the child hears which it was.
   void SayWordAgain();
+  // Tells the answer feed about an answer to the card asked.
+  void PostAnswer(bool right) const;
   // Whether a card answered once earns less the next time (the drag game's
   // cards always earn their first points).
   virtual bool LaterAnswersEarnLess() const { return true; }
 
-  // A word has just been asked: its reminders start again from none.
+  // The asked word was just said: answers are timed from here, and its
+  // reminders start again from none.
   void NoteWordAsked();
 
   // The one way the phase changes; logged.
@@ -313,4 +316,5 @@ class BaseGame : public engine::Behaviour {
   // pause: only then does the resume start it again.
   bool barWasDraining_ = false;
   UserData ownRecord_;
+  double wordAskedAt_ = 0;  // game time
 };

@@ -428,6 +428,7 @@ void ReviewGame::OnCharacterTap(const engine::Notification& note) {
 void ReviewGame::OnCorrectAnswer() {
   RunOrHoldBack([this] {
     if (!currentCard) return;
+    PostAnswer(true);
     UpdateScore();
     round_ = Round::Answered;
     if (auto* holder = dynamic_cast<Robot*>(currentCard->characterHoldingThis.Get()))

@@ -28,6 +28,7 @@ class GameRuntime {
   static RuntimeState& State();
   static GameAnswers& Answers() { return State().answers; }
   static GameNotices& Notices() { return State().notices; }
+  static AnswerFeed& Answered() { return State().answerFeed; }
   // Counts resets; a Singleton type forgets its instance when it changes.
   static std::uint64_t Generation();
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/AnswerFeed.h"
 #include "runtime/GameAnswers.h"
 #include "runtime/GameNotices.h"
 
@@ -21,6 +22,11 @@ struct RuntimeState {
   GameAnswers answers;
   // What the grown-up must be told on screen (shown by core's GrownUpNotice).
   GameNotices notices;
+  // Every answer the child gives, for the memories that listen.
+  AnswerFeed answerFeed;
+  // The child playing: "1" is the first profile, whose files are in the data
+  // folder itself.
+  std::string profileId = "1";
 
   // The player record's files (UserDataManager): the folder chosen by the
   // command line or a test (empty: the platform's per-user folder), the save

@@ -148,10 +148,9 @@ class GameFeedbackTest : public ::testing::Test {
   int SoundsNamed(const std::string& name) const {
     const AudioManager* audio = AudioManager::Main();
     if (!audio) return 0;
-    return static_cast<int>(std::count_if(audio->sounds.begin(), audio->sounds.end(),
-                                          [&](const auto& s) {
-                                            return s && s->clip && s->clip->Name() == name;
-                                          }));
+    return static_cast<int>(
+        std::count_if(audio->sounds.begin(), audio->sounds.end(),
+                      [&](const auto& s) { return s && s->clip && s->clip->Name() == name; }));
   }
 
   GameHarness game;
@@ -215,8 +214,8 @@ TEST_F(GameFeedbackTest, AWrongDropBuzzesAsTheCardFliesHomeAndThenTheWordComes) 
     const int repeats = Count("Repeating " + word);
     const engine::Vector3 from = card->Owner().GetTransform().Position();
     const engine::Vector3 square = game.Find(kDropSquare)->GetTransform().Position();
-    const engine::Vector2 to = c.onScale ? engine::Vector2{square.x, square.y}
-                                         : engine::Vector2{0, 300};
+    const engine::Vector2 to =
+        c.onScale ? engine::Vector2{square.x, square.y} : engine::Vector2{0, 300};
     game.PressAt({from.x, from.y});
     game.MoveTo({0, 0});
     game.MoveTo(to);

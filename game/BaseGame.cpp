@@ -508,9 +508,11 @@ void BaseGame::SlowResume() {
 }
 
 void BaseGame::Update() {
-  // The device's back key leaves the game; progress is saved as it changes.
+  // The device's back key pauses the game as its pause button does: a child
+  // who presses it by mistake loses nothing, and the map leads on from there.
   if (GetWorld()->Services().Get<engine::Input>().KeyReleasedThisFrame(engine::Key::Escape)) {
-    if (engine::Application* app = GameRuntime::Application()) app->RequestQuit();
+    const WindowManager* windows = WindowManager::Instance();
+    if (windows && windows->gameUIInteractionEnabled && IsRunning()) PauseGame();
   }
   WatchForAQuietChild();
 }

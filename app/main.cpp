@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
     RegisterMiniGameComponents(app->GetComponents(), app->GetStateBehaviours());
     // Again: attaching the runtime above started its state afresh.
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
+    GameRuntime::State().paceForThisRun = cl->pace;
     AssetLoadingManager::SetBookPlaces(userBooks, layout.systemBooks);
     SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");

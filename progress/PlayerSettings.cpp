@@ -55,7 +55,8 @@ PlayerSettings PlayerSettings::Parse(const std::string& folder, const std::strin
     content = Trim(content);
     if (!content.empty()) {
       const auto equals = content.find('=');
-      std::string key = equals == std::string::npos ? std::string() : Trim(content.substr(0, equals));
+      std::string key =
+          equals == std::string::npos ? std::string() : Trim(content.substr(0, equals));
       if (key.empty()) {
         problems.push_back(settings.Path() + ":" + std::to_string(number) + ": \"" + content +
                            "\" is not \"key = value\"; kept as it is and left out");

@@ -15,6 +15,7 @@
 #include "engine/app/Application.h"
 #include "engine/base/CaptureLogSink.h"
 #include "engine/io/FileOps.h"
+#include "profiles/ProfileList.h"
 #include "progress/PlayerSettings.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
@@ -74,9 +75,9 @@ TEST(PlayerSettingsFile, AValueThatWouldNotReadBackIsRefusedAndChangesNothing) {
     const char* key;
     const char* value;
   };
-  const Case refused[] = {{"", "1"},          {"a=b", "1"},         {"pace", "book # x"},
-                          {"pace", " book"},  {"pace", "book\n"},   {"volume", "7\r"},
-                          {"vol ume ", "7"},  {"name", "Mia\tLou"}, {"a#b", "1"}};
+  const Case refused[] = {{"", "1"},         {"a=b", "1"},         {"pace", "book # x"},
+                          {"pace", " book"}, {"pace", "book\n"},   {"volume", "7\r"},
+                          {"vol ume ", "7"}, {"name", "Mia\tLou"}, {"a#b", "1"}};
   for (const Case& c : refused) {
     std::vector<std::string> problems;
     PlayerSettings settings = Parsed("pace = adaptive\n", problems);
@@ -170,6 +171,20 @@ TEST_F(PlayerSettingsTest, LoadingTheRecordMakesTheChildsPaceTheOneInForce) {
   EXPECT_EQ(UserDataManager::PlayerFolder(), folder.string());
 }
 
+TEST_F(PlayerSettingsTest, EachChildHasTheirOwnFileInTheirOwnFolder) {
+  WriteConf("pace = book\n");
+  const fs::path second = fs::path(ProfileList::FolderOf(folder.string(), "2"));
+  fs::create_directories(second);
+  std::ofstream(second / PlayerSettings::kFileName) << "pace = untimed\n";
+  UserDataManager::SetProfile("2");
+  Load();
+  EXPECT_EQ(UserDataManager::PlayerFolder(), second.string());
+  EXPECT_EQ(GameRuntime::CurrentPace(), Pace::Untimed);
+  UserDataManager::SetProfile("1");
+  Load();
+  EXPECT_EQ(GameRuntime::CurrentPace(), Pace::Book);
+}
+
 TEST_F(PlayerSettingsTest, WithoutTheFileANewPlayerIsAdaptiveAndNothingIsWritten) {
   GameRuntime::State().pace = Pace::Book;
   Load();
@@ -194,9 +209,10 @@ TEST_F(PlayerSettingsTest, TheRunsOwnPaceWinsAndTheChildsStaysInTheFile) {
   GameRuntime::State().paceForThisRun = Pace::Untimed;
   Load();
   EXPECT_EQ(GameRuntime::CurrentPace(), Pace::Untimed);
-  EXPECT_TRUE(Logged(engine::LogLevel::Info, "Pace untimed for this run (the child's own is "
-                                             "book, from " +
-                                                 ConfPath() + ")"));
+  EXPECT_TRUE(Logged(engine::LogLevel::Info,
+                     "Pace untimed for this run (the child's own is "
+                     "book, from " +
+                         ConfPath() + ")"));
   EXPECT_EQ(Conf(), "pace = book\n");
 }
 
@@ -207,22 +223,23 @@ TEST_F(PlayerSettingsTest, KeepingAPaceRewritesOnlyItsLineAndMakesItCurrent) {
   std::string error;
   ASSERT_TRUE(UserDataManager::KeepPace(Pace::Untimed, error)) << error;
   EXPECT_EQ(GameRuntime::CurrentPace(), Pace::Untimed);
-  EXPECT_EQ(Conf(), "# for Mia\nvoice_volume = 40\npace = untimed\nnew_key_of_a_later_game = x y z\n");
+  EXPECT_EQ(Conf(),
+            "# for Mia\nvoice_volume = 40\npace = untimed\nnew_key_of_a_later_game = x y z\n");
   // No temporary file is left beside it.
   for (const auto& entry : fs::directory_iterator(folder))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
-        << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(PlayerSettingsTest, AFileThatCannotBeReadIsTheDefaultsAndIsNeverReplaced) {
   WriteConf("pace = untimed\nmusic_volume = 10\n");
   const fs::path conf = folder / PlayerSettings::kFileName;
-  engine::fileops::SetFaultHook([conf](engine::fileops::Operation operation,
-                                       const std::string& target, std::string& error) {
-    if (operation != engine::fileops::Operation::kRead || fs::path(target) != conf) return false;
-    error = "cannot open '" + target + "': Permission denied";
-    return true;
-  });
+  engine::fileops::SetFaultHook(
+      [conf](engine::fileops::Operation operation, const std::string& target, std::string& error) {
+        if (operation != engine::fileops::Operation::kRead || fs::path(target) != conf)
+          return false;
+        error = "cannot open '" + target + "': Permission denied";
+        return true;
+      });
   Load();
   EXPECT_EQ(GameRuntime::CurrentPace(), kNewPlayerPace);
   std::string error;

@@ -186,7 +186,8 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
       std::optional<ReportBook> read = ReportBook::Read(candidate, layout.resources, ignored);
       if (!read) continue;
       bool any = false;
-      for (const Child& child : children) any = any || HasSave(dataFolder, child, read->SaveBookId());
+      for (const Child& child : children)
+        any = any || HasSave(dataFolder, child, read->SaveBookId());
       if (!any) continue;
       played.push_back(candidate.id);
       if (!content) {

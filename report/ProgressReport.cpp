@@ -13,12 +13,9 @@ std::string E(const std::string& text) { return HtmlText::Escape(text); }
 
 const char* StateClass(WordState state) {
   switch (state) {
-    case WordState::Known:
-      return "known";
-    case WordState::Learning:
-      return "learning";
-    case WordState::NotYet:
-      return "notyet";
+    case WordState::Known: return "known";
+    case WordState::Learning: return "learning";
+    case WordState::NotYet: return "notyet";
   }
   return "notyet";
 }
@@ -26,12 +23,9 @@ const char* StateClass(WordState state) {
 // A mark that tells the state without colour, too.
 const char* StateMark(WordState state) {
   switch (state) {
-    case WordState::Known:
-      return "\u25CF";  // full disc
-    case WordState::Learning:
-      return "\u25D0";  // half disc
-    case WordState::NotYet:
-      return "\u25CB";  // empty circle
+    case WordState::Known: return "\u25CF";     // full disc
+    case WordState::Learning: return "\u25D0";  // half disc
+    case WordState::NotYet: return "\u25CB";    // empty circle
   }
   return "\u25CB";
 }
@@ -141,12 +135,14 @@ std::string ProgressReport::ClassTable(const ReportInput& input, const PictureCl
   // The columns are the first child's words: every child plays the same book.
   const std::vector<ChildSummary::Word>& words = input.children.front().words;
   std::string html = "<section class=\"class-table\" id=\"class\"><h2>The class</h2>";
-  html += "<p class=\"legend\"><b><span class=\"mark known\">" + std::string(StateMark(WordState::Known)) +
-          "</span> known</b><b><span class=\"mark learning\">" +
-          StateMark(WordState::Learning) + "</span> learning</b><b><span class=\"mark notyet\">" +
-          StateMark(WordState::NotYet) + "</span> not yet</b></p>";
-  html += "<table><thead><tr><th class=\"name\">Child</th><th>Map</th><th>Minutes, 14 days</th>"
-          "<th>Known</th>";
+  html += "<p class=\"legend\"><b><span class=\"mark known\">" +
+          std::string(StateMark(WordState::Known)) +
+          "</span> known</b><b><span class=\"mark learning\">" + StateMark(WordState::Learning) +
+          "</span> learning</b><b><span class=\"mark notyet\">" + StateMark(WordState::NotYet) +
+          "</span> not yet</b></p>";
+  html +=
+      "<table><thead><tr><th class=\"name\">Child</th><th>Map</th><th>Minutes, 14 days</th>"
+      "<th>Known</th>";
   for (const ChildSummary::Word& word : words)
     html += "<th class=\"wordhead\" title=\"" + E(word.spelling) + "\">" +
             Picture(word.key, classes, "") + "<span class=\"spell\">" + E(word.spelling) +
@@ -172,8 +168,7 @@ std::string ProgressReport::ClassTable(const ReportInput& input, const PictureCl
   return html + "</tbody></table></section>\n";
 }
 
-std::string ProgressReport::ChildSection(const ChildSummary& child,
-                                         const PictureClasses& classes) {
+std::string ProgressReport::ChildSection(const ChildSummary& child, const PictureClasses& classes) {
   std::string html = "<section class=\"child\" id=\"child-" + E(child.profileId) + "\">";
   html += "<h2 class=\"child-name\">" + E(DisplayName(child)) + "</h2>";
   html += "<p class=\"facts\">" + std::to_string(child.NodesDone()) + " of " +
@@ -186,10 +181,11 @@ std::string ProgressReport::ChildSection(const ChildSummary& child,
   for (const std::string& note : child.notes) html += "<p class=\"note\">" + E(note) + "</p>";
 
   html += "<div class=\"columns\"><div class=\"words\"><h3>The book's words</h3>";
-  html += "<p class=\"legend\"><b><span class=\"mark known\">" + std::string(StateMark(WordState::Known)) +
-          "</span> known</b><b><span class=\"mark learning\">" +
-          StateMark(WordState::Learning) + "</span> learning</b><b><span class=\"mark notyet\">" +
-          StateMark(WordState::NotYet) + "</span> not yet</b></p><div class=\"grid\">";
+  html += "<p class=\"legend\"><b><span class=\"mark known\">" +
+          std::string(StateMark(WordState::Known)) +
+          "</span> known</b><b><span class=\"mark learning\">" + StateMark(WordState::Learning) +
+          "</span> learning</b><b><span class=\"mark notyet\">" + StateMark(WordState::NotYet) +
+          "</span> not yet</b></p><div class=\"grid\">";
   for (const ChildSummary::Word& word : child.words) {
     const std::string state(ChildSummary::StateName(word.state));
     html += "<div class=\"word " + std::string(StateClass(word.state)) + "\" title=\"" +
@@ -201,8 +197,8 @@ std::string ProgressReport::ChildSection(const ChildSummary& child,
   if (!child.reviews.empty()) {
     html += "<h3>Reviews' best scores</h3><table class=\"reviews\">";
     for (const ChildSummary::ReviewScore& review : child.reviews)
-      html += "<tr><td>" + E(review.name) + "</td><td>" + std::to_string(review.best) +
-              "</td></tr>";
+      html +=
+          "<tr><td>" + E(review.name) + "</td><td>" + std::to_string(review.best) + "</td></tr>";
     html += "</table>";
   }
   html += "<h3>Most often missed</h3>";
@@ -213,7 +209,8 @@ std::string ProgressReport::ChildSection(const ChildSummary& child,
     for (const ChildSummary::Missed& missed : child.mostMissed)
       html += "<li>" + Picture(missed.key, classes, "") + "<span>" + E(missed.spelling) +
               "</span><span class=\"count\">" +
-              Plural(static_cast<std::size_t>(std::max(0, missed.misses)), "miss", "misses") + "</span></li>";
+              Plural(static_cast<std::size_t>(std::max(0, missed.misses)), "miss", "misses") +
+              "</span></li>";
     html += "</ol>";
   }
   html += "<h3>Minutes played per day</h3>" + ReportCharts::MinutesChart(child.days);

@@ -38,7 +38,8 @@ FileRead ReadOne(const fs::path& path, std::optional<UserData>& record, std::str
     return FileRead::Bad;
   }
   std::ifstream in(path, std::ios::binary);
-  SerialiseHelper::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  SerialiseHelper::Bytes bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
   if (!in && !in.eof()) {
     why = "cannot be read";
     return FileRead::Bad;
@@ -78,8 +79,7 @@ ChildRecordFile::Outcome ChildRecordFile::Read(const std::string& dataFolder,
   if (main == FileRead::Read) return Outcome::Read;
   // The game keeps the last good copy beside the file and restores it at its next start.
   std::string copyWhy;
-  const FileRead copy =
-      ReadOne(file.string() + UserDataManager::kBackupSuffix, record, copyWhy);
+  const FileRead copy = ReadOne(file.string() + UserDataManager::kBackupSuffix, record, copyWhy);
   if (copy == FileRead::Read) {
     if (main == FileRead::Bad)
       problem = "The progress file " + why + "; shown from its last good copy.";

@@ -98,7 +98,9 @@ TEST(ChildSummary, PlacesDoneAndBestScoresComeFromTheRecordByTheirSlots) {
       {"lists shorter than the book", Record({1, 1}, {300}), 2, {300, 0}},
       {"lists longer than the book", Record({1, 0, 0, 0, 0, 1, 1}, {5, 6, 7, 8, 9}), 1, {5, 8}},
       {"no lists at all", noLists, 0, {0, 0}},
-      {"a value that is not a flag or a score", Record({2, 1, -1, 0, 0}, {-40, 0, 0, 0}), 1,
+      {"a value that is not a flag or a score",
+       Record({2, 1, -1, 0, 0}, {-40, 0, 0, 0}),
+       1,
        {0, 0}},
   };
   const Course course = SmallCourse();

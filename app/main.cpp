@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/EngineDemo.h"
 #include "app/InstallLayout.h"
+#include "app/ReportCommand.h"
 #include "app/UserConfig.h"
 #include "assets/AssetLoadingManager.h"
 #include "assets/BookShelf.h"
@@ -76,6 +77,22 @@ void ListBooks(const BookShelf& shelf) {
 
 int main(int argc, char** argv) {
   std::string error;
+  // `wordworks report ...` writes the grown-up's page and ends; no window opens.
+  if (argc > 1 && std::string(argv[1]) == ReportCommand::kName) {
+    const auto report =
+        ReportCommand::Parse(std::vector<std::string>(argv + 2, argv + argc), error);
+    if (!report) {
+      std::fprintf(stderr, "wordworks: %s\n%s", error.c_str(), ReportCommand::Usage().c_str());
+      return ReportCommand::kUsage;
+    }
+    if (report->help) {
+      std::printf("%s", ReportCommand::Usage().c_str());
+      return 0;
+    }
+    return ReportCommand::Run(*report,
+                              InstallLayout::Around(engine::PlatformPaths::ExecutableFolder()),
+                              std::cout, std::cerr);
+  }
   const auto cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!cl) {
     std::fprintf(stderr, "wordworks: %s\n%s", error.c_str(), CommandLine::Usage().c_str());
@@ -249,6 +266,7 @@ int main(int argc, char** argv) {
     // Again: attaching the runtime above started its state afresh.
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
     UserDataManager::SetProfile(profileId);
+    GameRuntime::State().paceForThisRun = cl->pace;
     AssetLoadingManager::SetBookPlaces(userBooks, layout.systemBooks);
     SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "profiles/ChildSettings.h"
 #include "profiles/ProfileList.h"
+#include "progress/ChildSettings.h"
+#include "progress/PlayerSettings.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
@@ -221,7 +222,7 @@ TEST(ProfileList, ABadNameOrRobotInTheFileIsMadeHarmless) {
 
 TEST(ChildSettings, KeepsTheLinesOfOtherSettingsWhenItWrites) {
   Folder folder;
-  WriteFile(folder.path / ChildSettings::kFileName,
+  WriteFile(folder.path / PlayerSettings::kFileName,
             "# set by a grown-up\npace = adaptive\nmusicVolume = 40\nnewer.key = 7\n");
   std::vector<std::string> problems;
   ChildSettings settings = ChildSettings::Read(folder.str(), problems);
@@ -231,7 +232,7 @@ TEST(ChildSettings, KeepsTheLinesOfOtherSettingsWhenItWrites) {
   settings.dailyMinutes = 30;
   std::string why;
   ASSERT_TRUE(settings.Save(folder.str(), why)) << why;
-  EXPECT_EQ(ReadFile(folder.path / ChildSettings::kFileName),
+  EXPECT_EQ(ReadFile(folder.path / PlayerSettings::kFileName),
             "# set by a grown-up\npace = adaptive\nmusicVolume = 70\nnewer.key = 7\n"
             "voiceVolume = 100\ndailyMinutes = 30\n");
   problems.clear();
@@ -240,19 +241,21 @@ TEST(ChildSettings, KeepsTheLinesOfOtherSettingsWhenItWrites) {
   EXPECT_EQ(back.dailyMinutes, 30);
 }
 
-TEST(ChildSettings, ALineThatDoesNotReadKeepsItsDefaultAndIsNamed) {
+TEST(ChildSettings, AValueThatDoesNotReadKeepsItsDefaultAndIsNamed) {
+  Folder folder;
+  WriteFile(folder.path / PlayerSettings::kFileName,
+            "musicVolume = 140\nvoiceVolume = loud\ndailyMinutes = 20\nplayedDay = yesterday\n"
+            "playedSeconds = -5\npace = untimed\n");
   std::vector<std::string> problems;
-  const ChildSettings s = ChildSettings::Parse(
-      "musicVolume = 140\nvoiceVolume = loud\ndailyMinutes = 20\nplayedDay = yesterday\n"
-      "playedSeconds = -5\n",
-      problems);
+  const ChildSettings s = ChildSettings::Read(folder.str(), problems);
   EXPECT_EQ(s.musicVolume, 100);
   EXPECT_EQ(s.voiceVolume, 100);
   EXPECT_EQ(s.dailyMinutes, 0);
   EXPECT_EQ(s.playedDay, "");
   EXPECT_EQ(s.playedSeconds, 0);
+  EXPECT_EQ(s.pace, Pace::Untimed) << "the good line beside them still counts";
   ASSERT_EQ(problems.size(), 5u);
-  EXPECT_EQ(problems[0], "player.conf:1: \"140\" is not a value of musicVolume");
+  EXPECT_EQ(problems[0], "player.conf: \"140\" is not a value of musicVolume");
 }
 
 TEST(ChildSettings, TheDailyLimitCountsTodayOnlyAndALiftedBreakLastsTheDay) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -334,6 +335,48 @@ TEST(ProfileFolders, AnotherChildKeepsItsOwnSaveFileInItsFolder) {
   EXPECT_EQ(UserDataManager::SaveFilePath(), own.string());
   EXPECT_TRUE(fs::exists(own));
   EXPECT_EQ(ReadFile(first), before) << "the first child's progress is untouched";
+}
+
+}  // namespace
+
+namespace {
+
+// Three children on the installation: the intro's enter button asks who plays,
+// and the child tapped goes on with their own progress.
+TEST(ProfilePicking, TheIntroAsksWhoPlaysAndTheChildGoesOnWithTheirOwnRecord) {
+  Folder data;
+  ProfileList list;
+  list.Rename("1", "Anna");
+  list.Add("Ben", 1);
+  list.Add("Cleo", 2);
+  std::string why;
+  ASSERT_TRUE(list.Save(data.str(), why)) << why;
+  const auto bytes = SerialiseHelper::Serialise(Progress(3));
+  WriteFile(data.path / "profiles" / "2" / "pk_fixtureuserdata.dat",
+            std::string(bytes->begin(), bytes->end()));
+
+  game::test::HarnessOptions options;
+  options.dataFolder = data.str();
+  GameHarness game(options);
+  game.Boot();
+  ASSERT_TRUE(game.WaitForObject("Canvas/EnterButton", 30));
+  EXPECT_EQ(game.Player()->currentUnit, 1) << "the first child's, until the pick";
+  ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
+  ASSERT_TRUE(game.WaitForObject("ProfilePicker/Screen/Child2"));
+  EXPECT_FALSE(game.Find("ProfilePicker/Screen/Child4")->ActiveInHierarchy());
+  game.Seconds(2);
+  EXPECT_EQ(game.State()["scene"], "Intro") << "the map waits for the child";
+  if (const char* folder = std::getenv("WW_MENU_SCENE_SHOTS")) {
+    fs::create_directories(folder);
+    ASSERT_TRUE(game.Screenshot((fs::path(folder) / "who-is-playing.png").string()));
+  }
+  ASSERT_TRUE(game.Tap("ProfilePicker/Screen/Child2"));
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  EXPECT_EQ(GameRuntime::State().profileId, "2");
+  EXPECT_EQ(game.Player()->currentUnit, 3);
+  EXPECT_EQ(UserDataManager::SaveFilePath(),
+            (data.path / "profiles" / "2" / "pk_fixtureuserdata.dat").string());
+  EXPECT_FALSE(fs::exists(data.path / "pk_fixtureuserdata.dat")) << "Anna has not played yet";
 }
 
 }  // namespace

@@ -11,14 +11,17 @@
 #include <string>
 
 #include "core/GrownUpGate.h"
+#include "core/WindowManager.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/SceneObject.h"
 #include "grownups/GrownUpsCorner.h"
+#include "grownups/PlayTime.h"
 #include "profiles/ProfileList.h"
 #include "progress/ChildSettings.h"
 #include "progress/PlayerSettings.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "scenes/LevelScene.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
@@ -151,6 +154,57 @@ TEST_F(GrownUpsCornerTest, EveryButtonIsABigTarget) {
     EXPECT_GE(button->GetRectTransform()->Size().y, 130);
     EXPECT_TRUE(game.Driver().TapReaches(*button));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A daily limit of 15 minutes with 14 and a half played: the game in progress
+// plays on past the limit, the map then shows the break, and only the gate lifts it.
+TEST(PlayTimeLimit, TheBreakWaitsForTheMapAndOnlyTheGateLiftsIt) {
+  GameHarness game;
+  {
+    std::ofstream conf(fs::path(game.DataFolder()) / PlayerSettings::kFileName);
+    conf << "dailyMinutes = 15\nplayedDay = 2027-01-01\nplayedSeconds = 870\n";
+  }
+  game.Boot();
+  ASSERT_TRUE(game.WaitForObject("Canvas/EnterButton", 30));
+  ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  PlayTime& time = PlayTime::Ensure(game.App().GetWorld());
+  time.SetDay("2027-01-01");
+  EXPECT_FALSE(time.BreakShown());
+
+  // Into the first game before the time is up, and on playing past it.
+  ASSERT_TRUE(game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); }, "the map"));
+  const LevelScene* map = game.App().GetWorld().FindFirst<LevelScene>();
+  ASSERT_TRUE(map && !map->AllNodesShown().empty() && map->AllNodesShown()[0]);
+  ASSERT_TRUE(game.Tap(map->AllNodesShown()[0]->Owner().Path()));
+  ASSERT_TRUE(game.WaitUntil(
+      [&] { return game.App().GetScenes().ActiveSceneName() != "LevelSelection"; }, "a game"));
+  game.Seconds(40);
+  EXPECT_FALSE(time.BreakShown()) << "a game in progress is played to its end";
+  EXPECT_NE(game.App().GetScenes().ActiveSceneName(), "LevelSelection");
+
+  // Back on the map (as the pause popup's map button leads there), the break.
+  WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  ASSERT_TRUE(game.WaitUntil([&] { return time.BreakShown(); }, "the break", 2));
+  if (const char* folder = std::getenv("WW_MENU_SCENE_SHOTS")) {
+    game.Seconds(0.5);
+    ASSERT_TRUE(game.Screenshot((fs::path(folder) / "time-for-a-break.png").string()));
+  }
+  std::vector<std::string> problems;
+  EXPECT_GE(ChildSettings::Read(game.DataFolder(), problems).playedSeconds, 900);
+  // The map under it takes no taps; a grown-up lifts it for the rest of the day.
+  EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/Hud/SettingsButton")));
+  ASSERT_TRUE(game.Tap("PlayTime/Screen/GrownUps"));
+  ASSERT_TRUE(game.AnswerGate());
+  EXPECT_FALSE(time.BreakShown());
+  EXPECT_EQ(ChildSettings::Read(game.DataFolder(), problems).breakLiftedDay, "2027-01-01");
+  game.Seconds(5);
+  EXPECT_FALSE(time.BreakShown());
 }
 
 }  // namespace

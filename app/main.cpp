@@ -25,6 +25,7 @@
 #include "engine/app/SdlWindowPlatform.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/FileLogSink.h"
+#include "engine/base/HeapPolicy.h"
 #include "engine/base/StderrLogSink.h"
 #include "engine/base/Text.h"
 #include "engine/input/Input.h"
@@ -74,6 +75,7 @@ void ListBooks(const BookShelf& shelf) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::HeapPolicy::ReturnLargeBlocksToTheSystem();
   std::string error;
   const auto cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!cl) {

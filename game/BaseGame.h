@@ -283,6 +283,11 @@ class BaseGame : public engine::Behaviour {
 
  private:
   void BuildDeck();
+  // Words the child missed in an earlier session go to the front of the
+  // deck, known words weigh more; a child with nothing recorded keeps the
+  // book's deck exactly.
+  void TakeWordMemoryIntoAccount();
+  static std::string CurrentBookId();
   Phase phase_ = Phase::Opening;
   // The one step held back during a pause; run once by the resume.
   std::function<void()> MethodToCall;

@@ -61,17 +61,18 @@ void GrownUpsCorner::Build() {
   ScreenParts::Box(root, ScreenParts::kPanel);
   ScreenParts::Label(ScreenParts::Child(root, "Title", {-560, 460}, {760, 100}),
                      "Grown-ups' corner", 64, engine::Alignment::MiddleLeft);
-  ScreenParts::WordButton(*this, root, "Done", "Done", {800, 455}, {260, 140},
-                          {0.25f, 0.65f, 0.35f, 1}, [this] { Close(); }, 56);
+  ScreenParts::WordButton(
+      *this, root, "Done", "Done", {800, 455}, {260, 140}, {0.25f, 0.65f, 0.35f, 1},
+      [this] { Close(); }, 56);
 
   // The children: two columns of big tiles, each the robot's colour and the name.
   engine::SceneObject& children = ScreenParts::Child(root, "Children", {-620, 70}, {620, 680});
   for (std::size_t i = 0; i < tiles_.size(); ++i) {
     const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (kTileSize.x / 2 + 8);
     const float y = 225 - static_cast<float>(i / 2) * (kTileSize.y + 10);
-    engine::Button& tile =
-        ScreenParts::WordButton(*this, children, "Child" + std::to_string(i + 1), "", {x, y},
-                                kTileSize, ScreenParts::kCalm, [this, i] { Pick(i); }, 40);
+    engine::Button& tile = ScreenParts::WordButton(
+        *this, children, "Child" + std::to_string(i + 1), "", {x, y}, kTileSize, ScreenParts::kCalm,
+        [this, i] { Pick(i); }, 40);
     tiles_[i] = engine::Handle<engine::SceneObject>(&tile.Owner());
   }
   addButton_ = engine::Handle<engine::SceneObject>(
@@ -83,28 +84,28 @@ void GrownUpsCorner::Build() {
   engine::SceneObject& child = ScreenParts::Child(root, "Child", {330, 30}, {1160, 820});
   robot_ = engine::Handle<engine::SceneObject>(
       &RobotBadge::Build(*this, child, "Picture", {-490, 330}, 150));
-  name_ = engine::Handle<engine::Text>(&ScreenParts::Label(
-      ScreenParts::Child(child, "Name", {90, 330}, {960, 120}), "", 72,
-      engine::Alignment::MiddleLeft));
+  name_ = engine::Handle<engine::Text>(
+      &ScreenParts::Label(ScreenParts::Child(child, "Name", {90, 330}, {960, 120}), "", 72,
+                          engine::Alignment::MiddleLeft));
   const engine::Vector2 wide = {360, 140};
   ScreenParts::WordButton(*this, child, "Rename", "Rename", {-390, 170}, wide, ScreenParts::kCalm,
                           [this] { RenamePicked(); });
-  ScreenParts::WordButton(*this, child, "Robot", "Another robot", {0, 170}, wide,
-                          ScreenParts::kCalm, [this] { NextRobot(); }, 42);
-  ScreenParts::WordButton(*this, child, "Progress", "See progress", {390, 170}, wide,
-                          ScreenParts::kCalm, [this] { SeeProgress(); }, 44);
+  ScreenParts::WordButton(
+      *this, child, "Robot", "Another robot", {0, 170}, wide, ScreenParts::kCalm,
+      [this] { NextRobot(); }, 42);
+  ScreenParts::WordButton(
+      *this, child, "Progress", "See progress", {390, 170}, wide, ScreenParts::kCalm,
+      [this] { SeeProgress(); }, 44);
   const auto volumeRow = [&](const char* name, float y, engine::Handle<engine::Text>& label,
                              void (GrownUpsCorner::*change)(int)) {
-    ScreenParts::WordButton(*this, child, std::string(name) + "Down", "-", {-490, y}, {150, 140},
-                            ScreenParts::kKey, [this, change] { (this->*change)(-kVolumeStep); },
-                            80);
-    label = engine::Handle<engine::Text>(
-        &ScreenParts::Label(ScreenParts::Child(child, std::string(name) + "Level", {-60, y},
-                                               {680, 140}),
-                            "", 48));
-    ScreenParts::WordButton(*this, child, std::string(name) + "Up", "+", {370, y}, {150, 140},
-                            ScreenParts::kKey, [this, change] { (this->*change)(kVolumeStep); },
-                            80);
+    ScreenParts::WordButton(
+        *this, child, std::string(name) + "Down", "-", {-490, y}, {150, 140}, ScreenParts::kKey,
+        [this, change] { (this->*change)(-kVolumeStep); }, 80);
+    label = engine::Handle<engine::Text>(&ScreenParts::Label(
+        ScreenParts::Child(child, std::string(name) + "Level", {-60, y}, {680, 140}), "", 48));
+    ScreenParts::WordButton(
+        *this, child, std::string(name) + "Up", "+", {370, y}, {150, 140}, ScreenParts::kKey,
+        [this, change] { (this->*change)(kVolumeStep); }, 80);
   };
   volumeRow("Music", 10, music_, &GrownUpsCorner::ChangeMusic);
   volumeRow("Voice", -150, voice_, &GrownUpsCorner::ChangeVoice);
@@ -112,16 +113,19 @@ void GrownUpsCorner::Build() {
       ScreenParts::WordButton(*this, child, "Limit", "", {-60, -310}, {830, 140},
                               ScreenParts::kCalm, [this] { NextTimeLimit(); });
   limit_ = engine::Handle<engine::Text>(ScreenParts::WordOf(limit.Owner()));
-  ScreenParts::WordButton(*this, child, "Reset", "Start this book again", {-300, -450}, {540, 140},
-                          ScreenParts::kDanger, [this] { ResetPicked(); }, 42);
+  ScreenParts::WordButton(
+      *this, child, "Reset", "Start this book again", {-300, -450}, {540, 140},
+      ScreenParts::kDanger, [this] { ResetPicked(); }, 42);
   removeButton_ = engine::Handle<engine::SceneObject>(
-      &ScreenParts::WordButton(*this, child, "Remove", "Remove this child", {270, -450},
-                               {540, 140}, ScreenParts::kDanger, [this] { RemovePicked(); }, 42)
+      &ScreenParts::WordButton(
+           *this, child, "Remove", "Remove this child", {270, -450}, {540, 140},
+           ScreenParts::kDanger, [this] { RemovePicked(); }, 42)
            .Owner());
-  status_ = engine::Handle<engine::Text>(&ScreenParts::Label(
-      ScreenParts::Child(root, "Status", {330, -515}, {1160, 50}), "", 30));
-  ScreenParts::WordButton(*this, root, "Quit", "Quit the game", {-620, -455}, {620, 140},
-                          ScreenParts::kDanger, [this] { QuitGame(); }, 40);
+  status_ = engine::Handle<engine::Text>(
+      &ScreenParts::Label(ScreenParts::Child(root, "Status", {330, -515}, {1160, 50}), "", 30));
+  ScreenParts::WordButton(
+      *this, root, "Quit", "Quit the game", {-620, -455}, {620, 140}, ScreenParts::kDanger,
+      [this] { QuitGame(); }, 40);
 
   // Asked before anything that cannot be undone.
   engine::SceneObject& confirm = ScreenParts::Child(root, "Confirm", {0, 0}, {1920, 1080});
@@ -130,10 +134,12 @@ void GrownUpsCorner::Build() {
   ScreenParts::Box(box, {0.2f, 0.24f, 0.42f, 1});
   confirmText_ = engine::Handle<engine::Text>(
       &ScreenParts::Label(ScreenParts::Child(box, "Question", {0, 90}, {1000, 240}), "", 48));
-  ScreenParts::WordButton(*this, box, "Yes", "Yes", {-230, -150}, {360, 150}, ScreenParts::kDanger,
-                          [this] { ConfirmYes(); }, 60);
-  ScreenParts::WordButton(*this, box, "No", "No", {230, -150}, {360, 150}, ScreenParts::kCalm,
-                          [this] { ConfirmNo(); }, 60);
+  ScreenParts::WordButton(
+      *this, box, "Yes", "Yes", {-230, -150}, {360, 150}, ScreenParts::kDanger,
+      [this] { ConfirmYes(); }, 60);
+  ScreenParts::WordButton(
+      *this, box, "No", "No", {230, -150}, {360, 150}, ScreenParts::kCalm, [this] { ConfirmNo(); },
+      60);
   confirm.SetActive(false);
   confirm_ = engine::Handle<engine::SceneObject>(&confirm);
 
@@ -205,7 +211,8 @@ void GrownUpsCorner::SaveSettings() {
   std::string why;
   if (settings_.Save(PickedFolder(), why)) return;
   GetLog().Error("Grown-ups' corner: the child's settings cannot be written: " + why);
-  if (engine::Text* status = status_.Get()) status->text = "The settings could not be saved: " + why;
+  if (engine::Text* status = status_.Get())
+    status->text = "The settings could not be saved: " + why;
 }
 
 void GrownUpsCorner::Pick(std::size_t tile) {

@@ -32,8 +32,7 @@ struct GrownUpsCornerTest : ::testing::Test {
     ASSERT_TRUE(game.WaitForObject("Canvas/EnterButton", 30));
     ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
     ASSERT_TRUE(game.WaitForScene("LevelSelection"));
-    ASSERT_TRUE(
-        game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); }, "the map"));
+    ASSERT_TRUE(game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); }, "the map"));
     ASSERT_TRUE(game.Tap("Canvas/Hud/SettingsButton"));
     game.Seconds(0.6);
     ASSERT_TRUE(game.Tap("Canvas/SettingsPopup/GrownUpsButton"));
@@ -89,7 +88,8 @@ TEST_F(GrownUpsCornerTest, AChildIsAddedWithItsOwnSettingsAndRemovedWithItsFiles
   EXPECT_EQ(ben.musicVolume, 80);
   EXPECT_EQ(ben.voiceVolume, 100);
   EXPECT_EQ(ben.dailyMinutes, 30);
-  EXPECT_FALSE(fs::exists(Data() / ChildSettings::kFileName)) << "the first child's stays as it was";
+  EXPECT_FALSE(fs::exists(Data() / ChildSettings::kFileName))
+      << "the first child's stays as it was";
 
   ASSERT_TRUE(Tap("Child/Rename"));
   ASSERT_TRUE(Tap("Letters/Back"));

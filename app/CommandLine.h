@@ -29,6 +29,7 @@ struct CommandLine {
   bool demo = false;                 // the engine demo instead of the game
   std::string book;                  // overrides the boot scene's book id
   std::string dataDir;               // where the player's progress is kept
+  std::string profile;               // the child who plays, by name (made when missing)
   std::string content;               // another streaming-assets folder
   std::string script;                // a play script run instead of the clock (see README)
   std::optional<WindowSize> window;  // none: the window's own default size

@@ -37,6 +37,7 @@
 #include "play/PlayDriver.h"
 #include "play/Script.h"
 #include "play/ScriptRunner.h"
+#include "profiles/ProfileList.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "scenes/SceneComponents.h"
@@ -143,6 +144,28 @@ int main(int argc, char** argv) {
     }
   }
 
+  // --profile: the child, found or made, while this game holds the folder.
+  std::string profileId = ProfileList::kFirstId;
+  if (!cl->demo && !cl->profile.empty()) {
+    const std::string folder = UserDataManager::DataFolder();
+    std::string problem;
+    ProfileList profiles = ProfileList::Read(folder, problem);
+    if (!problem.empty()) std::fprintf(stderr, "wordworks: %s\n", problem.c_str());
+    bool changed = false;
+    const auto id = profiles.IdForName(cl->profile, changed);
+    if (!id) {
+      std::fprintf(stderr,
+                   "wordworks: --profile %s: this installation has %zu children already, the "
+                   "most it keeps; remove one in the grown-ups' corner first\n",
+                   cl->profile.c_str(), ProfileList::kMaxProfiles);
+      return 2;
+    }
+    if (changed && !profiles.Save(folder, problem))
+      std::fprintf(stderr, "wordworks: the list of children cannot be written: %s\n",
+                   problem.c_str());
+    profileId = *id;
+  }
+
   // A book goes in while no game plays from this data folder (the lock above).
   if (!cl->installBook.empty()) {
     if (userBooks.empty()) {
@@ -242,6 +265,7 @@ int main(int argc, char** argv) {
     RegisterMiniGameComponents(app->GetComponents(), app->GetStateBehaviours());
     // Again: attaching the runtime above started its state afresh.
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
+    UserDataManager::SetProfile(profileId);
     AssetLoadingManager::SetBookPlaces(userBooks, layout.systemBooks);
     SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");

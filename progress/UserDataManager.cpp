@@ -6,6 +6,7 @@
 
 #include "engine/app/PlatformPaths.h"
 #include "engine/io/Storage.h"
+#include "profiles/ProfileList.h"
 #include "progress/SerialiseHelper.h"
 #include "runtime/GameRuntime.h"
 
@@ -82,6 +83,16 @@ std::string UserDataManager::SaveFileName(const std::string& bookId) {
   return "pk_" + bookId + "userdata.dat";
 }
 
+std::string UserDataManager::ProfileFolder() {
+  return ProfileList::FolderOf(DataFolder(), State().profileId);
+}
+
+void UserDataManager::SetProfile(std::string profileId) {
+  State().profileId = ProfileList::IsId(profileId) ? std::move(profileId) : ProfileList::kFirstId;
+}
+
+const std::string& UserDataManager::ProfileId() { return State().profileId; }
+
 const std::string& UserDataManager::SaveFilePath() { return State().saveFilePath; }
 
 const std::string& UserDataManager::LastSaveError() { return State().lastSaveError; }
@@ -114,7 +125,7 @@ bool UserDataManager::RefusedName(std::string& why) {
 void UserDataManager::LoadUserData(const std::string& bookId,
                                    const std::function<void()>& loadComplete,
                                    const std::function<void()>& handleFirstUse) {
-  const std::string folder = DataFolder();
+  const std::string folder = ProfileFolder();
   State().saveFileName = SaveFileName(bookId);
   State().saveFilePath = folder + "/" + State().saveFileName;
   State().saveBlocked.clear();
@@ -291,7 +302,7 @@ void UserDataManager::FitRecordToBook(const std::string& bookId, int numUnits,
   Warning("Userdata brought into the book's range: " + list);
   std::string why;
   if (RefusedName(why)) return;
-  engine::Storage storage(DataFolder());
+  engine::Storage storage(ProfileFolder());
   KeepOriginalBytes(storage, list);
 }
 
@@ -342,7 +353,7 @@ bool UserDataManager::SaveUserData() {
   if (RefusedName(why))
     return SaveFailed(why, "the book's name cannot be used as the name of a save file");
 
-  const std::string folder = DataFolder();
+  const std::string folder = ProfileFolder();
   engine::Storage storage(folder);
   if (!storage.IsReady())
     return SaveFailed(storage.FolderError(),
@@ -387,7 +398,7 @@ void UserDataManager::DeleteUserData() {
   std::string why;
   if (RefusedName(why)) return;
   const std::string saveFileName = State().saveFileName;
-  engine::Storage storage(DataFolder());
+  engine::Storage storage(ProfileFolder());
   // The backup goes too, so a later recovery cannot bring back a deleted player.
   for (const std::string& name : {saveFileName, BackupName(saveFileName)})
     if (!storage.Delete(name, why)) Error("Could not delete " + name + ": " + why);
@@ -396,5 +407,5 @@ void UserDataManager::DeleteUserData() {
 bool UserDataManager::SaveAvailable() {
   std::string why;
   if (RefusedName(why)) return false;
-  return engine::Storage(DataFolder()).Exists(State().saveFileName);
+  return engine::Storage(ProfileFolder()).Exists(State().saveFileName);
 }

@@ -47,6 +47,13 @@ class UserDataManager : public Singleton<UserDataManager> {
   static void SetDataFolder(std::string folder);
   // The folder in use, without a trailing separator; empty when there is none.
   static std::string DataFolder();
+  // The child whose record is loaded and saved ("1", the first, by default;
+  // an id that is not one picks the first). Set before LoadUserData.
+  static void SetProfile(std::string profileId);
+  static const std::string& ProfileId();
+  // The current child's folder: the data folder for the first child,
+  // profiles/<id> in it for the others.
+  static std::string ProfileFolder();
   // "pk_" + bookId + "userdata.dat", the book id exactly as given.
   static std::string SaveFileName(const std::string& bookId);
 

@@ -27,10 +27,10 @@ std::string ReportCharts::MapChart(const std::vector<ChildSummary::Node>& nodes)
   const double height = kMargin * 2 + kStep * static_cast<double>(rows - 1) + 10;
   std::size_t done = 0;
   for (const ChildSummary::Node& node : nodes) done += node.done ? 1 : 0;
-  std::string svg = "<svg class=\"map-chart\" role=\"img\" width=\"" + Num(width) +
-                    "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(width) + " " +
-                    Num(height) + "\" aria-label=\"" + std::to_string(done) + " of " +
-                    std::to_string(count) + " places of the map done\">";
+  std::string svg = "<svg class=\"map-chart\" role=\"img\" width=\"" + Num(width) + "\" height=\"" +
+                    Num(height) + "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) +
+                    "\" aria-label=\"" + std::to_string(done) + " of " + std::to_string(count) +
+                    " places of the map done\">";
   for (std::size_t i = 0; i < count; ++i) {
     const ChildSummary::Node& node = nodes[i];
     const double x = kMargin + kStep * static_cast<double>(i % perRow);
@@ -38,8 +38,8 @@ std::string ReportCharts::MapChart(const std::vector<ChildSummary::Node>& nodes)
     if (i + 1 < count && (i + 1) % perRow != 0)
       svg += "<line x1=\"" + Num(x + kRadius) + "\" y1=\"" + Num(y) + "\" x2=\"" +
              Num(x + kStep - kRadius) + "\" y2=\"" + Num(y) + "\" class=\"path\"/>";
-    const std::string kind = std::string(node.review ? "review" : "unit") +
-                             (node.done ? " done" : " open");
+    const std::string kind =
+        std::string(node.review ? "review" : "unit") + (node.done ? " done" : " open");
     svg += "<g class=\"node " + kind + "\"><title>" + HtmlText::Escape(node.name) +
            (node.done ? ": done" : ": not done yet") + "</title>";
     if (node.review)
@@ -76,8 +76,8 @@ std::string ReportCharts::MinutesChart(const std::vector<ChildSummary::Day>& day
   const double base = kTop + kPlotHeight;
   std::string svg = "<svg class=\"minutes-chart\" role=\"img\" width=\"" + Num(width) +
                     "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(width) + " " +
-                    Num(height) + "\" aria-label=\"Minutes played per day: " + Num(total) +
-                    " in " + std::to_string(days.size()) + " days\">";
+                    Num(height) + "\" aria-label=\"Minutes played per day: " + Num(total) + " in " +
+                    std::to_string(days.size()) + " days\">";
   for (const double share : {0.0, 0.5, 1.0}) {
     const double y = base - kPlotHeight * share;
     svg += "<line class=\"grid\" x1=\"" + Num(kLeft - 6) + "\" y1=\"" + Num(y) + "\" x2=\"" +
@@ -92,10 +92,9 @@ std::string ReportCharts::MinutesChart(const std::vector<ChildSummary::Day>& day
     const double x = kLeft + kBarStep * static_cast<double>(i) + (kBarStep - kBarWidth) / 2;
     const double middle = x + kBarWidth / 2;
     const std::string date = ChildSummary::DateText(day.date);
-    svg += "<g class=\"day\"><title>" + date + ": " + Num(Minutes(day)) +
-           " minutes</title>";
-    svg += "<rect class=\"bar\" x=\"" + Num(x) + "\" y=\"" + Num(base - barHeight) +
-           "\" width=\"" + Num(kBarWidth) + "\" height=\"" + Num(barHeight) + "\"/>";
+    svg += "<g class=\"day\"><title>" + date + ": " + Num(Minutes(day)) + " minutes</title>";
+    svg += "<rect class=\"bar\" x=\"" + Num(x) + "\" y=\"" + Num(base - barHeight) + "\" width=\"" +
+           Num(kBarWidth) + "\" height=\"" + Num(barHeight) + "\"/>";
     if (Minutes(day) > 0)
       svg += "<text class=\"value\" x=\"" + Num(middle) + "\" y=\"" + Num(base - barHeight - 8) +
              "\">" + Num(Minutes(day)) + "</text>";

@@ -6,22 +6,13 @@
 #include <system_error>
 #include <vector>
 
+#include "profiles/ProfileList.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserDataManager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool SafeId(const std::string& id) {
-  if (id.empty() || id.size() > 64) return false;
-  for (const char c : id) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
 
 enum class FileRead { Read, Missing, Bad };
 
@@ -38,7 +29,8 @@ FileRead ReadOne(const fs::path& path, std::optional<UserData>& record, std::str
     return FileRead::Bad;
   }
   std::ifstream in(path, std::ios::binary);
-  SerialiseHelper::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  SerialiseHelper::Bytes bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
   if (!in && !in.eof()) {
     why = "cannot be read";
     return FileRead::Bad;
@@ -54,12 +46,6 @@ FileRead ReadOne(const fs::path& path, std::optional<UserData>& record, std::str
 
 }  // namespace
 
-std::string ChildRecordFile::FolderOf(const std::string& dataFolder, const std::string& profileId) {
-  if (!SafeId(profileId)) return {};
-  if (profileId == kFirstProfileId) return dataFolder;
-  return (fs::path(dataFolder) / kProfilesFolder / profileId).string();
-}
-
 ChildRecordFile::Outcome ChildRecordFile::Read(const std::string& dataFolder,
                                                const std::string& profileId,
                                                const std::string& bookId,
@@ -67,19 +53,18 @@ ChildRecordFile::Outcome ChildRecordFile::Read(const std::string& dataFolder,
                                                std::string& problem) {
   record.reset();
   problem.clear();
-  const std::string folder = FolderOf(dataFolder, profileId);
-  if (folder.empty()) {
+  if (!ProfileList::IsId(profileId)) {
     problem = "The child's id \"" + profileId + "\" is not one this game makes; nothing was read.";
     return Outcome::Unreadable;
   }
-  const fs::path file = fs::path(folder) / UserDataManager::SaveFileName(bookId);
+  const fs::path file = fs::path(ProfileList::FolderOf(dataFolder, profileId)) /
+                        UserDataManager::SaveFileName(bookId);
   std::string why;
   const FileRead main = ReadOne(file, record, why);
   if (main == FileRead::Read) return Outcome::Read;
   // The game keeps the last good copy beside the file and restores it at its next start.
   std::string copyWhy;
-  const FileRead copy =
-      ReadOne(file.string() + UserDataManager::kBackupSuffix, record, copyWhy);
+  const FileRead copy = ReadOne(file.string() + UserDataManager::kBackupSuffix, record, copyWhy);
   if (copy == FileRead::Read) {
     if (main == FileRead::Bad)
       problem = "The progress file " + why + "; shown from its last good copy.";

@@ -22,12 +22,9 @@ double ChildSummary::MinutesInDays() const {
 
 std::string_view ChildSummary::StateName(WordState state) {
   switch (state) {
-    case WordState::NotYet:
-      return "not yet";
-    case WordState::Learning:
-      return "learning";
-    case WordState::Known:
-      return "known";
+    case WordState::NotYet: return "not yet";
+    case WordState::Learning: return "learning";
+    case WordState::Known: return "known";
   }
   return "not yet";
 }

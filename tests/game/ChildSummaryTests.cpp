@@ -98,7 +98,9 @@ TEST(ChildSummary, PlacesDoneAndBestScoresComeFromTheRecordByTheirSlots) {
       {"lists shorter than the book", Record({1, 1}, {300}), 2, {300, 0}},
       {"lists longer than the book", Record({1, 0, 0, 0, 0, 1, 1}, {5, 6, 7, 8, 9}), 1, {5, 8}},
       {"no lists at all", noLists, 0, {0, 0}},
-      {"a value that is not a flag or a score", Record({2, 1, -1, 0, 0}, {-40, 0, 0, 0}), 1,
+      {"a value that is not a flag or a score",
+       Record({2, 1, -1, 0, 0}, {-40, 0, 0, 0}),
+       1,
        {0, 0}},
   };
   const Course course = SmallCourse();
@@ -207,10 +209,10 @@ TEST_F(ChildRecordFileTest, AnotherChildsFileIsInItsOwnFolderAndAnIdCannotLeadOu
   EXPECT_EQ((*record->completedUnits)[0], 1);
   EXPECT_EQ(Read("3"), ChildRecordFile::Outcome::None);
 
-  // profiles/../pk_kx1userdata.dat would be the first child's file.
-  for (const char* id : {"..", "../..", "2/..", "", "a b", "/etc"}) {
+  // profiles/../pk_kx1userdata.dat would be the first child's file, "02" the
+  // second's folder under another name.
+  for (const char* id : {"..", "../..", "2/..", "", "a b", "/etc", "02"}) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(ChildRecordFile::FolderOf(data.Path().string(), id), "");
     EXPECT_EQ(Read(id), ChildRecordFile::Outcome::Unreadable);
     EXPECT_FALSE(record);
   }

@@ -31,8 +31,7 @@ using WordState = ChildSummary::WordState;
 
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++n;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
 }
 
@@ -61,17 +60,21 @@ TEST(HtmlText, EscapesWhatCouldOpenAnElementOrCloseAnAttribute) {
 
 TEST(HtmlText, Base64AndPictureAddresses) {
   // RFC 4648's test vectors.
-  const std::vector<std::pair<std::string, std::string>> vectors = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  const std::vector<std::pair<std::string, std::string>> vectors = {{"", ""},
+                                                                    {"f", "Zg=="},
+                                                                    {"fo", "Zm8="},
+                                                                    {"foo", "Zm9v"},
+                                                                    {"foob", "Zm9vYg=="},
+                                                                    {"fooba", "Zm9vYmE="},
+                                                                    {"foobar", "Zm9vYmFy"}};
   for (const auto& [plain, encoded] : vectors)
     EXPECT_EQ(HtmlText::Base64(engine::test::ToBytes(plain)), encoded) << plain;
   EXPECT_EQ(HtmlText::Base64({0xff, 0xfe, 0xfd}), "//79");
 
   const engine::test::Bytes png = engine::test::MakePng(2, 2);
   EXPECT_TRUE(HtmlText::PictureDataUri(png).starts_with("data:image/png;base64,iVBORw0KGgo"));
-  EXPECT_TRUE(HtmlText::PictureDataUri({0xff, 0xd8, 0xff, 0xe0, 0})
-                  .starts_with("data:image/jpeg;base64,"));
+  EXPECT_TRUE(
+      HtmlText::PictureDataUri({0xff, 0xd8, 0xff, 0xe0, 0}).starts_with("data:image/jpeg;base64,"));
   for (const std::string bad : {"", "<svg onload=x>", "\x89PNG"})
     EXPECT_EQ(HtmlText::PictureDataUri(engine::test::ToBytes(bad)), "") << bad;
 }
@@ -83,8 +86,8 @@ ChildSummary Child(const std::string& id, const std::string& name) {
   child.profileId = id;
   child.name = name;
   child.bookId = "kx1";
-  child.nodes = {{"1", "Unit 1", false, true}, {"2", "Unit 2", false, true},
-                 {"R1", "Review 1", true, false}};
+  child.nodes = {
+      {"1", "Unit 1", false, true}, {"2", "Unit 2", false, true}, {"R1", "Review 1", true, false}};
   child.reviews = {{1, "Review 1", 350}};
   child.words = {{"cat", "cat", WordState::Known, 0},
                  {"dog", "dog", WordState::Learning, 3},
@@ -97,8 +100,17 @@ ChildSummary Child(const std::string& id, const std::string& name) {
 
 TEST(ReportCharts, TheMinutesScaleIsARoundNumberAtOrAboveTheLongestDay) {
   const std::vector<std::pair<double, int>> cases = {
-      {0, 10}, {4, 10}, {10, 10}, {10.5, 15}, {16, 20}, {29, 30}, {31, 45}, {59, 60}, {61, 120},
-      {181, 240}, {std::numeric_limits<double>::quiet_NaN(), 10}};
+      {0, 10},
+      {4, 10},
+      {10, 10},
+      {10.5, 15},
+      {16, 20},
+      {29, 30},
+      {31, 45},
+      {59, 60},
+      {61, 120},
+      {181, 240},
+      {std::numeric_limits<double>::quiet_NaN(), 10}};
   for (const auto& [most, top] : cases) EXPECT_EQ(ReportCharts::MinutesScaleTop(most), top) << most;
 }
 

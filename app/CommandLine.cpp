@@ -99,6 +99,9 @@ std::string CommandLine::Usage() {
          "  --data-dir DIR     keep the player's progress in DIR\n"
          "  --profile NAME     play as the child NAME (made when missing; at most 8)\n"
          "  --content DIR      read the asset bundles from DIR instead of StreamingAssets\n"
+         "  --pace PACE        book, adaptive or untimed for this run only (not written;\n"
+         "                     the child's own pace is \"pace = ...\" in player.conf\n"
+         "                     beside the save file, adaptive for a new player)\n"
          "  --script FILE      play the commands of FILE (waits, taps, screenshots...)\n"
          "                     and end with its status: 0 done, 3 unreadable script,\n"
          "                     4 a wait timed out, 5 an expect failed, 6 an action\n"
@@ -181,6 +184,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       const std::string* v = value("a folder");
       if (!v) return std::nullopt;
       cl.dataDir = *v;
+    } else if (a == "--pace") {
+      const std::string* v = value("book, adaptive or untimed");
+      if (!v) return std::nullopt;
+      cl.pace = PaceFromName(*v);
+      if (!cl.pace) {
+        error = "--pace needs book, adaptive or untimed, not \"" + *v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--content") {
       const std::string* v = value("a folder");
       if (!v) return std::nullopt;

@@ -128,6 +128,7 @@ void UserDataManager::LoadUserData(const std::string& bookId,
   const std::string folder = ProfileFolder();
   State().saveFileName = SaveFileName(bookId);
   State().saveFilePath = folder + "/" + State().saveFileName;
+  UsePlayerSettings();
   State().saveBlocked.clear();
   State().loadedBytes.clear();
   State().loadedBytesKept = false;
@@ -402,6 +403,49 @@ void UserDataManager::DeleteUserData() {
   // The backup goes too, so a later recovery cannot bring back a deleted player.
   for (const std::string& name : {saveFileName, BackupName(saveFileName)})
     if (!storage.Delete(name, why)) Error("Could not delete " + name + ": " + why);
+}
+
+// ------------------------------------------------------------------ the child's settings
+
+// The save file's folder, taken from the child's folder and never from the
+// file's name: a book id is content and must not choose where files go.
+std::string UserDataManager::PlayerFolder() { return ProfileFolder(); }
+
+PlayerSettings UserDataManager::ReadPlayerSettings() {
+  std::vector<std::string> problems;
+  PlayerSettings settings = PlayerSettings::Read(PlayerFolder(), problems);
+  for (const std::string& problem : problems) Warning(problem);
+  return settings;
+}
+
+void UserDataManager::UsePlayerSettings() {
+  std::vector<std::string> problems;
+  const PlayerSettings settings = PlayerSettings::Read(PlayerFolder(), problems);
+  const Pace kept = settings.GetPace(&problems);
+  for (const std::string& problem : problems) Warning(problem);
+  const std::string where =
+      settings.WasRead() ? "from " + settings.Path() : "a new player's, no " + settings.Path();
+  if (const std::optional<Pace> chosen = State().paceForThisRun) {
+    State().pace = *chosen;
+    Info(std::string("Pace ") + PaceName(*chosen) + " for this run (the child's own is " +
+         PaceName(kept) + ", " + where + ")");
+    return;
+  }
+  State().pace = kept;
+  Info(std::string("Pace ") + PaceName(kept) + " (" + where + ")");
+}
+
+bool UserDataManager::KeepPace(Pace pace, std::string& error) {
+  State().pace = pace;
+  State().paceForThisRun.reset();
+  PlayerSettings settings = ReadPlayerSettings();
+  settings.SetPace(pace);
+  if (!settings.Write(error)) {
+    Error("The pace was not kept in " + settings.Path() + ": " + error);
+    return false;
+  }
+  Info(std::string("Pace ") + PaceName(pace) + " kept in " + settings.Path());
+  return true;
 }
 
 bool UserDataManager::SaveAvailable() {

@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/object/Transform.h"
 #include "engine/object/World.h"
+#include "engine/time/Clock.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
@@ -309,7 +310,54 @@ bool BaseGame::ChooseAndSayWord(const char* none) {
   const int index = GetRandom().Range(0, static_cast<int>(askable.size()));
   currentCard = askable[static_cast<std::size_t>(index)];
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
+  NoteWordAsked();
   return true;
+}
+
+void BaseGame::NoteWordAsked() {
+  wordAskedAt_ = GetClock().Time();
+  quietFor_ = 0;
+  reminders_ = 0;
+}
+
+bool BaseGame::PaceGivesHints() const { return paceGivesHints_; }
+
+void BaseGame::WatchForAQuietChild() {
+  const WindowManager* windows = WindowManager::Instance();
+  const engine::Input& input = GetWorld()->Services().Get<engine::Input>();
+  // Only a word that waits for the child counts: not while an answer plays
+  // out, the game is paused, or a finger is on the screen.
+  const bool waiting = IsRunning() && currentCard && windows && windows->gameInteractionEnabled;
+  if (!waiting || input.PointerPressedThisFrame() || input.PointerHeld()) {
+    quietFor_ = 0;
+    return;
+  }
+  quietFor_ += DeltaTime();
+  if (quietFor_ < kReminderAfter) return;
+  quietFor_ = 0;
+  ++reminders_;
+  GetLog().Info("Reminder " + std::to_string(reminders_) + " for " + currentCard->key);
+  SayWordAgain();
+  if (reminders_ < kRemindersBeforeTheWiggle || !PaceGivesHints()) return;
+  for (CardHolder* holder :
+       {currentCard->characterHoldingThis.Get(), currentCard->cardHoldingThis.Get()})
+    if (holder) holder->Wiggle();
+}
+
+void BaseGame::PostAnswer(bool right) const {
+  if (!currentCard) return;
+  AnsweredWord answer;
+  if (const GameManager* game = GameManager::Instance()) {
+    if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
+      answer.book = it->second.AsText().value_or("");
+  }
+  answer.unit = currentUnit;
+  answer.unitType = unitType_;
+  answer.stage = currentDifficulty;
+  answer.wordKey = currentCard->key;
+  answer.right = right;
+  answer.seconds = std::max(0.0, GetClock().Time() - wordAskedAt_);
+  GameRuntime::Answered().Post(answer);
 }
 
 bool BaseGame::CannotBeShown(const ZB_Card& card) const {
@@ -322,6 +370,7 @@ bool BaseGame::CannotBeShown(const ZB_Card& card) const {
 
 void BaseGame::ScoreRightAnswer() {
   if (!currentCard) return;
+  PostAnswer(true);
   ++consecutiveHit;
   ++rightAnswers_;
   if (currentDifficulty >= 2 && !IsReview()) {
@@ -335,11 +384,17 @@ void BaseGame::ScoreRightAnswer() {
 }
 
 void BaseGame::CountWrongAnswer() {
+  PostAnswer(false);
   mistakeIsMade = true;
   consecutiveHit = 0;
   if (currentDifficulty >= 2 && !IsReview()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
   }
+}
+
+void BaseGame::SayWordAgain() {
+  if (!currentCard) return;
+  if (Speaker* speaker = speakerScript.Get()) speaker->SayAgain();
 }
 
 void BaseGame::OnBonusTap() {
@@ -453,10 +508,13 @@ void BaseGame::SlowResume() {
 }
 
 void BaseGame::Update() {
-  // The device's back key leaves the game; progress is saved as it changes.
+  // The device's back key pauses the game as its pause button does: a child
+  // who presses it by mistake loses nothing, and the map leads on from there.
   if (GetWorld()->Services().Get<engine::Input>().KeyReleasedThisFrame(engine::Key::Escape)) {
-    if (engine::Application* app = GameRuntime::Application()) app->RequestQuit();
+    const WindowManager* windows = WindowManager::Instance();
+    if (windows && windows->gameUIInteractionEnabled && IsRunning()) PauseGame();
   }
+  WatchForAQuietChild();
 }
 
 // ------------------------------------------------------------ the end
@@ -576,13 +634,15 @@ bool BaseGame::SaveProgress() {
   return UserDataManager::SaveUserData();
 }
 
-void BaseGame::PlayClick() {
+void BaseGame::PlayClick() { PlayEffect(clickSnd); }
+
+void BaseGame::PlayEffect(const std::shared_ptr<const engine::AudioClip>& clip) {
   AudioManager* audio = AudioManager::Main();
-  if (!audio || !clickSnd) return;
+  if (!audio || !clip) return;
   try {
-    audio->PlayNewSound(clickSnd, false, false, {});
+    audio->PlayNewSound(clip, false, false, {});
   } catch (const std::exception& e) {
-    GetLog().Warning(std::string("Click not played: ") + e.what());
+    GetLog().Warning("The sound " + clip->Name() + " not played: " + e.what());
   }
 }
 

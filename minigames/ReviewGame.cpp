@@ -403,6 +403,7 @@ void ReviewGame::AskQuestion() {
   }
   currentCard = cardsOnScreen[static_cast<std::size_t>(GetRandom().Range(0, static_cast<int>(n)))];
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
+  NoteWordAsked();
   if (RoundTimer* timer = roundTimerScript.Get()) {
     timer->InitialiseTimerGUI(roundTimerMaxTime);
     timer->StartTimer();
@@ -432,6 +433,7 @@ void ReviewGame::OnCharacterTap(const engine::Notification& note) {
 void ReviewGame::OnCorrectAnswer() {
   RunOrHoldBack([this] {
     if (!currentCard) return;
+    PostAnswer(true);
     UpdateScore();
     round_ = Round::Answered;
     if (auto* holder = dynamic_cast<Robot*>(currentCard->characterHoldingThis.Get()))
@@ -465,6 +467,7 @@ void ReviewGame::Whistle() {
     if (!currentCard) return;
     if (auto* holder = dynamic_cast<Robot*>(currentCard->characterHoldingThis.Get()))
       holder->playAnimation("whistle");
+    SayWordAgain();
   });
 }
 

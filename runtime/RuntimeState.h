@@ -6,11 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "runtime/AnswerFeed.h"
 #include "runtime/GameAnswers.h"
 #include "runtime/GameNotices.h"
+#include "runtime/Pace.h"
 
 namespace engine {
 class Application;
@@ -21,6 +24,15 @@ struct RuntimeState {
   GameAnswers answers;
   // What the grown-up must be told on screen (shown by core's GrownUpNotice).
   GameNotices notices;
+  // Every answer the child gives, for the memories that listen.
+  AnswerFeed answerFeed;
+  // The child playing: "1" is the first profile, whose files are in the data
+  // folder itself.
+  std::string profileId = "1";
+  // The pace in force: the playing child's (player.conf beside the save file,
+  // read with the record), unless the command line or a test chose one for this run.
+  Pace pace = kNewPlayerPace;
+  std::optional<Pace> paceForThisRun;
 
   // The player record's files (UserDataManager): the folder chosen by the
   // command line or a test (empty: the platform's per-user folder), the save

@@ -30,6 +30,7 @@
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/harness/GameHarness.h"
 #include "tests/game/GameStateProbe.h"
 
@@ -408,7 +409,12 @@ TEST_F(ReviewGameTest, ARightTapScoresAndAsksTheNextWordOnTheSameRobot) {
       "the asked robot on screen", 20));
   G()->roundTimerScript->InitialiseTimerGUI(8);
   G()->roundTimerScript->StartTimer();
+  std::vector<AnsweredWord> answers;
+  GameRuntime::Answered().Listen([&](const AnsweredWord& a) { answers.push_back(a); });
   ASSERT_TRUE(game.Tap("Canvas/Belts/" + holder->Owner().Name()));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(answers[0].right);
+  EXPECT_EQ(answers[0].wordKey, card->key);
   EXPECT_EQ(G()->CurrentScore(), 140);
   EXPECT_EQ(card->correctTimes, 1);
   EXPECT_TRUE(card->isAnswered);
@@ -420,6 +426,8 @@ TEST_F(ReviewGameTest, ARightTapScoresAndAsksTheNextWordOnTheSameRobot) {
 
 TEST_F(ReviewGameTest, AWrongTapOrTheTimeRunningOutCostsALifeAfterTheWhistle) {
   ASSERT_TRUE(Open(kReview1));
+  std::vector<AnsweredWord> answers;
+  GameRuntime::Answered().Listen([&](const AnsweredWord& a) { answers.push_back(a); });
   // Wrong: a tap during the 2 s wait is not taken.
   AnswerWrong();
   EXPECT_EQ(G()->CurrentScore(), 0);
@@ -437,6 +445,14 @@ TEST_F(ReviewGameTest, AWrongTapOrTheTimeRunningOutCostsALifeAfterTheWhistle) {
   EXPECT_EQ(Lost(), 2);
   EXPECT_EQ(LivesShown(), (std::vector<bool>{true, false, false}));
   EXPECT_EQ(G()->CurrentScore(), 0);
+  // Both are told as wrong answers of the review; the time-out after its full 8 s.
+  ASSERT_EQ(answers.size(), 2u);
+  for (const AnsweredWord& a : answers) {
+    EXPECT_FALSE(a.right);
+    EXPECT_EQ(a.unitType, 4);
+    EXPECT_FALSE(a.wordKey.empty());
+  }
+  EXPECT_NEAR(answers[1].seconds, 8.0, 0.3);
 }
 
 TEST_F(ReviewGameTest, PointsByTheTimeLeftAtTheBandEdges) {

@@ -12,6 +12,7 @@
 
 #include "engine/object/Transform.h"
 #include "minigames/SingleTapGame.h"
+#include "runtime/GameRuntime.h"
 #include "tests/game/TapGameScene.h"
 
 namespace {
@@ -131,9 +132,12 @@ TEST_F(SingleTapTest, ARightTapSmilesScoresTwoThenOneAndAsksTheNextWord) {
 TEST_F(SingleTapTest, AWrongTapGrimacesThenTheRightRobotWhistlesAndItsCardIsReplaced) {
   ASSERT_TRUE(Open(1));
   ASSERT_TRUE(WaitForQuestion());
+  std::vector<AnsweredWord> answers;
+  GameRuntime::Answered().Listen([&](const AnsweredWord& a) { answers.push_back(a); });
   auto card = controller->CurrentCard();
   Robot* right = RightRobot();
   Robot* wrong = WrongRobot();
+  game.Seconds(3);
   ASSERT_TRUE(TapRobot(wrong));
   ASSERT_TRUE(game.WaitUntil([&] { return wrong->charAnimator->CurrentStateName() == "grimace"; },
                              "the grimace"));
@@ -158,6 +162,16 @@ TEST_F(SingleTapTest, AWrongTapGrimacesThenTheRightRobotWhistlesAndItsCardIsRepl
       std::count(controller->CardsOnDeck().begin(), controller->CardsOnDeck().end(), card) +
           std::count(controller->CardsOnScreen().begin(), controller->CardsOnScreen().end(), card),
       1);
+  // One answer told, with the asked word and the time the child took; the
+  // second tap while it was answered is not an answer.
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_FALSE(answers[0].right);
+  EXPECT_EQ(answers[0].wordKey, card->key);
+  EXPECT_EQ(answers[0].book, "kx1");
+  EXPECT_EQ(answers[0].unit, 1);
+  EXPECT_EQ(answers[0].unitType, 1);
+  EXPECT_EQ(answers[0].stage, 1);
+  EXPECT_NEAR(answers[0].seconds, 3.0, 0.2);
 }
 
 TEST_F(SingleTapTest, APauseAtEachStepHoldsItBackAndTheGameGoesOnAfterTheResume) {

@@ -287,6 +287,11 @@ float ReviewGame::X(const Robot& robot) { return robot.Owner().GetTransform().Lo
 // ------------------------------------------------------------ the belts
 
 void ReviewGame::FixedUpdate() {
+  // The belts carry what the child looks for, so a window draws them at its
+  // frame rate while they run; behind the end popup they are only scenery.
+  SetUpdateMotion(!conveyorRunning ? engine::Motion::Still
+                  : HasEnded()     ? engine::Motion::Looping
+                                   : engine::Motion::Moving);
   if (conveyorRunning) MoveConveyor(DeltaTime());
 }
 

@@ -29,6 +29,8 @@ struct RuntimeState {
   // The child playing: "1" is the first profile, whose files are in the data
   // folder itself.
   std::string profileId = "1";
+  // The child was named on the command line (--profile): nobody is asked who plays.
+  bool profileGiven = false;
   // The pace in force: the playing child's (player.conf beside the save file,
   // read with the record), unless the command line or a test chose one for this run.
   Pace pace = kNewPlayerPace;

@@ -110,12 +110,11 @@ PaceTimes::Choice PaceTimes::StageTime(Pace pace, const Stage& stage,
                                    std::to_string(recent.answers) + "; " + book + ")"};
   const double wanted = std::ceil(NeededSeconds(stage, recent) / 5) * 5;
   const double seconds = std::max<double>(stage.bookSeconds, wanted);
-  return {static_cast<float>(seconds), name + " time " + WholeSeconds(seconds) + " s (adaptive: " +
-                                           Describe(recent) + "; " + book + ")"};
+  return {static_cast<float>(seconds), name + " time " + WholeSeconds(seconds) +
+                                           " s (adaptive: " + Describe(recent) + "; " + book + ")"};
 }
 
-PaceTimes::Choice PaceTimes::RoundTime(Pace pace, float bookSeconds,
-                                       const AnswerHistory& history) {
+PaceTimes::Choice PaceTimes::RoundTime(Pace pace, float bookSeconds, const AnswerHistory& history) {
   const std::string book = "book " + Seconds(bookSeconds) + " s";
   if (pace == Pace::Book) return {bookSeconds, "Review round " + book + " (book)"};
   const Recent recent = Summarise(history, 4);
@@ -128,6 +127,6 @@ PaceTimes::Choice PaceTimes::RoundTime(Pace pace, float bookSeconds,
       std::ceil(std::max(2 * recent.medianSeconds, kMargin * recent.slowSeconds) * 2) / 2;
   const double seconds = std::max<double>(bookSeconds, wanted);
   return {static_cast<float>(seconds), "Review round " + Seconds(seconds) + " s (" +
-                                           PaceName(pace) + ": " + Describe(recent) + "; " +
-                                           book + untimed + ")"};
+                                           PaceName(pace) + ": " + Describe(recent) + "; " + book +
+                                           untimed + ")"};
 }

@@ -37,10 +37,10 @@ class PaceTimes {
   static constexpr double kMargin = 1.3;
 
   struct Stage {
-    int unitType = 1;    // 1 single tap, 2 drag, 3 double tap
-    int number = 2;      // 2 or 3
-    int goal = 20;       // points
-    int cards = 5;       // cards dealt in the unit
+    int unitType = 1;  // 1 single tap, 2 drag, 3 double tap
+    int number = 2;    // 2 or 3
+    int goal = 20;     // points
+    int cards = 5;     // cards dealt in the unit
     bool laterAnswersEarnLess = true;
     float bookSeconds = 90;
   };

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr const char* kHeader = "# the child's most recent answers, oldest first: game type, right (1 or 0), seconds";
+constexpr const char* kHeader =
+    "# the child's most recent answers, oldest first: game type, right (1 or 0), seconds";
 // kKept short lines; a file far longer is not one of ours.
 constexpr std::size_t kMaxFileBytes = 256 * 1024;
 
@@ -97,11 +98,11 @@ std::string RecentAnswers::Text() const {
   for (const PastAnswer& a : answers_) {
     // to_chars: the same decimal point in every locale, as from_chars reads it.
     char seconds[32];
-    const auto end = std::to_chars(seconds, seconds + sizeof seconds, a.seconds,
-                                   std::chars_format::fixed, 2)
-                         .ptr;
-    text += std::to_string(a.unitType) + (a.right ? " 1 " : " 0 ") + std::string(seconds, end) +
-            "\n";
+    const auto end =
+        std::to_chars(seconds, seconds + sizeof seconds, a.seconds, std::chars_format::fixed, 2)
+            .ptr;
+    text +=
+        std::to_string(a.unitType) + (a.right ? " 1 " : " 0 ") + std::string(seconds, end) + "\n";
   }
   return text;
 }

@@ -146,8 +146,7 @@ TEST(PaceTimes, TheReviewsRoundFitsTheChildAndNeverGoesBelowTheBooks) {
       {"the book's round", Pace::Book, &slow, 8},
       // The larger of 2 * 5 = 10 and 1.3 * 9 = 11.7, to the half second.
       {"a slow child's round", Pace::Adaptive, &slow, 12},
-      {"untimed scores by the same round, though a word never runs out", Pace::Untimed, &slow,
-       12},
+      {"untimed scores by the same round, though a word never runs out", Pace::Untimed, &slow, 12},
       {"a quick child's round is the book's", Pace::Adaptive, &quick, 8},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/EngineDemo.h"
 #include "app/InstallLayout.h"
+#include "app/ReportCommand.h"
 #include "app/UserConfig.h"
 #include "assets/AssetLoadingManager.h"
 #include "assets/BookShelf.h"
@@ -25,6 +26,7 @@
 #include "engine/app/SdlWindowPlatform.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/FileLogSink.h"
+#include "engine/base/HeapPolicy.h"
 #include "engine/base/StderrLogSink.h"
 #include "engine/base/Text.h"
 #include "engine/input/Input.h"
@@ -75,7 +77,24 @@ void ListBooks(const BookShelf& shelf) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::HeapPolicy::ReturnLargeBlocksToTheSystem();
   std::string error;
+  // `wordworks report ...` writes the grown-up's page and ends; no window opens.
+  if (argc > 1 && std::string(argv[1]) == ReportCommand::kName) {
+    const auto report =
+        ReportCommand::Parse(std::vector<std::string>(argv + 2, argv + argc), error);
+    if (!report) {
+      std::fprintf(stderr, "wordworks: %s\n%s", error.c_str(), ReportCommand::Usage().c_str());
+      return ReportCommand::kUsage;
+    }
+    if (report->help) {
+      std::printf("%s", ReportCommand::Usage().c_str());
+      return 0;
+    }
+    return ReportCommand::Run(*report,
+                              InstallLayout::Around(engine::PlatformPaths::ExecutableFolder()),
+                              std::cout, std::cerr);
+  }
   const auto cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!cl) {
     std::fprintf(stderr, "wordworks: %s\n%s", error.c_str(), CommandLine::Usage().c_str());

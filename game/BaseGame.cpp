@@ -21,6 +21,7 @@
 #include "game/PaceTimes.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "wordmemory/WordMemoryKeeper.h"
 
 namespace {
 
@@ -133,10 +134,43 @@ void BaseGame::BuildDeck() {
   }
   cardsOnDeck = overallCards;
   cardsOnScreen.clear();
+  TakeWordMemoryIntoAccount();
   if (cardsToLoad < CardsDealtAtOnce())
     GetLog().Error("Unit " + std::to_string(currentUnit) + " has " + std::to_string(cardsToLoad) +
                    " cards; this game shows " + std::to_string(CardsDealtAtOnce()) +
                    " at once and deals what there is");
+}
+
+void BaseGame::TakeWordMemoryIntoAccount() {
+  WordMemoryKeeper* keeper = WordMemoryKeeper::Instance();
+  if (!keeper || cardsOnDeck.empty()) return;
+  std::vector<std::string> keys;
+  for (const CardPtr& card : cardsOnDeck) keys.push_back(card->key);
+  const std::vector<DeckHint> hints = keeper->DeckHints(CurrentBookId(), keys);
+  int missed = 0;
+  int known = 0;
+  for (std::size_t i = 0; i < hints.size() && i < cardsOnDeck.size(); ++i) {
+    if (hints[i] == DeckHint::Known) {
+      cardsOnDeck[i]->memoryWeight = ZB_Card::kKnownWordWeight;
+      ++known;
+    }
+    if (hints[i] == DeckHint::MissedBefore) ++missed;
+  }
+  if (missed == 0 && known == 0) return;
+  // Equal weights are dealt in deck order, so the missed words go first,
+  // each group in the book's order.
+  std::vector<CardPtr> deck;
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < cardsOnDeck.size(); ++i)
+      if ((hints[i] == DeckHint::MissedBefore) == (pass == 0)) deck.push_back(cardsOnDeck[i]);
+  cardsOnDeck = std::move(deck);
+  GetLog().Info("Word memory: " + std::to_string(missed) + " missed before, " +
+                std::to_string(known) + " known");
+}
+
+std::string BaseGame::CurrentBookId() {
+  const GameManager* game = GameManager::Instance();
+  return game ? game->BookId() : std::string();
 }
 
 void BaseGame::InitScene() {
@@ -333,15 +367,40 @@ bool BaseGame::ChooseAndSayWord(const char* none) {
   return true;
 }
 
-void BaseGame::NoteWordAsked() { wordAskedAt_ = GetClock().Time(); }
+void BaseGame::NoteWordAsked() {
+  wordAskedAt_ = GetClock().Time();
+  quietFor_ = 0;
+  reminders_ = 0;
+}
+
+bool BaseGame::PaceGivesHints() const { return paceGivesHints_; }
+
+void BaseGame::WatchForAQuietChild() {
+  const WindowManager* windows = WindowManager::Instance();
+  const engine::Input& input = GetWorld()->Services().Get<engine::Input>();
+  // Only a word that waits for the child counts: not while an answer plays
+  // out, the game is paused, or a finger is on the screen.
+  const bool waiting = IsRunning() && currentCard && windows && windows->gameInteractionEnabled;
+  if (!waiting || input.PointerPressedThisFrame() || input.PointerHeld()) {
+    quietFor_ = 0;
+    return;
+  }
+  quietFor_ += DeltaTime();
+  if (quietFor_ < kReminderAfter) return;
+  quietFor_ = 0;
+  ++reminders_;
+  GetLog().Info("Reminder " + std::to_string(reminders_) + " for " + currentCard->key);
+  SayWordAgain();
+  if (reminders_ < kRemindersBeforeTheWiggle || !PaceGivesHints()) return;
+  for (CardHolder* holder :
+       {currentCard->characterHoldingThis.Get(), currentCard->cardHoldingThis.Get()})
+    if (holder) holder->Wiggle();
+}
 
 void BaseGame::PostAnswer(bool right) const {
   if (!currentCard) return;
   AnsweredWord answer;
-  if (const GameManager* game = GameManager::Instance()) {
-    if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
-      answer.book = it->second.AsText().value_or("");
-  }
+  answer.book = CurrentBookId();
   answer.unit = currentUnit;
   answer.unitType = unitType_;
   answer.stage = currentDifficulty;
@@ -383,6 +442,11 @@ void BaseGame::CountWrongAnswer() {
   if (HasStageClock()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
   }
+}
+
+void BaseGame::SayWordAgain() {
+  if (!currentCard) return;
+  if (Speaker* speaker = speakerScript.Get()) speaker->SayAgain();
 }
 
 void BaseGame::OnBonusTap() {
@@ -496,10 +560,13 @@ void BaseGame::SlowResume() {
 }
 
 void BaseGame::Update() {
-  // The device's back key leaves the game; progress is saved as it changes.
+  // The device's back key pauses the game as its pause button does: a child
+  // who presses it by mistake loses nothing, and the map leads on from there.
   if (GetWorld()->Services().Get<engine::Input>().KeyReleasedThisFrame(engine::Key::Escape)) {
-    if (engine::Application* app = GameRuntime::Application()) app->RequestQuit();
+    const WindowManager* windows = WindowManager::Instance();
+    if (windows && windows->gameUIInteractionEnabled && IsRunning()) PauseGame();
   }
+  WatchForAQuietChild();
 }
 
 // ------------------------------------------------------------ the end
@@ -634,13 +701,15 @@ bool BaseGame::SaveProgress() {
   return UserDataManager::SaveUserData();
 }
 
-void BaseGame::PlayClick() {
+void BaseGame::PlayClick() { PlayEffect(clickSnd); }
+
+void BaseGame::PlayEffect(const std::shared_ptr<const engine::AudioClip>& clip) {
   AudioManager* audio = AudioManager::Main();
-  if (!audio || !clickSnd) return;
+  if (!audio || !clip) return;
   try {
-    audio->PlayNewSound(clickSnd, false, false, {});
+    audio->PlayNewSound(clip, false, false, {});
   } catch (const std::exception& e) {
-    GetLog().Warning(std::string("Click not played: ") + e.what());
+    GetLog().Warning("The sound " + clip->Name() + " not played: " + e.what());
   }
 }
 

@@ -6,10 +6,12 @@
 #include <system_error>
 
 #include "core/GameManager.h"
+#include "core/GrownUpGate.h"
 #include "engine/app/Application.h"
 #include "engine/app/Platform.h"
 #include "engine/assets/Resources.h"
 #include "engine/base/Log.h"
+#include "grownups/GrownUpsCorner.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
@@ -101,8 +103,22 @@ std::string SettingsPopup::PageUrl(std::string_view setting, const std::filesyst
   return "file://" + PercentEncoded(page.generic_string());
 }
 
-void SettingsPopup::ReadEula() { Open(Page::eula); }
-void SettingsPopup::ReadCredits() { Open(Page::credits); }
+// The pages open the browser, which leads out of the child's world: a grown-up answers first.
+void SettingsPopup::ReadEula() { AskThenOpen(Page::eula); }
+void SettingsPopup::ReadCredits() { AskThenOpen(Page::credits); }
+
+void SettingsPopup::OpenGrownUps() {
+  if (!TakesTaps()) return;
+  GrownUpGate::Ask(*GetWorld(), "corner", [world = GetWorld()] { GrownUpsCorner::Show(*world); });
+}
+
+void SettingsPopup::AskThenOpen(Page page) {
+  if (!TakesTaps()) return;
+  const engine::Handle<SettingsPopup> self(this);
+  GrownUpGate::Ask(*GetWorld(), page == Page::eula ? "licence" : "credits", [self, page] {
+    if (SettingsPopup* popup = self.Get()) popup->Open(page);
+  });
+}
 
 void SettingsPopup::Open(Page page) {
   if (!TakesTaps()) return;

@@ -4,6 +4,7 @@
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/GrownUpGate.h"
 #include "core/LevelLine.h"
 #include "core/MapLayout.h"
 #include "core/NotificationNames.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "wordmemory/WordMemoryKeeper.h"
 
 namespace {
 
@@ -85,6 +87,8 @@ void LevelScene::OnCreate() {
 
 void LevelScene::Start() {
   if (SettingsPopup* popup = settingsPopup.Get()) popup->Owner().SetActive(false);
+  // The word memory keeps the time played from the map on, not only in games.
+  WordMemoryKeeper::Instance();
 
   if (currentUser.isMusicEnabled) {
     if (const engine::World* world = GetWorld()) {
@@ -108,10 +112,10 @@ void LevelScene::Start() {
 
 void LevelScene::Update() {
   engine::Application* app = GameRuntime::Application();
-  // The device's back key leaves the game from its hub.
+  // The device's back key leaves the game from its hub, once a grown-up answers the gate.
   if (app && app->GetInput().KeyReleasedThisFrame(engine::Key::Escape)) {
-    GetLog().Info("LevelScene: back key, quitting");
-    app->RequestQuit();
+    GetLog().Info("LevelScene: back key");
+    GrownUpGate::QuitOnBackKey(*GetWorld());
   }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/object/World.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/TweenEngine.h"
+#include "game/PaceTimes.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "wordmemory/WordMemoryKeeper.h"
@@ -60,6 +61,7 @@ void BaseGame::Start() {
     game->selectedDifficulty = 1;
   }
   unitType_ = game->currentUnitType;
+  pace_ = GameRuntime::CurrentPace();
   currentUnit = game->selectedUnit;
   currentDifficulty = game->selectedDifficulty;
   currentGoal = kGoal;
@@ -82,6 +84,7 @@ void BaseGame::Start() {
   if (engine::AudioSource* source = aSource.Get()) source->SetClip(mainMusic);
   InitScene();
   BuildDeck();
+  if (currentDifficulty >= 2 && !IsReview()) ChooseStageTime();
   if (!game->isReloading) {
     Invoke("AddWhiteWipeOut", kWipeOutDelay, [this] { AddWhiteWipeOut(); });
     return;
@@ -93,6 +96,20 @@ void BaseGame::Start() {
     at.y = -kTransitionY;
     wipe->GetTransform().SetLocalPosition(at);
   }
+}
+
+void BaseGame::ChooseStageTime() {
+  PaceTimes::Stage stage;
+  stage.unitType = unitType_;
+  stage.number = currentDifficulty;
+  stage.goal = currentGoal;
+  stage.cards = static_cast<int>(overallCards.size());
+  stage.laterAnswersEarnLess = LaterAnswersEarnLess();
+  stage.bookSeconds = gameTimeLimit;
+  const PaceTimes::Choice choice =
+      PaceTimes::StageTime(pace_, stage, UserDataManager::PlayersAnswers());
+  if (PaceRunsOut(pace_)) gameTimeLimit = choice.seconds;
+  GetLog().Info(choice.why);
 }
 
 void BaseGame::BuildDeck() {
@@ -193,7 +210,8 @@ void BaseGame::ChooseTutorial() {
   };
   if (!seen(TutorialEntry())) {
     shownTutorial_ = TutorialEntry();
-  } else if (!IsReview() && currentDifficulty >= 2 && !seen(0)) {
+  } else if (HasStageClock() && !seen(0)) {
+    // The stage tutorial shows the bar and the bonus: only where they are played.
     shownTutorial_ = 0;
   }
   needToShowTut = shownTutorial_ >= 0;
@@ -426,7 +444,8 @@ void BaseGame::SceneIntro() {
 }
 
 void BaseGame::InitGame() {
-  if (currentDifficulty >= 2 && !IsReview()) {
+  playStartedAt_ = GetClock().Time();
+  if (HasStageClock()) {
     SetShown(bonusScript, true);
     SetShown(timerScript, true);
     Observe(NotificationNames::kOnBonusTap, [this](const engine::Notification&) { OnBonusTap(); });
@@ -549,6 +568,8 @@ void BaseGame::PostAnswer(bool right) const {
   answer.wordKey = currentCard->key;
   answer.right = right;
   answer.seconds = std::max(0.0, GetClock().Time() - wordAskedAt_);
+  answeringSeconds_ += answer.seconds;
+  if (!right) ++misses_;
   GameRuntime::Answered().Post(answer);
 }
 
@@ -565,7 +586,7 @@ void BaseGame::ScoreRightAnswer() {
   PostAnswer(true);
   ++consecutiveHit;
   ++rightAnswers_;
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->AddLiquid(kBonusHitValue);
   }
   score += currentCard->value();
@@ -579,7 +600,7 @@ void BaseGame::CountWrongAnswer() {
   PostAnswer(false);
   mistakeIsMade = true;
   consecutiveHit = 0;
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
   }
 }
@@ -606,7 +627,7 @@ void BaseGame::OnScoreAchieved() {
   // The meter tells on every update at the target; the first one counts.
   if (gameWon) return;
   GetLog().Info("Target reached");
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Timer* timer = timerScript.Get()) timer->PauseTimer();
     barWasDraining_ = false;  // stopped on purpose: a resume leaves it stopped
   }
@@ -658,7 +679,7 @@ void BaseGame::PauseGame() {
     popup->Owner().SetActive(true);
   }
   // Only a bar that was draining is started again on resume.
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Timer* timer = timerScript.Get()) {
       barWasDraining_ = timer->timerStarted;
       timer->PauseTimer();
@@ -688,7 +709,7 @@ void BaseGame::SlowResume() {
   EnterPhase(Phase::Running);
   if (WindowManager* windows = WindowManager::Instance()) windows->RevertInteractionState();
   if (barWasDraining_) {
-    if (currentDifficulty >= 2 && !IsReview()) {
+    if (HasStageClock()) {
       if (Timer* timer = timerScript.Get()) timer->StartTimer();
     }
     if (IsReview()) {
@@ -730,6 +751,7 @@ void BaseGame::OnTimerUp() {
   GameEndPopup* popup = gameEndPopup.Get();
   bool stageClear = false;
   if (currentDifficulty >= 2) {
+    LogStageEnd();
     CheckEndGameAchievements();
     if (currentDifficulty == 3) {
       popup = stageClearPopup.Get();
@@ -745,6 +767,18 @@ void BaseGame::OnTimerUp() {
                 " achievements" + (stageClear ? ", stage clear" : ""));
   popup->UpdateDisplay(score, currentGoal, runtimeAchievements, stageClear);
   popup->Owner().SetActive(true);
+}
+
+void BaseGame::LogStageEnd() const {
+  std::string line = "Stage " + std::to_string(currentDifficulty) + " ended at " +
+                     std::to_string(score) + "/" + std::to_string(currentGoal) + " points after " +
+                     std::to_string(static_cast<long>(GetClock().Time() - playStartedAt_)) +
+                     " s of play (" + std::to_string(rightAnswers_) + " right, " +
+                     std::to_string(misses_) + " missed, " +
+                     std::to_string(static_cast<long>(answeringSeconds_)) + " s answering)";
+  if (HasStageClock()) line += ", " + std::to_string(static_cast<long>(gameTimeLimit)) + " s given";
+  line += std::string(" (") + PaceName(pace_) + ")";
+  GetLog().Info(line);
 }
 
 bool BaseGame::Award(int index) {
@@ -783,10 +817,12 @@ void BaseGame::CheckEndGameAchievements() {
   // A game with no right answer was not played: nothing earned for how it was played.
   if (rightAnswers_ > 0) {
     if (currentUser->currentBonus == UserData::kMaxBonus) changed |= Award(0);
-    if (!hasUsedBonus) changed |= Award(2);
+    // Without a clock there is no bonus to do without and no time to have left.
+    if (!hasUsedBonus && PaceRunsOut(pace_)) changed |= Award(2);
     if (!mistakeIsMade) changed |= Award(1);
   }
-  if (const Timer* timer = timerScript.Get(); timer && timer->HasHalfTimeLeft())
+  if (const Timer* timer = timerScript.Get();
+      timer && PaceRunsOut(pace_) && timer->HasHalfTimeLeft())
     changed |= Award(3);
   if (currentDifficulty == 3) {
     const GameManager* game = GameManager::Instance();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "assets/BookShelf.h"
+#include "profiles/ProfileList.h"
 #include "tools/wwbundle/BookArchive.h"
 
 namespace {
@@ -96,7 +97,11 @@ std::string CommandLine::Usage() {
          "  --book ID          play this book instead of the one the game is set up for\n"
          "                     (letters, digits, '-' and '_', starting with a letter or digit)\n"
          "  --data-dir DIR     keep the player's progress in DIR\n"
+         "  --profile NAME     play as the child NAME (made when missing; at most 8)\n"
          "  --content DIR      read the asset bundles from DIR instead of StreamingAssets\n"
+         "  --pace PACE        book, adaptive or untimed for this run only (not written;\n"
+         "                     the child's own pace is \"pace = ...\" in player.conf\n"
+         "                     beside the save file, adaptive for a new player)\n"
          "  --script FILE      play the commands of FILE (waits, taps, screenshots...)\n"
          "                     and end with its status: 0 done, 3 unreadable script,\n"
          "                     4 a wait timed out, 5 an expect failed, 6 an action\n"
@@ -165,10 +170,28 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         return std::nullopt;
       }
       cl.book = *v;
+    } else if (a == "--profile") {
+      const std::string* v = value("a child's name");
+      if (!v) return std::nullopt;
+      if (!ProfileList::IsName(*v)) {
+        error = "--profile needs a child's name of 1 to " +
+                std::to_string(ProfileList::kMaxNameLength) +
+                " characters, with no spaces at either end, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      cl.profile = *v;
     } else if (a == "--data-dir") {
       const std::string* v = value("a folder");
       if (!v) return std::nullopt;
       cl.dataDir = *v;
+    } else if (a == "--pace") {
+      const std::string* v = value("book, adaptive or untimed");
+      if (!v) return std::nullopt;
+      cl.pace = PaceFromName(*v);
+      if (!cl.pace) {
+        error = "--pace needs book, adaptive or untimed, not \"" + *v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--content") {
       const std::string* v = value("a folder");
       if (!v) return std::nullopt;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/Pace.h"
+
 struct WindowSize {
   int width = 0;
   int height = 0;
@@ -29,6 +31,7 @@ struct CommandLine {
   bool demo = false;                 // the engine demo instead of the game
   std::string book;                  // overrides the boot scene's book id
   std::string dataDir;               // where the player's progress is kept
+  std::string profile;               // the child who plays, by name (made when missing)
   std::string content;               // another streaming-assets folder
   std::string script;                // a play script run instead of the clock (see README)
   std::optional<WindowSize> window;  // none: the window's own default size
@@ -37,6 +40,7 @@ struct CommandLine {
   int courses = 1;                   // whole courses the bot plays, each from a new record
   double thinkMin = 0.3;             // seconds the bot looks before each answer: from this
   double thinkMax = 0.6;             // to this, drawn from the seed
+  std::optional<Pace> pace;          // this run's pace; none: the child's own (player.conf)
 
   // Parses argv[1..]; on failure returns none and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

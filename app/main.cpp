@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/EngineDemo.h"
 #include "app/InstallLayout.h"
+#include "app/ReportCommand.h"
 #include "app/UserConfig.h"
 #include "assets/AssetLoadingManager.h"
 #include "assets/BookShelf.h"
@@ -36,6 +37,7 @@
 #include "play/PlayDriver.h"
 #include "play/Script.h"
 #include "play/ScriptRunner.h"
+#include "profiles/ProfileList.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "scenes/SceneComponents.h"
@@ -75,6 +77,22 @@ void ListBooks(const BookShelf& shelf) {
 
 int main(int argc, char** argv) {
   std::string error;
+  // `wordworks report ...` writes the grown-up's page and ends; no window opens.
+  if (argc > 1 && std::string(argv[1]) == ReportCommand::kName) {
+    const auto report =
+        ReportCommand::Parse(std::vector<std::string>(argv + 2, argv + argc), error);
+    if (!report) {
+      std::fprintf(stderr, "wordworks: %s\n%s", error.c_str(), ReportCommand::Usage().c_str());
+      return ReportCommand::kUsage;
+    }
+    if (report->help) {
+      std::printf("%s", ReportCommand::Usage().c_str());
+      return 0;
+    }
+    return ReportCommand::Run(*report,
+                              InstallLayout::Around(engine::PlatformPaths::ExecutableFolder()),
+                              std::cout, std::cerr);
+  }
   const auto cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!cl) {
     std::fprintf(stderr, "wordworks: %s\n%s", error.c_str(), CommandLine::Usage().c_str());
@@ -124,6 +142,28 @@ int main(int argc, char** argv) {
                    std::filesystem::absolute(folder).lexically_normal().string().c_str());
       return kDataFolderInUseStatus;
     }
+  }
+
+  // --profile: the child, found or made, while this game holds the folder.
+  std::string profileId = ProfileList::kFirstId;
+  if (!cl->demo && !cl->profile.empty()) {
+    const std::string folder = UserDataManager::DataFolder();
+    std::string problem;
+    ProfileList profiles = ProfileList::Read(folder, problem);
+    if (!problem.empty()) std::fprintf(stderr, "wordworks: %s\n", problem.c_str());
+    bool changed = false;
+    const auto id = profiles.IdForName(cl->profile, changed);
+    if (!id) {
+      std::fprintf(stderr,
+                   "wordworks: --profile %s: this installation has %zu children already, the "
+                   "most it keeps; remove one in the grown-ups' corner first\n",
+                   cl->profile.c_str(), ProfileList::kMaxProfiles);
+      return 2;
+    }
+    if (changed && !profiles.Save(folder, problem))
+      std::fprintf(stderr, "wordworks: the list of children cannot be written: %s\n",
+                   problem.c_str());
+    profileId = *id;
   }
 
   // A book goes in while no game plays from this data folder (the lock above).
@@ -225,6 +265,8 @@ int main(int argc, char** argv) {
     RegisterMiniGameComponents(app->GetComponents(), app->GetStateBehaviours());
     // Again: attaching the runtime above started its state afresh.
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
+    UserDataManager::SetProfile(profileId);
+    GameRuntime::State().paceForThisRun = cl->pace;
     AssetLoadingManager::SetBookPlaces(userBooks, layout.systemBooks);
     SplashScript::SetBookIdOverride(cl->book);
     app->GetScenes().SetBootScene("Scenes/Splash");

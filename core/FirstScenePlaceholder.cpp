@@ -1,5 +1,6 @@
 #include "core/FirstScenePlaceholder.h"
 
+#include "core/GrownUpGate.h"
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "progress/UserDataManager.h"
@@ -9,5 +10,5 @@ void FirstScenePlaceholder::Start() { UserDataManager::SaveUserData(); }
 
 void FirstScenePlaceholder::Update() {
   if (GetWorld()->Services().Get<engine::Input>().KeyReleasedThisFrame(engine::Key::Escape))
-    GameRuntime::Application()->RequestQuit();
+    GrownUpGate::QuitOnBackKey(*GetWorld());
 }

@@ -10,6 +10,7 @@
 
 #include "assets/AssetLoadingManager.h"
 #include "core/GameManager.h"
+#include "core/GrownUpGate.h"
 #include "core/GrownUpNotice.h"
 #include "core/MapLayout.h"
 #include "engine/app/Application.h"
@@ -54,9 +55,15 @@ void SplashScript::Start() {
 }
 
 void SplashScript::Update() {
-  // The device's back key leaves the game from the boot screen.
-  if (GetWorld()->Services().Get<engine::Input>().KeyReleasedThisFrame(engine::Key::Escape))
-    GameRuntime::Application()->RequestQuit();
+  // The device's back key leaves the game from the boot screen, through the
+  // grown-ups' gate; the error screen is for the grown-up already.
+  if (!GetWorld()->Services().Get<engine::Input>().KeyReleasedThisFrame(engine::Key::Escape))
+    return;
+  engine::Application* app = GameRuntime::Application();
+  if (app && app->StoppedOnError())
+    app->RequestQuit();
+  else
+    GrownUpGate::QuitOnBackKey(*GetWorld());
 }
 
 void SplashScript::LoadSettings() {

@@ -348,7 +348,35 @@ bool BaseGame::ChooseAndSayWord(const char* none) {
   return true;
 }
 
-void BaseGame::NoteWordAsked() { wordAskedAt_ = GetClock().Time(); }
+void BaseGame::NoteWordAsked() {
+  wordAskedAt_ = GetClock().Time();
+  quietFor_ = 0;
+  reminders_ = 0;
+}
+
+bool BaseGame::PaceGivesHints() const { return paceGivesHints_; }
+
+void BaseGame::WatchForAQuietChild() {
+  const WindowManager* windows = WindowManager::Instance();
+  const engine::Input& input = GetWorld()->Services().Get<engine::Input>();
+  // Only a word that waits for the child counts: not while an answer plays
+  // out, the game is paused, or a finger is on the screen.
+  const bool waiting = IsRunning() && currentCard && windows && windows->gameInteractionEnabled;
+  if (!waiting || input.PointerPressedThisFrame() || input.PointerHeld()) {
+    quietFor_ = 0;
+    return;
+  }
+  quietFor_ += DeltaTime();
+  if (quietFor_ < kReminderAfter) return;
+  quietFor_ = 0;
+  ++reminders_;
+  GetLog().Info("Reminder " + std::to_string(reminders_) + " for " + currentCard->key);
+  SayWordAgain();
+  if (reminders_ < kRemindersBeforeTheWiggle || !PaceGivesHints()) return;
+  for (CardHolder* holder :
+       {currentCard->characterHoldingThis.Get(), currentCard->cardHoldingThis.Get()})
+    if (holder) holder->Wiggle();
+}
 
 void BaseGame::PostAnswer(bool right) const {
   if (!currentCard) return;
@@ -393,6 +421,11 @@ void BaseGame::CountWrongAnswer() {
   if (currentDifficulty >= 2 && !IsReview()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
   }
+}
+
+void BaseGame::SayWordAgain() {
+  if (!currentCard) return;
+  if (Speaker* speaker = speakerScript.Get()) speaker->SayAgain();
 }
 
 void BaseGame::OnBonusTap() {
@@ -506,10 +539,13 @@ void BaseGame::SlowResume() {
 }
 
 void BaseGame::Update() {
-  // The device's back key leaves the game; progress is saved as it changes.
+  // The device's back key pauses the game as its pause button does: a child
+  // who presses it by mistake loses nothing, and the map leads on from there.
   if (GetWorld()->Services().Get<engine::Input>().KeyReleasedThisFrame(engine::Key::Escape)) {
-    if (engine::Application* app = GameRuntime::Application()) app->RequestQuit();
+    const WindowManager* windows = WindowManager::Instance();
+    if (windows && windows->gameUIInteractionEnabled && IsRunning()) PauseGame();
   }
+  WatchForAQuietChild();
 }
 
 // ------------------------------------------------------------ the end
@@ -629,13 +665,15 @@ bool BaseGame::SaveProgress() {
   return UserDataManager::SaveUserData();
 }
 
-void BaseGame::PlayClick() {
+void BaseGame::PlayClick() { PlayEffect(clickSnd); }
+
+void BaseGame::PlayEffect(const std::shared_ptr<const engine::AudioClip>& clip) {
   AudioManager* audio = AudioManager::Main();
-  if (!audio || !clickSnd) return;
+  if (!audio || !clip) return;
   try {
-    audio->PlayNewSound(clickSnd, false, false, {});
+    audio->PlayNewSound(clip, false, false, {});
   } catch (const std::exception& e) {
-    GetLog().Warning(std::string("Click not played: ") + e.what());
+    GetLog().Warning("The sound " + clip->Name() + " not played: " + e.what());
   }
 }
 

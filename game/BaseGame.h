@@ -101,6 +101,11 @@ class BaseGame : public engine::Behaviour {
   std::shared_ptr<const engine::AudioClip> clickSnd;
 
   static constexpr int kBonusTimerIncreaseValue = 30;
+  // A child who has not touched the screen this long while a word waits
+  // hears it again; from the second time on the right card wiggles too
+  // where the pace of play gives hints.
+  static constexpr float kReminderAfter = 8;
+  static constexpr int kRemindersBeforeTheWiggle = 2;
   // What one right answer at stages 2 and 3 pours into the bonus gauge: five fill it.
   static constexpr int kBonusHitValue = 20;
 
@@ -180,6 +185,12 @@ class BaseGame : public engine::Behaviour {
   bool HasUsedBonus() const { return hasUsedBonus; }
   int Multiplier() const { return multiplier; }
   const std::vector<SpritePtr>& RuntimeAchievements() const { return runtimeAchievements; }
+  // Whether the pace of play lets the game point out the right card: the
+  // adaptive and untimed paces do, the book's pace does not. The one place
+  // the pace of play is asked for hints.
+  bool PaceGivesHints() const;
+  // Reminders given for the word asked now.
+  int RemindersForThisWord() const { return reminders_; }
   // Right answers given in this game so far, and how many in a row now.
   int RightAnswers() const { return rightAnswers_; }
   int ConsecutiveHit() const { return consecutiveHit; }
@@ -203,6 +214,8 @@ class BaseGame : public engine::Behaviour {
   // No card could be put on screen (no robots, or a unit without cards).
   void CannotDeal(const std::string& why);
   void PlayClick();
+  // A sound effect through the scene's audio manager (the sound switch obeyed).
+  void PlayEffect(const std::shared_ptr<const engine::AudioClip>& clip);
   static void SetShown(engine::SceneObject* object, bool shown);
   template <class T>
   static void SetShown(const engine::Handle<T>& handle, bool shown) {
@@ -247,13 +260,18 @@ class BaseGame : public engine::Behaviour {
   void ScoreRightAnswer();
   // A wrong answer: the mistake is kept, the streak and the bonus gauge drain.
   void CountWrongAnswer();
-  // The asked word was just said: answers are timed from here.
-  void NoteWordAsked();
+  // The asked word once more, as the speaker says it when tapped: after a
+  // miss, while the right card is shown, so the child hears which it was.
+  void SayWordAgain();
   // Tells the answer feed about an answer to the card asked.
   void PostAnswer(bool right) const;
   // Whether a card answered once earns less the next time (the drag game's
   // cards always earn their first points).
   virtual bool LaterAnswersEarnLess() const { return true; }
+
+  // The asked word was just said: answers are timed from here, and its
+  // reminders start again from none.
+  void NoteWordAsked();
 
   // The one way the phase changes; logged.
   void EnterPhase(Phase next);
@@ -288,7 +306,14 @@ class BaseGame : public engine::Behaviour {
   // book's deck exactly.
   void TakeWordMemoryIntoAccount();
   static std::string CurrentBookId();
+  // Counts the quiet while a word waits for its answer; at kReminderAfter
+  // the word is said again (and the right card wiggles, see PaceGivesHints).
+  void WatchForAQuietChild();
   Phase phase_ = Phase::Opening;
+  float quietFor_ = 0;
+  int reminders_ = 0;
+  // Until the paces of play come, the book's is the only one: no hints.
+  bool paceGivesHints_ = false;
   // The one step held back during a pause; run once by the resume.
   std::function<void()> MethodToCall;
   int unitType_ = 1;

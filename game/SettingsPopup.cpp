@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/GameManager.h"
+#include "core/GrownUpGate.h"
 #include "engine/app/Application.h"
 #include "engine/app/Platform.h"
 #include "engine/assets/Resources.h"
@@ -101,8 +102,17 @@ std::string SettingsPopup::PageUrl(std::string_view setting, const std::filesyst
   return "file://" + PercentEncoded(page.generic_string());
 }
 
-void SettingsPopup::ReadEula() { Open(Page::eula); }
-void SettingsPopup::ReadCredits() { Open(Page::credits); }
+// The pages open the browser, which leads out of the child's world: a grown-up answers first.
+void SettingsPopup::ReadEula() { AskThenOpen(Page::eula); }
+void SettingsPopup::ReadCredits() { AskThenOpen(Page::credits); }
+
+void SettingsPopup::AskThenOpen(Page page) {
+  if (!TakesTaps()) return;
+  const engine::Handle<SettingsPopup> self(this);
+  GrownUpGate::Ask(*GetWorld(), page == Page::eula ? "licence" : "credits", [self, page] {
+    if (SettingsPopup* popup = self.Get()) popup->Open(page);
+  });
+}
 
 void SettingsPopup::Open(Page page) {
   if (!TakesTaps()) return;

@@ -49,5 +49,6 @@ class SettingsPopup : public PausePopup {
                              std::string& error);
 
  private:
+  void AskThenOpen(Page page);
   void Open(Page page);
 };

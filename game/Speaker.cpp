@@ -93,7 +93,12 @@ void Speaker::OnSpeakerTap() {
   if (currentWord.empty()) return;
   WindowManager* window = WindowManager::Instance();
   if (!window || !window->gameUIInteractionEnabled) return;
+  SayAgain();
+}
 
+void Speaker::SayAgain() {
+  if (currentWord.empty()) return;
+  GetLog().Info("Repeating " + currentWord);
   CancelAnimation();
   InitialiseSpeakerGUI();
   if (audioClip)

@@ -64,6 +64,9 @@ class Speaker : public engine::Behaviour {
   // A question: says `newWord` (a card key) and animates the icon.
   void Say(const std::string& newWord);
   void OnSpeakerTap();
+  // The word asked is said again as a tap says it (the icon and the bubble),
+  // for a child who missed it or answered wrong; nothing before any word.
+  void SayAgain();
   void InitialiseSpeakerGUI();
   void CheckSpecialWords();
   void OnSoundLoad(std::shared_ptr<const engine::AudioClip> aClip);

@@ -178,7 +178,21 @@ void DragAndDropGame::AskQuestion() {
     else
       GetLog().Error("No drop position for place " + std::to_string(emptyCardPointer));
   }
+  SpreadDropOverScale();
   if (WindowManager* windows = Windows()) windows->DefaultInteractionState();
+}
+
+void DragAndDropGame::SpreadDropOverScale() {
+  engine::SceneObject* drop = scaleDrop.Get();
+  const WeightAnimation* scale = weightAnimation.Get();
+  engine::RectTransform* rect = drop ? drop->GetRectTransform() : nullptr;
+  const engine::SceneObject* parent = drop ? drop->Parent() : nullptr;
+  if (!rect || !scale || !parent) return;
+  const engine::Rect covered = scale->CoveredRect(parent->GetTransform());
+  rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+  rect->SetSize({covered.width, covered.height});
+  const engine::Vector2 centre = covered.Center();
+  rect->SetLocalPosition({centre.x, centre.y, 0});
 }
 
 DraggingCard* DragAndDropGame::CardOf(const engine::Notification& note) {
@@ -287,7 +301,14 @@ void DragAndDropGame::EnableDragOnShelfCards() {
 
 void DragAndDropGame::OnCorrectAnswer() { ScoreRightAnswer(); }
 
-void DragAndDropGame::OnWrongAnswer() { CountWrongAnswer(); }
+void DragAndDropGame::OnWrongAnswer() {
+  CountWrongAnswer();
+  PlayEffect(wrongDropSnd);
+  // Not held for a resume: the held step is the card's way home.
+  Invoke("SayWordAgain", kWrongWordDelay, [this] {
+    if (IsRunning()) SayWordAgain();
+  });
+}
 
 void DragAndDropGame::OnWeightAnimEnd(const engine::Notification& note) {
   const std::string anim = note.Get("anim");

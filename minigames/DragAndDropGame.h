@@ -26,6 +26,8 @@ class DragAndDropGame : public BaseGame {
   static constexpr float kReturnTime = 0.3f;  // seconds a card flies back to the shelf
   static constexpr double kDealDelay = 0.1;
   static constexpr double kScaleWait = 0.1;  // seconds between looks for a late scale
+  // After a wrong drop the word comes once the card is home and the buzz is over.
+  static constexpr double kWrongWordDelay = 0.6;
 
   // Whether the scale's template has come.
   enum class ScaleState { Loading, Ready, Failed };
@@ -38,6 +40,8 @@ class DragAndDropGame : public BaseGame {
         .Field("allCardsInShelf", &DragAndDropGame::allCardsInShelf)
         .Field("dropPositions", &DragAndDropGame::dropPositions)
         .Field("cardDrop", &DragAndDropGame::cardDrop)
+        .Field("scaleDrop", &DragAndDropGame::scaleDrop)
+        .Field("wrongDropSnd", &DragAndDropGame::wrongDropSnd)
         .Operation("StartGame", &DragAndDropGame::StartGame)
         .Operation("StartQuestions", &DragAndDropGame::StartQuestions)
         .Operation("ReturnedToDeck", &DragAndDropGame::ReturnedToDeck);
@@ -53,6 +57,11 @@ class DragAndDropGame : public BaseGame {
   std::vector<engine::Handle<DraggingCard>> allCardsInShelf;
   std::vector<engine::Vector2> dropPositions;  // the drop target at place 1 to 5
   engine::Handle<engine::SceneObject> cardDrop;
+  // A drop target laid over the whole pan and its places, under cardDrop:
+  // a card let go anywhere on what the child sees of the scale is taken.
+  engine::Handle<engine::SceneObject> scaleDrop;
+  // Played as a wrong card flies back; the word is said again once it is home.
+  std::shared_ptr<const engine::AudioClip> wrongDropSnd;
 
   void InitScene() override;
   void SceneIntro() override;
@@ -102,6 +111,8 @@ class DragAndDropGame : public BaseGame {
   DraggingCard* Dragged() const;
   // A card held by the finger goes back on the shelf at once (pause, time up).
   void ReleaseDrag();
+  // scaleDrop over the pan as the scale stands now (it sinks as cards go on).
+  void SpreadDropOverScale();
   // The scale could not be made: the grown-up is told and the map opens.
   void ScaleFailed(const std::string& why);
 

@@ -462,6 +462,7 @@ void ReviewGame::Whistle() {
     if (!currentCard) return;
     if (auto* holder = dynamic_cast<Robot*>(currentCard->characterHoldingThis.Get()))
       holder->playAnimation("whistle");
+    SayWordAgain();
   });
 }
 

@@ -205,6 +205,7 @@ void TapGame::WrongTap() {
 
 void TapGame::Whistle() {
   if (Robot* holder = HolderOf(currentCard)) holder->playAnimation(WhistleName());
+  SayWordAgain();
 }
 
 void TapGame::ReplaceAndAsk() {

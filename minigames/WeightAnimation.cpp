@@ -1,5 +1,6 @@
 #include "minigames/WeightAnimation.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
@@ -101,6 +102,38 @@ engine::SpriteRenderer* WeightAnimation::CardAt(int cardId) const {
 engine::SpriteRenderer* WeightAnimation::FrameAt(int cardId) const {
   const Renderer* r = Frame(cardId);
   return r ? r->Get() : nullptr;
+}
+
+engine::Rect WeightAnimation::CoveredRect(const engine::Transform& space) const {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool any = false;
+  const engine::Matrix4 toSpace = space.WorldToLocal();
+  // A place's frame grows from nothing as its card goes on: its size at rest
+  // is its place's, so the area does not shrink while a card lands.
+  const auto cover = [&](const engine::SpriteRenderer* renderer, const engine::Transform& sized) {
+    if (!renderer || !renderer->sprite) return;
+    const engine::Vector2 size = renderer->sprite->Size();
+    const engine::Vector2 pivot = renderer->sprite->Pivot();
+    const engine::Vector3 scale = sized.LossyScale();
+    const engine::Vector3 at = renderer->Owner().GetTransform().Position();
+    for (const float fx : {-pivot.x, 1 - pivot.x})
+      for (const float fy : {-pivot.y, 1 - pivot.y}) {
+        const engine::Vector3 p = toSpace.TransformPoint(
+            {at.x + fx * size.x * scale.x, at.y + fy * size.y * scale.y, at.z});
+        left = any ? std::min(left, p.x) : p.x;
+        right = any ? std::max(right, p.x) : p.x;
+        bottom = any ? std::min(bottom, p.y) : p.y;
+        top = any ? std::max(top, p.y) : p.y;
+        any = true;
+      }
+  };
+  if (const engine::SpriteRenderer* pan = tray.Get()) cover(pan, pan->Owner().GetTransform());
+  for (int place = 1; place <= kPlaces; ++place) {
+    const engine::SpriteRenderer* frame = FrameAt(place);
+    const engine::SceneObject* holder = frame ? frame->Owner().Parent() : nullptr;
+    if (holder) cover(frame, holder->GetTransform());
+  }
+  return {left, bottom, right - left, top - bottom};
 }
 
 void WeightAnimation::SetCard(int cardId, SpritePtr spr) {

@@ -14,6 +14,7 @@
 #include "engine/behaviour/Behaviour.h"
 #include "engine/events/Notification.h"
 #include "engine/object/Handle.h"
+#include "engine/object/RectTransform.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "minigames/AnimEndReceiver.h"
@@ -40,6 +41,7 @@ class WeightAnimation : public engine::Behaviour, public AnimEndReceiver {
         .Field("card5FrameObj", &WeightAnimation::card5FrameObj)
         .Field("cardBrokenFrame", &WeightAnimation::cardBrokenFrame)
         .Field("cardFrame", &WeightAnimation::cardFrame)
+        .Field("tray", &WeightAnimation::tray)
         .Field("clip", &WeightAnimation::clip)
         .Field("animEndEventToDispatch", &WeightAnimation::animEndEventToDispatch)
         .Field("namedAnimPlaying", &WeightAnimation::namedAnimPlaying)
@@ -55,6 +57,7 @@ class WeightAnimation : public engine::Behaviour, public AnimEndReceiver {
   Renderer card1FrameObj, card2FrameObj, card3FrameObj, card4FrameObj, card5FrameObj;
   SpritePtr cardBrokenFrame;  // the placeholder at the free place during a drag
   SpritePtr cardFrame;        // kept with the template; nothing shows it
+  Renderer tray;              // the pan the cards are put on
   engine::Handle<engine::Animator> clip;
   std::string animEndEventToDispatch = NotificationNames::kOnWeightAnimEnd;
   std::string namedAnimPlaying;
@@ -78,6 +81,9 @@ class WeightAnimation : public engine::Behaviour, public AnimEndReceiver {
   // The card and frame renderers of place 1 to 5; none for any other place.
   engine::SpriteRenderer* CardAt(int cardId) const;
   engine::SpriteRenderer* FrameAt(int cardId) const;
+  // What the child sees of the pan and the five places on it, as the scale
+  // stands now, in the space of `space`: a card let go over it is on the scale.
+  engine::Rect CoveredRect(const engine::Transform& space) const;
 
  protected:
   void OnCreate() override;

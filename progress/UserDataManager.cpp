@@ -6,6 +6,7 @@
 
 #include "engine/app/PlatformPaths.h"
 #include "engine/io/Storage.h"
+#include "profiles/ProfileList.h"
 #include "progress/SerialiseHelper.h"
 #include "runtime/GameRuntime.h"
 
@@ -82,6 +83,16 @@ std::string UserDataManager::SaveFileName(const std::string& bookId) {
   return "pk_" + bookId + "userdata.dat";
 }
 
+std::string UserDataManager::ProfileFolder() {
+  return ProfileList::FolderOf(DataFolder(), State().profileId);
+}
+
+void UserDataManager::SetProfile(std::string profileId) {
+  State().profileId = ProfileList::IsId(profileId) ? std::move(profileId) : ProfileList::kFirstId;
+}
+
+const std::string& UserDataManager::ProfileId() { return State().profileId; }
+
 const std::string& UserDataManager::SaveFilePath() { return State().saveFilePath; }
 
 const std::string& UserDataManager::LastSaveError() { return State().lastSaveError; }
@@ -114,9 +125,10 @@ bool UserDataManager::RefusedName(std::string& why) {
 void UserDataManager::LoadUserData(const std::string& bookId,
                                    const std::function<void()>& loadComplete,
                                    const std::function<void()>& handleFirstUse) {
-  const std::string folder = DataFolder();
+  const std::string folder = ProfileFolder();
   State().saveFileName = SaveFileName(bookId);
   State().saveFilePath = folder + "/" + State().saveFileName;
+  UsePlayerSettings();
   State().saveBlocked.clear();
   State().loadedBytes.clear();
   State().loadedBytesKept = false;
@@ -291,7 +303,7 @@ void UserDataManager::FitRecordToBook(const std::string& bookId, int numUnits,
   Warning("Userdata brought into the book's range: " + list);
   std::string why;
   if (RefusedName(why)) return;
-  engine::Storage storage(DataFolder());
+  engine::Storage storage(ProfileFolder());
   KeepOriginalBytes(storage, list);
 }
 
@@ -342,7 +354,7 @@ bool UserDataManager::SaveUserData() {
   if (RefusedName(why))
     return SaveFailed(why, "the book's name cannot be used as the name of a save file");
 
-  const std::string folder = DataFolder();
+  const std::string folder = ProfileFolder();
   engine::Storage storage(folder);
   if (!storage.IsReady())
     return SaveFailed(storage.FolderError(),
@@ -387,14 +399,57 @@ void UserDataManager::DeleteUserData() {
   std::string why;
   if (RefusedName(why)) return;
   const std::string saveFileName = State().saveFileName;
-  engine::Storage storage(DataFolder());
+  engine::Storage storage(ProfileFolder());
   // The backup goes too, so a later recovery cannot bring back a deleted player.
   for (const std::string& name : {saveFileName, BackupName(saveFileName)})
     if (!storage.Delete(name, why)) Error("Could not delete " + name + ": " + why);
 }
 
+// ------------------------------------------------------------------ the child's settings
+
+// The save file's folder, taken from the child's folder and never from the
+// file's name: a book id is content and must not choose where files go.
+std::string UserDataManager::PlayerFolder() { return ProfileFolder(); }
+
+PlayerSettings UserDataManager::ReadPlayerSettings() {
+  std::vector<std::string> problems;
+  PlayerSettings settings = PlayerSettings::Read(PlayerFolder(), problems);
+  for (const std::string& problem : problems) Warning(problem);
+  return settings;
+}
+
+void UserDataManager::UsePlayerSettings() {
+  std::vector<std::string> problems;
+  const PlayerSettings settings = PlayerSettings::Read(PlayerFolder(), problems);
+  const Pace kept = settings.GetPace(&problems);
+  for (const std::string& problem : problems) Warning(problem);
+  const std::string where =
+      settings.WasRead() ? "from " + settings.Path() : "a new player's, no " + settings.Path();
+  if (const std::optional<Pace> chosen = State().paceForThisRun) {
+    State().pace = *chosen;
+    Info(std::string("Pace ") + PaceName(*chosen) + " for this run (the child's own is " +
+         PaceName(kept) + ", " + where + ")");
+    return;
+  }
+  State().pace = kept;
+  Info(std::string("Pace ") + PaceName(kept) + " (" + where + ")");
+}
+
+bool UserDataManager::KeepPace(Pace pace, std::string& error) {
+  State().pace = pace;
+  State().paceForThisRun.reset();
+  PlayerSettings settings = ReadPlayerSettings();
+  settings.SetPace(pace);
+  if (!settings.Write(error)) {
+    Error("The pace was not kept in " + settings.Path() + ": " + error);
+    return false;
+  }
+  Info(std::string("Pace ") + PaceName(pace) + " kept in " + settings.Path());
+  return true;
+}
+
 bool UserDataManager::SaveAvailable() {
   std::string why;
   if (RefusedName(why)) return false;
-  return engine::Storage(DataFolder()).Exists(State().saveFileName);
+  return engine::Storage(ProfileFolder()).Exists(State().saveFileName);
 }

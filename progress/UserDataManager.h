@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "progress/PlayerSettings.h"
 #include "progress/UserData.h"
 #include "runtime/Singleton.h"
 
@@ -47,6 +48,13 @@ class UserDataManager : public Singleton<UserDataManager> {
   static void SetDataFolder(std::string folder);
   // The folder in use, without a trailing separator; empty when there is none.
   static std::string DataFolder();
+  // The child whose record is loaded and saved ("1", the first, by default;
+  // an id that is not one picks the first). Set before LoadUserData.
+  static void SetProfile(std::string profileId);
+  static const std::string& ProfileId();
+  // The current child's folder: the data folder for the first child,
+  // profiles/<id> in it for the others.
+  static std::string ProfileFolder();
   // "pk_" + bookId + "userdata.dat", the book id exactly as given.
   static std::string SaveFileName(const std::string& bookId);
 
@@ -74,6 +82,17 @@ class UserDataManager : public Singleton<UserDataManager> {
   // Why the last save wrote nothing; empty after a good save.
   static const std::string& LastSaveError();
 
+  // The folder of the playing child's own files: the save file's folder.
+  static std::string PlayerFolder();
+  // The playing child's settings (player.conf in PlayerFolder), read afresh;
+  // problems are logged. LoadUserData reads them too and makes their pace the
+  // one in force, unless this run has its own (GameRuntime's paceForThisRun).
+  static PlayerSettings ReadPlayerSettings();
+  // Keeps `pace` in the child's player.conf (other lines as they were) and
+  // makes it the pace in force; false with `error` when the file could not be
+  // written (the pace is still used for this run).
+  static bool KeepPace(Pace pace, std::string& error);
+
  private:
   static void RecoverFromCorruptFile(engine::Storage& storage,
                                      const std::function<void()>& loadComplete,
@@ -94,6 +113,7 @@ class UserDataManager : public Singleton<UserDataManager> {
   // `plainWhy` is what the grown-up is told; empty tells nothing.
   static bool SaveFailed(std::string why, const std::string& plainWhy);
   static bool RefusedName(std::string& why);
+  static void UsePlayerSettings();
 
  protected:
   // Answers the player's sound switch for the audio manager while it exists.

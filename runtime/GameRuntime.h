@@ -29,6 +29,8 @@ class GameRuntime {
   static GameAnswers& Answers() { return State().answers; }
   static GameNotices& Notices() { return State().notices; }
   static AnswerFeed& Answered() { return State().answerFeed; }
+  // The pace the games run at now (see Pace.h); any part of the game may ask.
+  static Pace CurrentPace() { return State().pace; }
   // Counts resets; a Singleton type forgets its instance when it changes.
   static std::uint64_t Generation();
 };

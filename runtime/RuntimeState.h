@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/AnswerFeed.h"
 #include "runtime/GameAnswers.h"
 #include "runtime/GameNotices.h"
+#include "runtime/Pace.h"
 
 namespace engine {
 class Application;
@@ -30,6 +32,10 @@ struct RuntimeState {
   // The SQLite file layer the word memory opens its file with; empty: the
   // system's. Tests name one that fails like a full disk.
   std::string wordMemoryVfs;
+  // The pace in force: the playing child's (player.conf beside the save file,
+  // read with the record), unless the command line or a test chose one for this run.
+  Pace pace = kNewPlayerPace;
+  std::optional<Pace> paceForThisRun;
 
   // The player record's files (UserDataManager): the folder chosen by the
   // command line or a test (empty: the platform's per-user folder), the save

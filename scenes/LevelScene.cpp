@@ -4,6 +4,7 @@
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/GrownUpGate.h"
 #include "core/LevelLine.h"
 #include "core/MapLayout.h"
 #include "core/NotificationNames.h"
@@ -111,10 +112,10 @@ void LevelScene::Start() {
 
 void LevelScene::Update() {
   engine::Application* app = GameRuntime::Application();
-  // The device's back key leaves the game from its hub.
+  // The device's back key leaves the game from its hub, once a grown-up answers the gate.
   if (app && app->GetInput().KeyReleasedThisFrame(engine::Key::Escape)) {
-    GetLog().Info("LevelScene: back key, quitting");
-    app->RequestQuit();
+    GetLog().Info("LevelScene: back key");
+    GrownUpGate::QuitOnBackKey(*GetWorld());
   }
 }
 

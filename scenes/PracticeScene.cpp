@@ -6,6 +6,7 @@
 #include "assets/AssetLoadingManager.h"
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/GrownUpGate.h"
 #include "core/LevelLine.h"
 #include "core/Sound.h"
 #include "core/WindowManager.h"
@@ -58,7 +59,8 @@ void PracticeScene::Start() {
 void PracticeScene::Update() {
   engine::Application* app = GameRuntime::Application();
   // The device's back key leaves the game, as it does on the map and in the games.
-  if (app && app->GetInput().KeyReleasedThisFrame(engine::Key::Escape)) app->RequestQuit();
+  if (app && app->GetInput().KeyReleasedThisFrame(engine::Key::Escape))
+    GrownUpGate::QuitOnBackKey(*GetWorld());
 }
 
 void PracticeScene::OnPracticeLineLoad(TemplatePtr gO) {

@@ -6,6 +6,7 @@
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/GrownUpGate.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
@@ -40,7 +41,8 @@ void TrophyScene::Start() {
 void TrophyScene::Update() {
   engine::Application* app = GameRuntime::Application();
   // The device's back key leaves the game, as it does on the map and in the games.
-  if (app && app->GetInput().KeyReleasedThisFrame(engine::Key::Escape)) app->RequestQuit();
+  if (app && app->GetInput().KeyReleasedThisFrame(engine::Key::Escape))
+    GrownUpGate::QuitOnBackKey(*GetWorld());
 }
 
 void TrophyScene::InitTrophies() {

@@ -198,6 +198,10 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
       {{"--autoplay", "--think", "a-b"}, false, "\"a-b\""},
       {{"--autoplay", "--think"}, false, "--think needs"},
       {{"--think", "4-6"}, false, "--think is for --autoplay"},
+      {{"--pace", "untimed"}, true, ""},
+      {{"--autoplay", "--pace", "Book"}, true, ""},
+      {{"--pace", "slow"}, false, "--pace needs book, adaptive or untimed, not \"slow\""},
+      {{"--pace"}, false, "--pace needs book, adaptive or untimed"},
       {{"--version"}, true, ""},
       {{"--kiosk"}, true, ""},
       {{"--kiosk", "--headless"}, false, "a --headless run has none"},
@@ -243,6 +247,11 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
   ASSERT_TRUE(slow) << error;
   EXPECT_DOUBLE_EQ(slow->thinkMin, 4);
   EXPECT_DOUBLE_EQ(slow->thinkMax, 6.5);
+  // Without --pace the run takes the child's own pace.
+  EXPECT_EQ(plain->pace, std::nullopt);
+  const auto untimed = CommandLine::Parse({"--pace", "untimed"}, error);
+  ASSERT_TRUE(untimed) << error;
+  EXPECT_EQ(untimed->pace, Pace::Untimed);
 }
 
 // The book id names files; the rule the message states is the one applied.

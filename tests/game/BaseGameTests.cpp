@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GrownUpGate.h"
 #include "engine/app/Application.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/Input.h"
@@ -491,11 +492,16 @@ TEST_F(BaseGameTest, ABonusIsSpentOnlyWhenThereIsOneAndTheGameIsOn) {
   EXPECT_EQ(Record()->currentBonus, 1);
 }
 
-TEST_F(BaseGameTest, TheBackKeyQuits) {
-  Open({.unit = 1, .stage = 1, .type = 1});
-  EXPECT_FALSE(game.App().QuitRequested());
+// A child who presses the back key mid-game gets the pause popup, not the desktop.
+TEST_F(BaseGameTest, TheBackKeyPausesInsteadOfQuitting) {
+  RecordingGame& g = Open({.unit = 1, .stage = 1, .type = 1});
+  ASSERT_TRUE(g.IsRunning());
   game.TapKey(engine::Key::Escape);
-  EXPECT_TRUE(game.App().QuitRequested());
+  game.Frames(2);
+  EXPECT_FALSE(game.App().QuitRequested());
+  EXPECT_TRUE(g.IsPaused());
+  EXPECT_TRUE(pause->Owner().ActiveSelf());
+  EXPECT_FALSE(GrownUpGate::IsOpenIn(game.App().GetWorld()));
 }
 
 }  // namespace

@@ -340,6 +340,75 @@ TEST_F(DragGameTest, AWrongCardOrOneLetGoElsewhereFliesBackAndTheWordStays) {
   ExpectNoErrors();
 }
 
+// The scale takes a card let go anywhere over the pan and the places on it,
+// as the child sees them, not only over the square at the free place: just
+// inside each edge the right card is taken, just beyond it the card flies back.
+TEST_F(DragGameTest, TheRightCardLetGoAnywhereOverThePanIsTakenAndBeyondItFliesBack) {
+  ASSERT_TRUE(Open(1));
+  // The pan's picture and the highest place's frame (at its place's size),
+  // where they stand now: the pan sinks a little with each card.
+  const auto edges = [this] {
+    const engine::SpriteRenderer* pan = Scale()->tray.Get();
+    const engine::SpriteRenderer* frame = Scale()->FrameAt(4);
+    const engine::Vector3 at = pan->Owner().GetTransform().Position();
+    const engine::Vector2 size = pan->sprite->Size();
+    const engine::Vector3 top = frame->Owner().GetTransform().Position();
+    const float frameHalf =
+        frame->sprite->Size().y * frame->Owner().Parent()->GetTransform().LossyScale().y / 2;
+    struct Edges {
+      float left, right, bottom, top, middleX, middleY;
+    };
+    return Edges{
+        at.x - size.x / 2, at.x + size.x / 2, at.y - size.y / 2, top.y + frameHalf, at.x, at.y};
+  };
+  struct Case {
+    const char* where;
+    float dx, dy;  // from the edge named, in canvas units
+    int edge;      // 0 the drop square's right side, 1 left, 2 right, 3 bottom, 4 top
+    bool taken;
+  };
+  for (const Case& c :
+       {Case{"8 px right of the square at place 1", 8, 0, 0, true},
+        Case{"inside the pan's left end", 6, 0, 1, true},
+        Case{"beyond the pan's left end", -10, 0, 1, false},
+        Case{"inside the pan's right end", -6, 0, 2, true},
+        Case{"beyond the pan's right end", 10, 0, 2, false},
+        Case{"on the pan's bottom rim", 0, 6, 3, true}, Case{"below the pan", 0, -10, 3, false},
+        Case{"at the top of the highest place", 0, -6, 4, true},
+        Case{"above the highest place", 0, 10, 4, false}}) {
+    SCOPED_TRACE(c.where);
+    ASSERT_TRUE(Asked());
+    DragAndDropGame* g = G();
+    const auto e = edges();
+    const engine::Vector3 square = game.Find(kTarget)->GetTransform().Position();
+    const float squareRight = square.x + game.Find(kTarget)->GetRectTransform()->Size().x / 2;
+    engine::Vector2 to{};
+    switch (c.edge) {
+      case 0: to = {squareRight + c.dx, square.y}; break;
+      case 1: to = {e.left + c.dx, e.middleY}; break;
+      case 2: to = {e.right + c.dx, e.middleY}; break;
+      case 3: to = {e.middleX, e.bottom + c.dy}; break;
+      default: to = {e.middleX, e.top + c.dy}; break;
+    }
+    const int score = g->CurrentScore();
+    const int place = g->EmptyCardPointer();
+    const int card = RightCard();
+    ASSERT_GE(card, 0);
+    game.PressAt(CanvasPointOf(ShelfPath(card) + "/Face"));
+    game.MoveTo({0, 0});
+    game.MoveTo(to);
+    game.ReleaseAt(to);
+    EXPECT_EQ(g->CurrentScore(), c.taken ? score + 2 : score);
+    EXPECT_EQ(g->AwaitingScale(), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(Scale()->namedAnimPlaying, "add" + std::to_string(place));
+    }
+    EXPECT_FALSE(g->MistakeIsMade()) << "the right card is never a mistake";
+    game.Seconds(0.5);
+  }
+  ExpectNoErrors();
+}
+
 // Drags the game does not take: while the add animation plays (taps off), a
 // card is not lifted and nothing scores; a locked card posts nothing.
 TEST_F(DragGameTest, CardsCannotBeDraggedWhileTheGameDoesNotTakeThem) {

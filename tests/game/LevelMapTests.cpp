@@ -17,6 +17,7 @@
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/GrownUpGate.h"
 #include "core/MapLayout.h"
 #include "core/Sound.h"
 #include "core/TouchDispatcher.h"
@@ -627,10 +628,18 @@ TEST_F(LevelMap, OpensWithTheNextNodeOnScreen) {
   EXPECT_LT(at.x, 760);
 }
 
-TEST_F(LevelMap, TheBackKeyQuits) {
+TEST_F(LevelMap, TheBackKeyQuitsOnceAGrownUpAnswersTheGate) {
   ASSERT_NO_FATAL_FAILURE(Open(Progress("kx1", 12, 0), Course(kBook)));
+  game.TapKey(engine::Key::Escape);
+  EXPECT_FALSE(game.App().QuitRequested());
+  ASSERT_TRUE(GrownUpGate::IsOpenIn(game.App().GetWorld()));
+  // The back key again closes the gate, and the map stays.
+  game.TapKey(engine::Key::Escape);
+  game.Frames(2);
+  EXPECT_FALSE(GrownUpGate::IsOpenIn(game.App().GetWorld()));
   EXPECT_FALSE(game.App().QuitRequested());
   game.TapKey(engine::Key::Escape);
+  ASSERT_TRUE(game.AnswerGate());
   EXPECT_TRUE(game.App().QuitRequested());
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "core/GrownUpGate.h"
 #include "core/WindowManager.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/audio/AudioClip.h"
@@ -471,7 +472,10 @@ TEST_F(SettingsPopupTest, OpensTheBookLinesPagesInTheBrowser) {
                                                SettingsPopup::PageUrl(c.credits, resources, error)};
     const std::size_t before = Platform().OpenedUrls().size();
     Settings().ReadEula();
+    EXPECT_EQ(Platform().OpenedUrls().size(), before) << "nothing opens before the gate";
+    ASSERT_TRUE(game.AnswerGate());
     Settings().ReadCredits();
+    ASSERT_TRUE(game.AnswerGate());
     const std::vector<std::string> opened(
         Platform().OpenedUrls().begin() + static_cast<std::ptrdiff_t>(before),
         Platform().OpenedUrls().end());
@@ -485,6 +489,7 @@ TEST_F(SettingsPopupTest, OpensTheBookLinesPagesInTheBrowser) {
   const std::size_t before = Platform().OpenedUrls().size();
   Settings().ReadEula();
   Settings().ReadCredits();
+  EXPECT_FALSE(GrownUpGate::IsOpenIn(game.App().GetWorld()));
   EXPECT_EQ(Platform().OpenedUrls().size(), before);
 }
 
@@ -498,7 +503,9 @@ TEST_F(SettingsPopupTest, TheBooksSettingsChooseThePageAndAFileAddressStaysShut)
   const std::string resources = game.App().ResourcesFolder();
   const std::size_t before = Platform().OpenedUrls().size();
   Settings().ReadEula();
+  ASSERT_TRUE(game.AnswerGate());
   Settings().ReadCredits();
+  ASSERT_TRUE(game.AnswerGate());
   const std::vector<std::string> opened(
       Platform().OpenedUrls().begin() + static_cast<std::ptrdiff_t>(before),
       Platform().OpenedUrls().end());
@@ -521,6 +528,7 @@ TEST_F(SettingsPopupTest, ThePagesOfTheBuildAreShippedAndOpenAsFiles) {
       if (setting.find("://") != std::string::npos) continue;  // a web address of the build
       EXPECT_TRUE(fs::is_regular_file(resources / setting)) << setting;
       page == SettingsPopup::Page::eula ? Settings().ReadEula() : Settings().ReadCredits();
+      ASSERT_TRUE(game.AnswerGate());
       ASSERT_FALSE(Platform().OpenedUrls().empty());
       EXPECT_EQ(Platform().OpenedUrls().back(),
                 "file://" + (resources / setting).lexically_normal().generic_string());
@@ -656,7 +664,9 @@ TEST_F(TemplatePopupTest, TheMapsSettingsPopupHasNoReplayOrMapButAllItsButtonsWo
   std::string error;
   const std::string resources = game.App().ResourcesFolder();
   ASSERT_TRUE(game.Tap(Path("LicenceButton")));
+  ASSERT_TRUE(game.AnswerGate());
   ASSERT_TRUE(game.Tap(Path("CreditsButton")));
+  ASSERT_TRUE(game.AnswerGate());
   EXPECT_EQ(Platform().OpenedUrls(),
             (std::vector<std::string>{
                 SettingsPopup::PageUrl(SettingsPopup::kEULA_KX_URL, resources, error),

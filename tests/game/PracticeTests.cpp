@@ -348,12 +348,14 @@ TEST_F(PracticeTest, TheMapsPracticeButtonOpensTheListAndBackReturns) {
   ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   ASSERT_TRUE(SceneChangeDone());
 
-  // The device's back key leaves the game from here, as from the map.
+  // The device's back key leaves the game from here, as from the map, through the gate.
   ASSERT_TRUE(game.Tap("Canvas/Hud/PracticeButton"));
   ASSERT_TRUE(game.WaitForScene("Practice"));
   ASSERT_TRUE(SceneChangeDone());
   EXPECT_FALSE(game.App().QuitRequested());
   game.TapKey(engine::Key::Escape);
+  EXPECT_FALSE(game.App().QuitRequested());
+  ASSERT_TRUE(game.AnswerGate());
   EXPECT_TRUE(game.App().QuitRequested());
 }
 

@@ -344,12 +344,14 @@ TEST_F(TrophyTest, TheMapsTrophyButtonOpensTheSceneAndBackReturns) {
   ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   ASSERT_TRUE(SceneChangeDone());
 
-  // The device's back key leaves the game from here, as from the map.
+  // The device's back key leaves the game from here, as from the map, through the gate.
   ASSERT_TRUE(game.Tap("Canvas/Hud/TrophyButton"));
   ASSERT_TRUE(game.WaitForScene("Trophy"));
   ASSERT_TRUE(SceneChangeDone());
   EXPECT_FALSE(game.App().QuitRequested());
   game.TapKey(engine::Key::Escape);
+  EXPECT_FALSE(game.App().QuitRequested());
+  ASSERT_TRUE(game.AnswerGate());
   EXPECT_TRUE(game.App().QuitRequested());
 }
 

@@ -81,7 +81,8 @@ def template():
         ]) for i in range(PLACES)
     ]
     fields = {"clip": {"object": root}, "animEndEventToDispatch": "OnWeightAnimEnd",
-              "cardBrokenFrame": sprite("ScaleCardHint"), "cardFrame": sprite("ScaleCardFrame")}
+              "cardBrokenFrame": sprite("ScaleCardHint"), "cardFrame": sprite("ScaleCardFrame"),
+              "tray": {"object": f"{root}/Tray/Sprite"}}
     for i in range(PLACES):
         fields[f"card{i + 1}Obj"] = {"object": f"{root}/Tray/Place{i + 1}/Card"}
         fields[f"card{i + 1}FrameObj"] = {"object": f"{root}/Tray/Place{i + 1}/Frame"}

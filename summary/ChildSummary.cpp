@@ -1,0 +1,44 @@
+#include "summary/ChildSummary.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+std::size_t ChildSummary::NodesDone() const {
+  return static_cast<std::size_t>(
+      std::count_if(nodes.begin(), nodes.end(), [](const Node& node) { return node.done; }));
+}
+
+std::size_t ChildSummary::WordsIn(WordState state) const {
+  return static_cast<std::size_t>(std::count_if(
+      words.begin(), words.end(), [state](const Word& word) { return word.state == state; }));
+}
+
+double ChildSummary::MinutesInDays() const {
+  double total = 0;
+  for (const Day& day : days) total += day.minutes;
+  return total;
+}
+
+std::string_view ChildSummary::StateName(WordState state) {
+  switch (state) {
+    case WordState::NotYet: return "not yet";
+    case WordState::Learning: return "learning";
+    case WordState::Known: return "known";
+  }
+  return "not yet";
+}
+
+std::string ChildSummary::DateText(std::chrono::sys_days date) {
+  const std::chrono::year_month_day ymd{date};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return text;
+}
+
+std::string_view ChildSummary::WeekdayText(std::chrono::sys_days date) {
+  static constexpr std::array<std::string_view, 7> kNames = {"Sun", "Mon", "Tue", "Wed",
+                                                             "Thu", "Fri", "Sat"};
+  return kNames[std::chrono::weekday{date}.c_encoding()];
+}

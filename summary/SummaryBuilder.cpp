@@ -1,0 +1,74 @@
+#include "summary/SummaryBuilder.h"
+
+#include <ctime>
+#include <set>
+
+#include "core/Course.h"
+#include "core/GameManager.h"
+
+ChildSummary SummaryBuilder::Build(const SummarySources& sources) {
+  ChildSummary summary;
+  summary.profileId = sources.profileId;
+  summary.name = sources.name;
+  summary.bookId = sources.bookId;
+  AddCourse(sources, summary);
+  if (sources.record) AddRecord(*sources.record, summary);
+  if (!sources.recordProblem.empty()) summary.notes.push_back(sources.recordProblem);
+  for (std::size_t i = 0; i < ChildSummary::kDayCount; ++i) {
+    const auto back = std::chrono::days(static_cast<int>(ChildSummary::kDayCount - 1 - i));
+    summary.days.push_back({sources.today - back, 0});
+  }
+  return summary;
+}
+
+void SummaryBuilder::AddCourse(const SummarySources& sources, ChildSummary& summary) {
+  if (!sources.course) return;
+  std::set<std::string> seen;
+  for (const LevelLine& line : sources.course->Nodes()) {
+    ChildSummary::Node node;
+    node.caption = line.nodeText;
+    node.name = line.unitName;
+    node.review = !line.IsUnit();
+    summary.nodes.push_back(node);
+    if (node.review) {
+      if (const std::optional<int> number = LevelLine::ReviewNumber(line.unitName))
+        summary.reviews.push_back({*number, line.unitName, 0});
+    }
+    for (const std::string& key : line.DealtKeys()) {
+      if (!seen.insert(key).second) continue;
+      ChildSummary::Word word;
+      word.key = key;
+      word.spelling = key;
+      if (sources.specialWords)
+        if (const SpecialWord* special =
+                GameManager::SpecialWordFor(*sources.specialWords, key, sources.bookId);
+            special && !special->spell.empty())
+          word.spelling = special->spell;
+      summary.words.push_back(word);
+    }
+  }
+}
+
+void SummaryBuilder::AddRecord(const UserData& record, ChildSummary& summary) {
+  if (record.completedUnits) {
+    const std::vector<std::int32_t>& done = *record.completedUnits;
+    for (std::size_t i = 0; i < summary.nodes.size() && i < done.size(); ++i)
+      summary.nodes[i].done = done[i] == 1;
+  }
+  if (record.trophies) {
+    const std::vector<std::int32_t>& best = *record.trophies;
+    for (ChildSummary::ReviewScore& review : summary.reviews) {
+      const auto slot = static_cast<std::size_t>(review.number - 1);
+      if (slot < best.size()) review.best = std::max(0, best[slot]);
+    }
+  }
+}
+
+std::chrono::sys_days SummaryBuilder::LocalToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::chrono::sys_days{std::chrono::year{local.tm_year + 1900} /
+                               std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
+                               std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+}

@@ -1,0 +1,41 @@
+// SummaryBuilder: fills one ChildSummary from what the game keeps of a child —
+// the book's course (its nodes and words), the child's player record and the
+// word memory — for the day `today`. One call, so the page and the report show
+// the same.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/SpecialWord.h"
+#include "progress/UserData.h"
+#include "summary/ChildSummary.h"
+
+class Course;
+
+struct SummarySources {
+  std::string profileId;
+  std::string name;
+  std::string bookId;
+  const Course* course = nullptr;
+  // The book's spellings of card keys; none spells every word as its key.
+  const std::vector<SpecialWord>* specialWords = nullptr;
+  // None: nothing saved yet, or unreadable (then `recordProblem` says why).
+  std::optional<UserData> record;
+  std::string recordProblem;
+  std::chrono::sys_days today{};
+};
+
+class SummaryBuilder {
+ public:
+  static ChildSummary Build(const SummarySources& sources);
+  // Today by the device's own clock and time zone: the day a child played is
+  // the day on the grown-up's calendar.
+  static std::chrono::sys_days LocalToday();
+
+ private:
+  static void AddCourse(const SummarySources& sources, ChildSummary& summary);
+  static void AddRecord(const UserData& record, ChildSummary& summary);
+};

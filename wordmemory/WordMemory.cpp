@@ -76,7 +76,9 @@ std::string Stamp(const Moment& now) {
 
 // ------------------------------------------------------------ failures
 
-bool WordMemory::Failure::Damaged() const { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
+bool WordMemory::Failure::Damaged() const {
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
 
 bool WordMemory::Failure::DiskFull() const { return code == SQLITE_FULL; }
 
@@ -155,12 +157,14 @@ WordMemory::Opened WordMemory::OpenForReading(const std::string& path) {
   try {
     auto db = std::make_unique<SqliteDatabase>(path, SqliteDatabase::Mode::ReadOnly);
     const WordMemorySchema::Fit fit = WordMemorySchema::Inspect(*db);
-    if (fit != WordMemorySchema::Fit::Ours || WordMemorySchema::VersionOf(*db) != WordMemorySchema::kVersion) {
+    if (fit != WordMemorySchema::Fit::Ours ||
+        WordMemorySchema::VersionOf(*db) != WordMemorySchema::kVersion) {
       opened.tooNew = fit == WordMemorySchema::Fit::TooNew;
-      opened.failure = {SQLITE_CANTOPEN,
-                        fit == WordMemorySchema::Fit::Ours
-                            ? "the file has an older layout: start the game once to bring it up to date"
-                            : "the file is not a word memory this game can read"};
+      opened.failure = {
+          SQLITE_CANTOPEN,
+          fit == WordMemorySchema::Fit::Ours
+              ? "the file has an older layout: start the game once to bring it up to date"
+              : "the file is not a word memory this game can read"};
       return opened;
     }
     opened.memory.reset(new WordMemory(std::move(db), path));
@@ -224,10 +228,11 @@ bool WordMemory::Record(const AnsweredWord& answer, const std::string& profile,
     if (read->Bind(profile, answer.book, answer.wordKey).Step()) progress = ReadProgress(*read, 0);
     WordStateRule::Apply(progress, answer.right, at.day, session, at.unixSeconds);
     auto write = db_->Prepare(
-        "INSERT OR REPLACE INTO word_progress VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+        "INSERT OR REPLACE INTO word_progress VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+        "?11)");
     write
-        ->Bind(profile, answer.book, answer.wordKey, progress.box, progress.rights,
-               progress.misses, progress.lastDay, progress.dayStartBox, progress.unsettledMissSession,
+        ->Bind(profile, answer.book, answer.wordKey, progress.box, progress.rights, progress.misses,
+               progress.lastDay, progress.dayStartBox, progress.unsettledMissSession,
                progress.firstAnsweredAt, progress.lastAnsweredAt)
         .Run();
     transaction.Commit();
@@ -249,8 +254,7 @@ bool WordMemory::Forget(const std::string& profile, const std::string& book) {
 
 // ------------------------------------------------------------ queries
 
-std::vector<WordStatus> WordMemory::WordStates(const std::string& profile,
-                                               const std::string& book,
+std::vector<WordStatus> WordMemory::WordStates(const std::string& profile, const std::string& book,
                                                const std::vector<std::string>& words) {
   std::vector<WordStatus> states;
   Guard([&] {
@@ -278,8 +282,8 @@ std::vector<WordStatus> WordMemory::WordStates(const std::string& profile,
   return states;
 }
 
-std::vector<MissedWord> WordMemory::MostMissed(const std::string& profile,
-                                               const std::string& book, int limit) {
+std::vector<MissedWord> WordMemory::MostMissed(const std::string& profile, const std::string& book,
+                                               int limit) {
   std::vector<MissedWord> missed;
   Guard([&] {
     auto rows = db_->Prepare(
@@ -287,8 +291,8 @@ std::vector<MissedWord> WordMemory::MostMissed(const std::string& profile,
         "AND misses > 0 ORDER BY misses DESC, rights ASC, word ASC LIMIT ?3");
     rows->Bind(profile, book, limit);
     while (rows->Step())
-      missed.push_back({rows->Text(0), static_cast<int>(rows->Int(1)),
-                        static_cast<int>(rows->Int(2))});
+      missed.push_back(
+          {rows->Text(0), static_cast<int>(rows->Int(1)), static_cast<int>(rows->Int(2))});
   });
   return missed;
 }

@@ -56,7 +56,7 @@ struct RecentAnswer {
   int unitType = 0;  // 1 single tap, 2 drag, 3 double tap, 4 review
   int stage = 0;
   bool right = false;
-  double seconds = 0;        // from the word said to the answer
+  double seconds = 0;           // from the word said to the answer
   std::int64_t answeredAt = 0;  // unix seconds
 };
 

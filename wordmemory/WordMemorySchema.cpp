@@ -94,12 +94,12 @@ void WordMemorySchema::AddWordProgress(SqliteDatabase& db) {
     WordStateRule::Apply(progress, answers->Int(3) != 0, answers->Text(4), answers->Int(5),
                          answers->Int(6));
   }
-  auto insert = db.Prepare(
-      "INSERT INTO word_progress VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+  auto insert =
+      db.Prepare("INSERT INTO word_progress VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
   for (const auto& [key, p] : words) {
     insert->Bind(std::get<0>(key), std::get<1>(key), std::get<2>(key), p.box, p.rights, p.misses,
-                 p.lastDay, p.dayStartBox,
-                 p.unsettledMissSession, p.firstAnsweredAt, p.lastAnsweredAt);
+                 p.lastDay, p.dayStartBox, p.unsettledMissSession, p.firstAnsweredAt,
+                 p.lastAnsweredAt);
     insert->Run();
     insert->Reset();
   }

@@ -122,8 +122,7 @@ TEST_F(WordMemoryFile, ANewFileIsAtTheCurrentLayoutInWalMode) {
   ASSERT_TRUE(memory);
   EXPECT_EQ(Count(file, "PRAGMA user_version"), WordMemorySchema::kVersion);
   EXPECT_EQ(Count(file, "PRAGMA application_id"), WordMemorySchema::kApplicationId);
-  EXPECT_EQ(Count(file, "SELECT count(*) FROM pragma_journal_mode WHERE journal_mode = 'wal'"),
-            1);
+  EXPECT_EQ(Count(file, "SELECT count(*) FROM pragma_journal_mode WHERE journal_mode = 'wal'"), 1);
 }
 
 TEST_F(WordMemoryFile, AnswersMakeEachChildsWordStatesForEachBook) {
@@ -175,7 +174,8 @@ TEST_F(WordMemoryFile, TheTenMostMissedWordsComeMostFirst) {
   for (int i = 1; i <= 12; ++i)
     for (int n = 0; n < i; ++n)
       ASSERT_TRUE(memory->Record(Answer("w" + std::to_string(i), false), "1", session, Day(1)));
-  for (int n = 0; n < 3; ++n) ASSERT_TRUE(memory->Record(Answer("a3", false), "1", session, Day(1)));
+  for (int n = 0; n < 3; ++n)
+    ASSERT_TRUE(memory->Record(Answer("a3", false), "1", session, Day(1)));
   ASSERT_TRUE(memory->Record(Answer("a3", true), "1", session, Day(1)));
   ASSERT_TRUE(memory->Record(Answer("never", true), "1", session, Day(1)));
 
@@ -286,8 +286,8 @@ TEST_F(WordMemoryFile, QuotesAndSqlInNamesAreKeptAsText) {
   const std::int64_t session = memory->StartSession(profile, "kx1", Day(1));
   ASSERT_NE(session, 0);
   ASSERT_TRUE(memory->Record(Answer(word, false), profile, session, Day(1)));
-  ASSERT_TRUE(memory->Record(Answer("dog", false), "1", memory->StartSession("1", "kx1", Day(1)),
-                             Day(1)));
+  ASSERT_TRUE(
+      memory->Record(Answer("dog", false), "1", memory->StartSession("1", "kx1", Day(1)), Day(1)));
   const std::vector<WordStatus> states = memory->WordStates(profile, "kx1");
   ASSERT_EQ(states.size(), 1u);
   EXPECT_EQ(states[0].word, word);
@@ -390,8 +390,8 @@ TEST_P(DamagedWordMemory, IsKeptAsideAndANewOneIsStarted) {
     // Enough rows for a file of several pages, written through to the file.
     const std::int64_t session = memory->StartSession("1", "kx1", Day(1));
     for (int i = 0; i < 300; ++i)
-      ASSERT_TRUE(memory->Record(Answer("word" + std::to_string(i), i % 3 == 0), "1", session,
-                                 Day(1)));
+      ASSERT_TRUE(
+          memory->Record(Answer("word" + std::to_string(i), i % 3 == 0), "1", session, Day(1)));
   }
   Sql(file, "PRAGMA wal_checkpoint(TRUNCATE);");
   GetParam().damage(file);
@@ -461,8 +461,8 @@ TEST_F(WordMemoryFile, AReadOnlyFolderGivesNoMemoryAndKeepsTheFile) {
   {
     auto memory = OpenNew();
     ASSERT_TRUE(memory);
-    ASSERT_TRUE(memory->Record(Answer("cat", true), "1", memory->StartSession("1", "kx1", Day(1)),
-                               Day(1)));
+    ASSERT_TRUE(
+        memory->Record(Answer("cat", true), "1", memory->StartSession("1", "kx1", Day(1)), Day(1)));
   }
   Sql(file, "PRAGMA wal_checkpoint(TRUNCATE);");
   fs::remove(folder / (std::string(WordMemory::kFileName) + "-wal"));
@@ -470,9 +470,8 @@ TEST_F(WordMemoryFile, AReadOnlyFolderGivesNoMemoryAndKeepsTheFile) {
   const std::vector<char> before = Bytes(file);
   if (::geteuid() == 0) {
     // Root writes anywhere: the check runs as a user without write access.
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {

@@ -148,16 +148,17 @@ void BaseGame::TakeWordMemoryIntoAccount() {
   std::vector<std::string> keys;
   for (const CardPtr& card : cardsOnDeck) keys.push_back(card->key);
   const std::vector<DeckHint> hints = keeper->DeckHints(CurrentBookId(), keys);
-  int missed = 0;
+  std::string missed;
   int known = 0;
   for (std::size_t i = 0; i < hints.size() && i < cardsOnDeck.size(); ++i) {
     if (hints[i] == DeckHint::Known) {
       cardsOnDeck[i]->memoryWeight = ZB_Card::kKnownWordWeight;
       ++known;
     }
-    if (hints[i] == DeckHint::MissedBefore) ++missed;
+    if (hints[i] == DeckHint::MissedBefore) missed += (missed.empty() ? "" : ", ") + keys[i];
   }
-  if (missed == 0 && known == 0) return;
+  const auto missedCount = std::count(hints.begin(), hints.end(), DeckHint::MissedBefore);
+  if (missedCount == 0 && known == 0) return;
   // Equal weights are dealt in deck order, so the missed words go first,
   // each group in the book's order.
   std::vector<CardPtr> deck;
@@ -165,8 +166,8 @@ void BaseGame::TakeWordMemoryIntoAccount() {
     for (std::size_t i = 0; i < cardsOnDeck.size(); ++i)
       if ((hints[i] == DeckHint::MissedBefore) == (pass == 0)) deck.push_back(cardsOnDeck[i]);
   cardsOnDeck = std::move(deck);
-  GetLog().Info("Word memory: " + std::to_string(missed) + " missed before, " +
-                std::to_string(known) + " known");
+  GetLog().Info("Word memory: " + std::to_string(missedCount) + " missed before (" + missed +
+                "), " + std::to_string(known) + " known");
 }
 
 std::string BaseGame::CurrentBookId() {

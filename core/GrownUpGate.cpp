@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/ScreenParts.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "core/ScreenParts.h"
 #include "runtime/GameRuntime.h"
 
 namespace {
@@ -72,8 +72,9 @@ void GrownUpGate::Build() {
   typed_ = engine::Handle<engine::Text>(&ScreenParts::Label(typed, "", 96));
   engine::SceneObject& hint = ScreenParts::Child(panel, "Hint", {-360, -150}, {760, 100});
   hint_ = engine::Handle<engine::Text>(&ScreenParts::Label(hint, "", 36));
-  ScreenParts::WordButton(*this, panel, "Close", "Back", {-360, -330}, {360, 150},
-                          ScreenParts::kCalm, [this] { Close(); }, 56);
+  ScreenParts::WordButton(
+      *this, panel, "Close", "Back", {-360, -330}, {360, 150}, ScreenParts::kCalm,
+      [this] { Close(); }, 56);
 
   // 1 2 3 / 4 5 6 / 7 8 9 / 0, as on a telephone.
   engine::SceneObject& keypad = ScreenParts::Child(panel, "Keypad", {400, -20}, {520, 680});
@@ -81,9 +82,9 @@ void GrownUpGate::Build() {
     const int cell = digit == 0 ? 10 : digit - 1;
     const float x = static_cast<float>(cell % 3 - 1) * (kKeySize + kGap);
     const float y = (1.5f - static_cast<float>(cell / 3)) * (kKeySize + kGap);
-    ScreenParts::WordButton(*this, keypad, "Key" + std::to_string(digit), std::to_string(digit),
-                            {x, y}, {kKeySize, kKeySize}, ScreenParts::kKey,
-                            [this, digit] { PressDigit(digit); }, 84);
+    ScreenParts::WordButton(
+        *this, keypad, "Key" + std::to_string(digit), std::to_string(digit), {x, y},
+        {kKeySize, kKeySize}, ScreenParts::kKey, [this, digit] { PressDigit(digit); }, 84);
   }
   keypad_ = engine::Handle<engine::SceneObject>(&keypad);
   root_ = engine::Handle<engine::SceneObject>(&root);
@@ -115,7 +116,7 @@ void GrownUpGate::NewQuestion() {
   if (engine::Text* question = question_.Get())
     question->text = shut ? "Please wait a moment" : words_;
   if (engine::Text* hint = hint_.Get())
-    hint->text = shut ? "Three wrong answers: the gate opens again soon."
+    hint->text = shut     ? "Three wrong answers: the gate opens again soon."
                  : wrong_ ? "Not quite. Here is a new one."
                           : "";
   ShowTyped();

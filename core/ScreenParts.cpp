@@ -24,8 +24,8 @@ engine::Image& ScreenParts::Box(engine::SceneObject& object, engine::Color color
   return image;
 }
 
-engine::Text& ScreenParts::Label(engine::SceneObject& object, const std::string& text,
-                                 int fontSize, engine::Alignment alignment) {
+engine::Text& ScreenParts::Label(engine::SceneObject& object, const std::string& text, int fontSize,
+                                 engine::Alignment alignment) {
   auto& label = object.AddComponent<engine::Text>();
   label.text = text;
   label.fontSize = fontSize;

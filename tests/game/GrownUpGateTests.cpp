@@ -62,8 +62,8 @@ TEST_F(GrownUpGateTest, TheRightAnswerOpensItOnce) {
 TEST_F(GrownUpGateTest, EveryKeyIsABigTargetAndTheQuestionIsThreeNumberWords) {
   Ask();
   for (int digit = 0; digit <= 9; ++digit) {
-    const engine::SceneObject* key = game.Find(kPanel + std::string("Keypad/Key") +
-                                               std::to_string(digit));
+    const engine::SceneObject* key =
+        game.Find(kPanel + std::string("Keypad/Key") + std::to_string(digit));
     ASSERT_NE(key, nullptr);
     EXPECT_GE(key->GetRectTransform()->Size().x, 130);
     EXPECT_GE(key->GetRectTransform()->Size().y, 130);
@@ -148,7 +148,8 @@ TEST(GrownUpGateRandomTaps, AMinuteOfRandomTapsNeverGetsThrough) {
       // A child goes for the bright keys: with the gate up, most taps land on its panel.
       const bool onPanel = GrownUpGate::IsOpenIn(game.App().GetWorld()) && random.Value() < 0.8;
       const engine::Vector2 half = onPanel ? engine::Vector2{780, 450} : engine::Vector2{960, 540};
-      const engine::Vector2 at{(random.Value() * 2 - 1) * half.x, (random.Value() * 2 - 1) * half.y};
+      const engine::Vector2 at{(random.Value() * 2 - 1) * half.x,
+                               (random.Value() * 2 - 1) * half.y};
       game.PressAt(at);
       game.ReleaseAt(at);
       ++taps;

@@ -20,6 +20,7 @@
 #include "engine/time/Clock.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "wordmemory/WordMemoryKeeper.h"
 
 namespace {
 
@@ -116,10 +117,43 @@ void BaseGame::BuildDeck() {
   }
   cardsOnDeck = overallCards;
   cardsOnScreen.clear();
+  TakeWordMemoryIntoAccount();
   if (cardsToLoad < CardsDealtAtOnce())
     GetLog().Error("Unit " + std::to_string(currentUnit) + " has " + std::to_string(cardsToLoad) +
                    " cards; this game shows " + std::to_string(CardsDealtAtOnce()) +
                    " at once and deals what there is");
+}
+
+void BaseGame::TakeWordMemoryIntoAccount() {
+  WordMemoryKeeper* keeper = WordMemoryKeeper::Instance();
+  if (!keeper || cardsOnDeck.empty()) return;
+  std::vector<std::string> keys;
+  for (const CardPtr& card : cardsOnDeck) keys.push_back(card->key);
+  const std::vector<DeckHint> hints = keeper->DeckHints(CurrentBookId(), keys);
+  int missed = 0;
+  int known = 0;
+  for (std::size_t i = 0; i < hints.size() && i < cardsOnDeck.size(); ++i) {
+    if (hints[i] == DeckHint::Known) {
+      cardsOnDeck[i]->memoryWeight = ZB_Card::kKnownWordWeight;
+      ++known;
+    }
+    if (hints[i] == DeckHint::MissedBefore) ++missed;
+  }
+  if (missed == 0 && known == 0) return;
+  // Equal weights are dealt in deck order, so the missed words go first,
+  // each group in the book's order.
+  std::vector<CardPtr> deck;
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < cardsOnDeck.size(); ++i)
+      if ((hints[i] == DeckHint::MissedBefore) == (pass == 0)) deck.push_back(cardsOnDeck[i]);
+  cardsOnDeck = std::move(deck);
+  GetLog().Info("Word memory: " + std::to_string(missed) + " missed before, " +
+                std::to_string(known) + " known");
+}
+
+std::string BaseGame::CurrentBookId() {
+  const GameManager* game = GameManager::Instance();
+  return game ? game->BookId() : std::string();
 }
 
 void BaseGame::InitScene() {
@@ -347,10 +381,7 @@ void BaseGame::WatchForAQuietChild() {
 void BaseGame::PostAnswer(bool right) const {
   if (!currentCard) return;
   AnsweredWord answer;
-  if (const GameManager* game = GameManager::Instance()) {
-    if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
-      answer.book = it->second.AsText().value_or("");
-  }
+  answer.book = CurrentBookId();
   answer.unit = currentUnit;
   answer.unitType = unitType_;
   answer.stage = currentDifficulty;

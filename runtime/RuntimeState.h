@@ -37,6 +37,9 @@ struct RuntimeState {
   // read with the record), unless the command line or a test chose one for this run.
   Pace pace = kNewPlayerPace;
   std::optional<Pace> paceForThisRun;
+  // The SQLite file layer the word memory opens its file with; empty: the
+  // system's. Tests name one that fails like a full disk.
+  std::string wordMemoryVfs;
 
   // The player record's files (UserDataManager): the folder chosen by the
   // command line or a test (empty: the platform's per-user folder), the save

@@ -22,6 +22,7 @@
 #include "grownups/PlayTime.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "wordmemory/WordMemoryKeeper.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ void LevelScene::Start() {
   // The child's daily time is counted from the map on; its break shows here.
   if (engine::World* world = GetWorld()) PlayTime::Ensure(*world);
   if (SettingsPopup* popup = settingsPopup.Get()) popup->Owner().SetActive(false);
+  // The word memory keeps the time played from the map on, not only in games.
+  WordMemoryKeeper::Instance();
 
   if (currentUser.isMusicEnabled) {
     if (const engine::World* world = GetWorld()) {

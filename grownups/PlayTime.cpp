@@ -38,13 +38,14 @@ void PlayTime::Build() {
       ScreenParts::Child(screen, "Title", {0, 330}, {1600, 160}), "Time for a break!", 110);
   title.color = {0.23f, 0.18f, 0.29f, 1};
   RobotBadge::Build(*this, screen, "Robot", {0, 20}, 360);
-  engine::Text& words = ScreenParts::Label(
-      ScreenParts::Child(screen, "Words", {0, -260}, {1600, 120}),
-      "You played well today. See you tomorrow!", 60);
+  engine::Text& words =
+      ScreenParts::Label(ScreenParts::Child(screen, "Words", {0, -260}, {1600, 120}),
+                         "You played well today. See you tomorrow!", 60);
   words.color = {0.23f, 0.18f, 0.29f, 1};
   // Small and in the corner: for the grown-up, not a target a child goes for.
-  ScreenParts::WordButton(*this, screen, "GrownUps", "Grown-ups", {780, -460}, {300, 130},
-                          ScreenParts::kCalm, [this] { AskToLift(); }, 40);
+  ScreenParts::WordButton(
+      *this, screen, "GrownUps", "Grown-ups", {780, -460}, {300, 130}, ScreenParts::kCalm,
+      [this] { AskToLift(); }, 40);
   screen.SetActive(false);
   screen_ = engine::Handle<engine::SceneObject>(&screen);
 }
@@ -61,7 +62,8 @@ void PlayTime::ReadChild() {
   const ProfileList list = ProfileList::Read(UserDataManager::DataFolder(), problem);
   engine::SceneObject* screen = screen_.Get();
   engine::SceneObject* robot = screen ? screen->Find("Robot") : nullptr;
-  if (const Profile* child = list.Find(child_); child && robot) RobotBadge::SetRobot(*robot, child->robot);
+  if (const Profile* child = list.Find(child_); child && robot)
+    RobotBadge::SetRobot(*robot, child->robot);
 }
 
 void PlayTime::Keep() {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/AudioManager.h"
 #include "core/GrownUpGate.h"
 #include "core/ScreenParts.h"
 #include "engine/app/Application.h"
@@ -274,13 +275,23 @@ void GrownUpsCorner::NextRobot() {
 void GrownUpsCorner::ChangeMusic(int by) {
   settings_.musicVolume = std::clamp(settings_.musicVolume + by, 0, 100);
   SaveSettings();
+  UseVolumes();
   Refresh();
 }
 
 void GrownUpsCorner::ChangeVoice(int by) {
   settings_.voiceVolume = std::clamp(settings_.voiceVolume + by, 0, 100);
   SaveSettings();
+  UseVolumes();
   Refresh();
+}
+
+// The child playing hears a change at once, the music under the corner too.
+void GrownUpsCorner::UseVolumes() {
+  if (picked_ != UserDataManager::ProfileId()) return;
+  GameRuntime::State().musicVolume = static_cast<float>(settings_.musicVolume) / 100;
+  GameRuntime::State().effectsVolume = static_cast<float>(settings_.voiceVolume) / 100;
+  if (AudioManager* audio = AudioManager::Main()) audio->ApplyVolumes();
 }
 
 void GrownUpsCorner::NextTimeLimit() {

@@ -9,11 +9,17 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/AudioManager.h"
 #include "core/GrownUpGate.h"
+#include "core/Sound.h"
 #include "core/WindowManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "grownups/GrownUpsCorner.h"
 #include "grownups/PlayTime.h"
 #include "profiles/ProfileList.h"
@@ -205,6 +211,54 @@ TEST(PlayTimeLimit, TheBreakWaitsForTheMapAndOnlyTheGateLiftsIt) {
   EXPECT_EQ(ChildSettings::Read(game.DataFolder(), problems).breakLiftedDay, "2027-01-01");
   game.Seconds(5);
   EXPECT_FALSE(time.BreakShown());
+}
+
+}  // namespace
+
+namespace {
+
+// The volumes a grown-up set for the child: the map's music plays at its
+// scene volume times the child's, every sound made at the child's voice and
+// effects volume; a change in the corner is heard at once.
+TEST(ChildVolumes, TheChildsVolumesReachTheMusicAndTheSounds) {
+  const auto mapMusic = [](GameHarness& game) -> engine::AudioSource* {
+    game.Boot();
+    if (!game.WaitForObject("Canvas/EnterButton", 30) || !game.Tap("Canvas/EnterButton") ||
+        !game.WaitForScene("LevelSelection"))
+      return nullptr;
+    engine::Camera* camera = engine::Camera::Main(game.App().GetWorld());
+    return camera ? camera->Owner().GetComponent<engine::AudioSource>() : nullptr;
+  };
+  GameHarness plain;
+  const engine::AudioSource* full = mapMusic(plain);
+  ASSERT_NE(full, nullptr);
+  const float sceneVolume = full->volume;
+  ASSERT_GT(sceneVolume, 0);
+
+  GameHarness game;
+  {
+    std::ofstream conf(fs::path(game.DataFolder()) / PlayerSettings::kFileName);
+    conf << "musicVolume = 50\nvoiceVolume = 30\n";
+  }
+  engine::AudioSource* music = mapMusic(game);
+  ASSERT_NE(music, nullptr);
+  EXPECT_FLOAT_EQ(music->volume, sceneVolume * 0.5f);
+  AudioManager* audio = AudioManager::Main();
+  ASSERT_NE(audio, nullptr);
+  const auto clip = engine::AudioClip::Create("beep", 1, 44100, std::vector<float>(441, 0.1f));
+  const auto sound = audio->NewSound(clip);
+  ASSERT_TRUE(sound && sound->source);
+  EXPECT_FLOAT_EQ(sound->source->volume, 0.3f);
+
+  // Through the corner: the music one step louder, at once.
+  ASSERT_TRUE(game.Tap("Canvas/Hud/SettingsButton"));
+  game.Seconds(0.6);
+  ASSERT_TRUE(game.Tap("Canvas/SettingsPopup/GrownUpsButton"));
+  ASSERT_TRUE(game.AnswerGate());
+  ASSERT_TRUE(game.Tap(std::string(kScreen) + "Child/MusicUp"));
+  ASSERT_TRUE(game.Tap(std::string(kScreen) + "Child/VoiceDown"));
+  EXPECT_FLOAT_EQ(music->volume, sceneVolume * 0.6f);
+  EXPECT_FLOAT_EQ(sound->source->volume, 0.2f);
 }
 
 }  // namespace

@@ -27,8 +27,7 @@ bool ProfilePicker::IsNeeded() {
 void ProfilePicker::Show(engine::World& world, std::function<void()> picked) {
   ProfilePicker* picker = world.FindFirst<ProfilePicker>();
   if (!picker) {
-    engine::SceneObject& object =
-        world.PersistentScene().CreateObject(kObjectName, nullptr, true);
+    engine::SceneObject& object = world.PersistentScene().CreateObject(kObjectName, nullptr, true);
     picker = &object.AddComponent<ProfilePicker>();
   }
   picker->picked_ = std::move(picked);
@@ -45,9 +44,8 @@ void ProfilePicker::Build() {
   owner.AddComponent<engine::Canvas>().sortingOrder = kSortingOrder;
   engine::SceneObject& root = ScreenParts::Child(owner, "Screen", {0, 0}, {1920, 1080});
   ScreenParts::Box(root, {0.98f, 0.95f, 0.88f, 1});
-  engine::Text& title =
-      ScreenParts::Label(ScreenParts::Child(root, "Title", {0, 430}, {1600, 120}),
-                         "Who is playing?", 80);
+  engine::Text& title = ScreenParts::Label(ScreenParts::Child(root, "Title", {0, 430}, {1600, 120}),
+                                           "Who is playing?", 80);
   title.color = {0.23f, 0.18f, 0.29f, 1};
   for (std::size_t i = 0; i < choices_.size(); ++i) {
     const float x = (static_cast<float>(i % 4) - 1.5f) * 420;
@@ -83,9 +81,11 @@ void ProfilePicker::Fill() {
     const std::size_t inRow = i < 4 ? std::min<std::size_t>(all.size(), 4) : all.size() - 4;
     const float x = (static_cast<float>(i % 4) - (static_cast<float>(inRow) - 1) / 2) * 420;
     choice->GetRectTransform()->SetAnchoredPosition({x, i < 4 ? rowY : -290});
-    if (engine::SceneObject* robot = choice->Find("Robot")) RobotBadge::SetRobot(*robot, all[i].robot);
+    if (engine::SceneObject* robot = choice->Find("Robot"))
+      RobotBadge::SetRobot(*robot, all[i].robot);
     if (engine::SceneObject* name = choice->Find("Name"))
-      if (auto* text = name->GetComponent<engine::Text>()) text->text = ProfileList::ShownName(all[i]);
+      if (auto* text = name->GetComponent<engine::Text>())
+        text->text = ProfileList::ShownName(all[i]);
   }
 }
 

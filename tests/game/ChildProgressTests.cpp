@@ -81,9 +81,9 @@ class ChildProgressTest : public ::testing::Test {
     record.InitialiseUser("kx1", static_cast<int>(completed.size()), 11);
     record.completedUnits = std::move(completed);
     record.trophies = std::vector<std::int32_t>{0, 333, 0, 0};
-    engine::test::WriteFile(fs::path(ProfileList::FolderOf(game.DataFolder(), *id)) /
-                                "pk_kx1userdata.dat",
-                            *SerialiseHelper::Serialise(record));
+    engine::test::WriteFile(
+        fs::path(ProfileList::FolderOf(game.DataFolder(), *id)) / "pk_kx1userdata.dat",
+        *SerialiseHelper::Serialise(record));
     otherId = *id;
   }
 
@@ -131,9 +131,9 @@ TEST_F(ChildProgressTest, AnotherChildIsShownFromItsOwnFileAndBackLeadsWhereItCa
 
 TEST_F(ChildProgressTest, ADamagedFileIsSaidOnThePageAndTheBackKeyGoesBack) {
   AddChild("Ben", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  engine::test::WriteFile(fs::path(ProfileList::FolderOf(game.DataFolder(), otherId)) /
-                              "pk_kx1userdata.dat",
-                          engine::test::ToBytes("<UserData><currentUnit>"));
+  engine::test::WriteFile(
+      fs::path(ProfileList::FolderOf(game.DataFolder(), otherId)) / "pk_kx1userdata.dat",
+      engine::test::ToBytes("<UserData><currentUnit>"));
   Open(otherId);
   EXPECT_EQ(TextAt("Canvas/Title"), "Ben");
   EXPECT_NE(TextAt("Canvas/Facts").find("is damaged"), std::string::npos) << TextAt("Canvas/Facts");

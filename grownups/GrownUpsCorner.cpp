@@ -25,11 +25,6 @@
 
 namespace {
 
-std::function<void(const std::string&)>& ProgressPage() {
-  static std::function<void(const std::string&)> open;
-  return open;
-}
-
 std::string LimitText(int minutes) {
   return minutes <= 0 ? "Time a day: no limit" : "Time a day: " + std::to_string(minutes) + " min";
 }
@@ -61,7 +56,7 @@ void GrownUpsCorner::Show(engine::World& world) {
 }
 
 void GrownUpsCorner::SetProgressPage(std::function<void(const std::string&)> open) {
-  ProgressPage() = std::move(open);
+  GameRuntime::State().openChildProgress = std::move(open);
 }
 
 void GrownUpsCorner::OnCreate() { Build(); }
@@ -358,8 +353,12 @@ void GrownUpsCorner::RemovePicked() {
 }
 
 void GrownUpsCorner::SeeProgress() {
-  if (const auto& open = ProgressPage()) {
-    open(picked_);
+  if (const auto open = GameRuntime::State().openChildProgress) {
+    // The page is a scene of its own: the corner steps aside for it.
+    const std::string child = picked_;
+    recordChanged_ = false;
+    Close();
+    open(child);
     return;
   }
   if (engine::Text* status = status_.Get())

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct RuntimeState {
   // and the voice and effects the audio manager plays.
   float musicVolume = 1;
   float effectsVolume = 1;
+  // Opens the progress page of a child (set by the map, which has the page; the
+  // grown-ups' corner calls it).
+  std::function<void(const std::string& profileId)> openChildProgress;
   // The child whose progress page opens next, and the scene (a WindowManager
   // scene number) its back button returns to; empty: the child playing.
   std::string progressProfileId;

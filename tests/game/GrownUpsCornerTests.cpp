@@ -134,6 +134,17 @@ TEST_F(GrownUpsCornerTest, AChildIsAddedWithItsOwnSettingsAndRemovedWithItsFiles
   EXPECT_FALSE(Corner().IsOpen());
 }
 
+TEST_F(GrownUpsCornerTest, SeeProgressOpensThePickedChildsPage) {
+  ASSERT_TRUE(Tap("Add"));
+  ASSERT_TRUE(Type("BEN"));
+  ASSERT_TRUE(Tap("Letters/Ok"));
+  ASSERT_TRUE(Tap("Child/Progress"));
+  EXPECT_FALSE(Corner().IsOpen());
+  ASSERT_TRUE(game.WaitForScene("ChildProgress"));
+  EXPECT_EQ(GameRuntime::State().progressProfileId, "2");
+  EXPECT_EQ(GameRuntime::State().profileId, "1") << "the child playing stays";
+}
+
 TEST_F(GrownUpsCornerTest, StartingTheBookAgainLeavesTheChildAtTheBeginning) {
   UserDataManager::Instance()->currentUser->currentUnit = 4;
   ASSERT_TRUE(UserDataManager::SaveUserData());

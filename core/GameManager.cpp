@@ -43,6 +43,11 @@ std::optional<std::string> GameManager::FindReviewName(std::int32_t thisUnit) co
   return line->unitName;
 }
 
+std::string GameManager::BookId() const {
+  const auto it = settings.find(BOOKID);
+  return it == settings.end() ? std::string() : std::string(it->second.AsText().value_or(""));
+}
+
 std::optional<SpecialWord> GameManager::FindSpecialWord(const std::string& word) const {
   UserDataManager* users = UserDataManager::Instance();
   if (!users || !users->currentUser || !users->currentUser->bookId) return std::nullopt;

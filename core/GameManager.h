@@ -61,6 +61,8 @@ class GameManager : public Singleton<GameManager> {
   const std::vector<std::string>& LevelData() const { return levelData; }
   // The course those lines make, read once when they were set.
   const Course& GetCourse() const { return course; }
+  // The settings' book id ("Book"); empty before the settings are read.
+  std::string BookId() const;
   // Replaces the level list and reads its course, logging each line that
   // cannot be played through once, at error level.
   void SetLevelData(std::vector<std::string> lines);

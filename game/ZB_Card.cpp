@@ -17,6 +17,7 @@ void ZB_Card::InitCard(engine::Behaviour& owner, const std::string& newKey,
   key = newKey;
   displayedTimes = 0;
   correctTimes = 0;
+  memoryWeight = 0;
   if (GameManager* game = GameManager::Instance()) {
     if (std::optional<SpecialWord> special = game->FindSpecialWord(key))
       keySoundName = special->sound;

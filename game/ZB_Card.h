@@ -16,12 +16,17 @@ class ZB_Card : public std::enable_shared_from_this<ZB_Card> {
  public:
   static constexpr int kFirstCorrectPts = 2;
   static constexpr int kNextCorrectPts = 1;
+  // What a word the child already knows (the word memory says) starts with:
+  // as if answered right once, so it comes round a third as often at first.
+  static constexpr int kKnownWordWeight = 3;
 
   std::string key;
   int displayedTimes = 0;
   int correctTimes = 0;
   bool isHighPriority = false;
   bool isAnswered = false;
+  // Added by the deck from the word memory; 0 for a word the memory knows nothing of.
+  int memoryWeight = 0;
   std::shared_ptr<const engine::Sprite> cardSprite;
   // The picture's load came back empty: no holder can show this card.
   bool pictureMissing = false;
@@ -30,8 +35,11 @@ class ZB_Card : public std::enable_shared_from_this<ZB_Card> {
   engine::Handle<CardHolder> cardHoldingThis;
   std::string keySoundName;
 
-  // -1 for a high-priority card; else each showing counts 1 and each right answer 3.
-  int weight() const { return isHighPriority ? -1 : displayedTimes + 3 * correctTimes; }
+  // -1 for a high-priority card; else each showing counts 1 and each right
+  // answer 3, on top of what the word memory adds.
+  int weight() const {
+    return isHighPriority ? -1 : memoryWeight + displayedTimes + 3 * correctTimes;
+  }
   // What a right answer to this card is worth now.
   int value() const { return isAnswered ? kNextCorrectPts : kFirstCorrectPts; }
 

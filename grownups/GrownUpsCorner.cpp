@@ -31,6 +31,15 @@ std::string LimitText(int minutes) {
   return minutes <= 0 ? "Time a day: no limit" : "Time a day: " + std::to_string(minutes) + " min";
 }
 
+std::string PaceText(Pace pace) {
+  switch (pace) {
+    case Pace::Book: return "Timing: the book's";
+    case Pace::Adaptive: return "Timing: fits the child";
+    case Pace::Untimed: return "Timing: none";
+  }
+  return "";
+}
+
 constexpr engine::Vector2 kTileSize = {300, 140};
 
 }  // namespace
@@ -61,17 +70,18 @@ void GrownUpsCorner::Build() {
   ScreenParts::Box(root, ScreenParts::kPanel);
   ScreenParts::Label(ScreenParts::Child(root, "Title", {-560, 460}, {760, 100}),
                      "Grown-ups' corner", 64, engine::Alignment::MiddleLeft);
-  ScreenParts::WordButton(*this, root, "Done", "Done", {800, 455}, {260, 140},
-                          {0.25f, 0.65f, 0.35f, 1}, [this] { Close(); }, 56);
+  ScreenParts::WordButton(
+      *this, root, "Done", "Done", {800, 455}, {260, 140}, {0.25f, 0.65f, 0.35f, 1},
+      [this] { Close(); }, 56);
 
   // The children: two columns of big tiles, each the robot's colour and the name.
   engine::SceneObject& children = ScreenParts::Child(root, "Children", {-620, 70}, {620, 680});
   for (std::size_t i = 0; i < tiles_.size(); ++i) {
     const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (kTileSize.x / 2 + 8);
     const float y = 225 - static_cast<float>(i / 2) * (kTileSize.y + 10);
-    engine::Button& tile =
-        ScreenParts::WordButton(*this, children, "Child" + std::to_string(i + 1), "", {x, y},
-                                kTileSize, ScreenParts::kCalm, [this, i] { Pick(i); }, 40);
+    engine::Button& tile = ScreenParts::WordButton(
+        *this, children, "Child" + std::to_string(i + 1), "", {x, y}, kTileSize, ScreenParts::kCalm,
+        [this, i] { Pick(i); }, 40);
     tiles_[i] = engine::Handle<engine::SceneObject>(&tile.Owner());
   }
   addButton_ = engine::Handle<engine::SceneObject>(
@@ -83,45 +93,52 @@ void GrownUpsCorner::Build() {
   engine::SceneObject& child = ScreenParts::Child(root, "Child", {330, 30}, {1160, 820});
   robot_ = engine::Handle<engine::SceneObject>(
       &RobotBadge::Build(*this, child, "Picture", {-490, 330}, 150));
-  name_ = engine::Handle<engine::Text>(&ScreenParts::Label(
-      ScreenParts::Child(child, "Name", {90, 330}, {960, 120}), "", 72,
-      engine::Alignment::MiddleLeft));
+  name_ = engine::Handle<engine::Text>(
+      &ScreenParts::Label(ScreenParts::Child(child, "Name", {90, 330}, {960, 120}), "", 72,
+                          engine::Alignment::MiddleLeft));
   const engine::Vector2 wide = {360, 140};
   ScreenParts::WordButton(*this, child, "Rename", "Rename", {-390, 170}, wide, ScreenParts::kCalm,
                           [this] { RenamePicked(); });
-  ScreenParts::WordButton(*this, child, "Robot", "Another robot", {0, 170}, wide,
-                          ScreenParts::kCalm, [this] { NextRobot(); }, 42);
-  ScreenParts::WordButton(*this, child, "Progress", "See progress", {390, 170}, wide,
-                          ScreenParts::kCalm, [this] { SeeProgress(); }, 44);
+  ScreenParts::WordButton(
+      *this, child, "Robot", "Another robot", {0, 170}, wide, ScreenParts::kCalm,
+      [this] { NextRobot(); }, 42);
+  ScreenParts::WordButton(
+      *this, child, "Progress", "See progress", {390, 170}, wide, ScreenParts::kCalm,
+      [this] { SeeProgress(); }, 44);
   const auto volumeRow = [&](const char* name, float y, engine::Handle<engine::Text>& label,
                              void (GrownUpsCorner::*change)(int)) {
-    ScreenParts::WordButton(*this, child, std::string(name) + "Down", "-", {-490, y}, {150, 140},
-                            ScreenParts::kKey, [this, change] { (this->*change)(-kVolumeStep); },
-                            80);
-    label = engine::Handle<engine::Text>(
-        &ScreenParts::Label(ScreenParts::Child(child, std::string(name) + "Level", {-60, y},
-                                               {680, 140}),
-                            "", 48));
-    ScreenParts::WordButton(*this, child, std::string(name) + "Up", "+", {370, y}, {150, 140},
-                            ScreenParts::kKey, [this, change] { (this->*change)(kVolumeStep); },
-                            80);
+    ScreenParts::WordButton(
+        *this, child, std::string(name) + "Down", "-", {-490, y}, {150, 140}, ScreenParts::kKey,
+        [this, change] { (this->*change)(-kVolumeStep); }, 80);
+    label = engine::Handle<engine::Text>(&ScreenParts::Label(
+        ScreenParts::Child(child, std::string(name) + "Level", {-60, y}, {680, 140}), "", 48));
+    ScreenParts::WordButton(
+        *this, child, std::string(name) + "Up", "+", {370, y}, {150, 140}, ScreenParts::kKey,
+        [this, change] { (this->*change)(kVolumeStep); }, 80);
   };
   volumeRow("Music", 10, music_, &GrownUpsCorner::ChangeMusic);
   volumeRow("Voice", -150, voice_, &GrownUpsCorner::ChangeVoice);
-  engine::Button& limit =
-      ScreenParts::WordButton(*this, child, "Limit", "", {-60, -310}, {830, 140},
-                              ScreenParts::kCalm, [this] { NextTimeLimit(); });
+  engine::Button& limit = ScreenParts::WordButton(
+      *this, child, "Limit", "", {-300, -310}, {540, 140}, ScreenParts::kCalm,
+      [this] { NextTimeLimit(); }, 42);
   limit_ = engine::Handle<engine::Text>(ScreenParts::WordOf(limit.Owner()));
-  ScreenParts::WordButton(*this, child, "Reset", "Start this book again", {-300, -450}, {540, 140},
-                          ScreenParts::kDanger, [this] { ResetPicked(); }, 42);
+  engine::Button& pace = ScreenParts::WordButton(
+      *this, child, "Pace", "", {270, -310}, {540, 140}, ScreenParts::kCalm, [this] { NextPace(); },
+      42);
+  pace_ = engine::Handle<engine::Text>(ScreenParts::WordOf(pace.Owner()));
+  ScreenParts::WordButton(
+      *this, child, "Reset", "Start this book again", {-300, -450}, {540, 140},
+      ScreenParts::kDanger, [this] { ResetPicked(); }, 42);
   removeButton_ = engine::Handle<engine::SceneObject>(
-      &ScreenParts::WordButton(*this, child, "Remove", "Remove this child", {270, -450},
-                               {540, 140}, ScreenParts::kDanger, [this] { RemovePicked(); }, 42)
+      &ScreenParts::WordButton(
+           *this, child, "Remove", "Remove this child", {270, -450}, {540, 140},
+           ScreenParts::kDanger, [this] { RemovePicked(); }, 42)
            .Owner());
-  status_ = engine::Handle<engine::Text>(&ScreenParts::Label(
-      ScreenParts::Child(root, "Status", {330, -515}, {1160, 50}), "", 30));
-  ScreenParts::WordButton(*this, root, "Quit", "Quit the game", {-620, -455}, {620, 140},
-                          ScreenParts::kDanger, [this] { QuitGame(); }, 40);
+  status_ = engine::Handle<engine::Text>(
+      &ScreenParts::Label(ScreenParts::Child(root, "Status", {330, -515}, {1160, 50}), "", 30));
+  ScreenParts::WordButton(
+      *this, root, "Quit", "Quit the game", {-620, -455}, {620, 140}, ScreenParts::kDanger,
+      [this] { QuitGame(); }, 40);
 
   // Asked before anything that cannot be undone.
   engine::SceneObject& confirm = ScreenParts::Child(root, "Confirm", {0, 0}, {1920, 1080});
@@ -130,10 +147,12 @@ void GrownUpsCorner::Build() {
   ScreenParts::Box(box, {0.2f, 0.24f, 0.42f, 1});
   confirmText_ = engine::Handle<engine::Text>(
       &ScreenParts::Label(ScreenParts::Child(box, "Question", {0, 90}, {1000, 240}), "", 48));
-  ScreenParts::WordButton(*this, box, "Yes", "Yes", {-230, -150}, {360, 150}, ScreenParts::kDanger,
-                          [this] { ConfirmYes(); }, 60);
-  ScreenParts::WordButton(*this, box, "No", "No", {230, -150}, {360, 150}, ScreenParts::kCalm,
-                          [this] { ConfirmNo(); }, 60);
+  ScreenParts::WordButton(
+      *this, box, "Yes", "Yes", {-230, -150}, {360, 150}, ScreenParts::kDanger,
+      [this] { ConfirmYes(); }, 60);
+  ScreenParts::WordButton(
+      *this, box, "No", "No", {230, -150}, {360, 150}, ScreenParts::kCalm, [this] { ConfirmNo(); },
+      60);
   confirm.SetActive(false);
   confirm_ = engine::Handle<engine::SceneObject>(&confirm);
 
@@ -189,6 +208,7 @@ void GrownUpsCorner::Refresh() {
   if (engine::Text* voice = voice_.Get())
     voice->text = "Voice and effects: " + std::to_string(settings_.voiceVolume) + "%";
   if (engine::Text* limit = limit_.Get()) limit->text = LimitText(settings_.dailyMinutes);
+  if (engine::Text* pace = pace_.Get()) pace->text = PaceText(settings_.pace);
   if (engine::SceneObject* remove = removeButton_.Get())
     remove->SetActive(child->id != ProfileList::kFirstId);
 }
@@ -205,7 +225,8 @@ void GrownUpsCorner::SaveSettings() {
   std::string why;
   if (settings_.Save(PickedFolder(), why)) return;
   GetLog().Error("Grown-ups' corner: the child's settings cannot be written: " + why);
-  if (engine::Text* status = status_.Get()) status->text = "The settings could not be saved: " + why;
+  if (engine::Text* status = status_.Get())
+    status->text = "The settings could not be saved: " + why;
 }
 
 void GrownUpsCorner::Pick(std::size_t tile) {
@@ -267,6 +288,17 @@ void GrownUpsCorner::NextTimeLimit() {
   const auto* at = std::find(begin, end, settings_.dailyMinutes);
   settings_.dailyMinutes = (at == end || at + 1 == end) ? *begin : *(at + 1);
   SaveSettings();
+  Refresh();
+}
+
+void GrownUpsCorner::NextPace() {
+  settings_.pace = settings_.pace == Pace::Book       ? Pace::Adaptive
+                   : settings_.pace == Pace::Adaptive ? Pace::Untimed
+                                                      : Pace::Book;
+  SaveSettings();
+  // The child playing gets the new timing from the next game on.
+  std::string why;
+  if (picked_ == UserDataManager::ProfileId()) UserDataManager::KeepPace(settings_.pace, why);
   Refresh();
 }
 

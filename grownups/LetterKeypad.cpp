@@ -23,20 +23,22 @@ void LetterKeypad::Build(engine::SceneObject& parent) {
     const float x = (static_cast<float>(column) - 4) * kStep;
     const float y = 130 - static_cast<float>(row) * kStep;
     const char letter = letters[i];
-    ScreenParts::WordButton(*this, root, std::string("Key") + letter, std::string(1, letter),
-                            {x, y}, {kKeySize, kKeySize}, ScreenParts::kKey,
-                            [this, letter] { Type(letter); }, 72);
+    ScreenParts::WordButton(
+        *this, root, std::string("Key") + letter, std::string(1, letter), {x, y},
+        {kKeySize, kKeySize}, ScreenParts::kKey, [this, letter] { Type(letter); }, 72);
   }
   // The last row's free place takes the space.
-  ScreenParts::WordButton(*this, root, "Space", "space", {4 * kStep, 130 - 2 * kStep},
-                          {kKeySize, kKeySize}, ScreenParts::kKey, [this] { Type(' '); }, 34);
+  ScreenParts::WordButton(
+      *this, root, "Space", "space", {4 * kStep, 130 - 2 * kStep}, {kKeySize, kKeySize},
+      ScreenParts::kKey, [this] { Type(' '); }, 34);
   const float bottom = 130 - 3 * kStep - 20;
   ScreenParts::WordButton(*this, root, "Back", "Delete a letter", {-560, bottom}, {420, 140},
                           ScreenParts::kCalm, [this] { Back(); });
   ScreenParts::WordButton(*this, root, "Cancel", "Cancel", {0, bottom}, {360, 140},
                           ScreenParts::kCalm, [this] { Cancel(); });
-  ScreenParts::WordButton(*this, root, "Ok", "OK", {520, bottom}, {360, 140},
-                          {0.25f, 0.65f, 0.35f, 1}, [this] { Ok(); }, 64);
+  ScreenParts::WordButton(
+      *this, root, "Ok", "OK", {520, bottom}, {360, 140}, {0.25f, 0.65f, 0.35f, 1},
+      [this] { Ok(); }, 64);
   root_ = engine::Handle<engine::SceneObject>(&root);
   root.SetActive(false);
 }

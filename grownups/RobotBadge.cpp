@@ -12,8 +12,8 @@ engine::Color RobotBadge::Colour(int robot) {
   const std::size_t count = ProfileList::kRobotColours.size();
   const std::uint32_t rgb =
       ProfileList::kRobotColours[static_cast<std::size_t>(robot < 0 ? 0 : robot) % count];
-  return {static_cast<float>((rgb >> 16) & 0xff) / 255,
-          static_cast<float>((rgb >> 8) & 0xff) / 255, static_cast<float>(rgb & 0xff) / 255, 1};
+  return {static_cast<float>((rgb >> 16) & 0xff) / 255, static_cast<float>((rgb >> 8) & 0xff) / 255,
+          static_cast<float>(rgb & 0xff) / 255, 1};
 }
 
 engine::SceneObject& RobotBadge::Build(engine::Behaviour& owner, engine::SceneObject& parent,

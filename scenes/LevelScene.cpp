@@ -21,6 +21,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "wordmemory/WordMemoryKeeper.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ void LevelScene::OnCreate() {
 
 void LevelScene::Start() {
   if (SettingsPopup* popup = settingsPopup.Get()) popup->Owner().SetActive(false);
+  // The word memory keeps the time played from the map on, not only in games.
+  WordMemoryKeeper::Instance();
 
   if (currentUser.isMusicEnabled) {
     if (const engine::World* world = GetWorld()) {

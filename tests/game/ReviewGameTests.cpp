@@ -793,7 +793,8 @@ TEST_F(ReviewGameTest, TwoTutorialTapsInOneFrameBuildOnePool) {
   ReviewGame* g = G();
   ASSERT_TRUE(game.WaitUntil([] { return WindowManager::Instance()->gamePopupInteractionEnabled; },
                              "the tutorial"));
-  EXPECT_FALSE(g->PoolBuilt());
+  // The tutorial puts the robots on the belts to show the game on them.
+  EXPECT_TRUE(g->PoolBuilt());
   engine::SceneObject* tutorial = game.Find("Canvas/Hud/TutorialRenderer");
   game.App().GetNotifications().Post(*tutorial, "OnTutorialTap");
   game.App().GetNotifications().Post(*tutorial, "OnTutorialTap");

@@ -1,0 +1,187 @@
+#include "wordmemory/WordMemoryKeeper.h"
+
+#include "core/GameManager.h"
+#include "core/GrownUpNotice.h"
+#include "engine/base/Log.h"
+#include "engine/time/Clock.h"
+#include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
+
+namespace {
+
+constexpr const char* kNotAffected =
+    " The games play on, and progress on the map is saved as always.";
+
+std::string FileName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void Tell(const char* reason, const std::string& text) {
+  if (GameRuntime::Notices().Post(reason, text))
+    if (engine::World* world = GameRuntime::World()) GrownUpNotice::Ensure(*world);
+}
+
+}  // namespace
+
+std::string WordMemoryKeeper::FilePath() {
+  const std::string folder = UserDataManager::DataFolder();
+  return folder.empty() ? std::string() : folder + "/" + WordMemory::kFileName;
+}
+
+std::string WordMemoryKeeper::CurrentBook() {
+  const GameManager* game = GameManager::Instance();
+  return game ? game->BookId() : std::string();
+}
+
+// ------------------------------------------------------------ lifetime
+
+void WordMemoryKeeper::OnCreate() {
+  const engine::Handle<WordMemoryKeeper> self(this);
+  listenId_ = GameRuntime::Answered().Listen([self](const AnsweredWord& answer) {
+    if (WordMemoryKeeper* keeper = self.Get()) keeper->OnAnswer(answer);
+  });
+}
+
+void WordMemoryKeeper::Update() {
+  const double now = GetClock().RealTimeSinceStartup();
+  double step = lastRealTime_ < 0 ? 0 : now - lastRealTime_;
+  lastRealTime_ = now;
+  if (step < 0 || step > kLongestCountedGap) step = 0;
+  if (!session_) {
+    // Time on the map counts too: the session starts once the book is known;
+    // after a failed start, the next try waits (a full disk is not retried each frame).
+    if ((!opened_ || memory_) && now >= nextSessionTry_) {
+      nextSessionTry_ = now + kSessionWriteEvery;
+      const std::string book = CurrentBook();
+      if (!book.empty()) EnsureSession(book);
+    }
+    return;
+  }
+  sessionSeconds_ += step;
+  if (sessionProfile_ != GameRuntime::State().profileId) EnsureSession(sessionBook_);
+  if (sessionSeconds_ - writtenSeconds_ >= kSessionWriteEvery) {
+    WriteSessionTime();
+    // A session stays on one day, so minutes per day need no splitting.
+    if (session_ && Moment::Now().day != sessionDay_) EnsureSession(sessionBook_);
+  }
+}
+
+void WordMemoryKeeper::OnDestroy() {
+  CloseSession();
+  GameRuntime::Answered().Forget(listenId_);
+  memory_.reset();
+  Singleton<WordMemoryKeeper>::OnDestroy();
+}
+
+// ------------------------------------------------------------ the file
+
+WordMemory* WordMemoryKeeper::Memory() {
+  if (!opened_) Open();
+  return memory_.get();
+}
+
+void WordMemoryKeeper::Open() {
+  opened_ = true;
+  const std::string path = FilePath();
+  if (path.empty()) {
+    GetLog().Warning("No data folder: the word memory is not kept");
+    return;
+  }
+  WordMemory::Opened opened = WordMemory::Open(path, GameRuntime::State().wordMemoryVfs);
+  if (!opened.setAside.empty()) {
+    GetLog().Error("The word memory " + path + " was damaged (" + opened.failure.message +
+                   "); kept as " + opened.setAside);
+    Tell(kNoticeSetAside,
+         std::string("The record of which words the child knows was damaged, so a new one was "
+                     "started. The old file was kept as ") +
+             FileName(opened.setAside) + "." + kNotAffected);
+  }
+  if (!opened.memory) {
+    GetLog().Error("The word memory " + path + " cannot be used: " + opened.failure.message);
+    const std::string why = opened.tooNew
+                                ? "it was written by a newer version of WordWorks and is left "
+                                  "as it is"
+                            : opened.failure.DiskFull() ? "the device is full"
+                                                        : opened.failure.message;
+    Tell(kNoticeUnavailable,
+         "Which words the child knows is not recorded this time: " + why + "." + kNotAffected);
+    return;
+  }
+  memory_ = std::move(opened.memory);
+  GetLog().Info("Word memory " + path);
+}
+
+void WordMemoryKeeper::Failed(const char* doing) {
+  if (!memory_) return;
+  const WordMemory::Failure failure = memory_->LastFailure();
+  GetLog().Error(std::string("The word memory could not ") + doing + ": " + failure.message);
+  if (failure.Damaged()) {
+    // Closed first, so the file can be renamed; this run plays on without one.
+    const std::string path = memory_->Path();
+    memory_.reset();
+    session_ = 0;
+    const std::string aside = WordMemory::SetAside(path);
+    GetLog().Error(aside.empty() ? "The damaged word memory could not be moved aside"
+                                 : "The damaged word memory was kept as " + aside);
+    Tell(kNoticeSetAside,
+         "The record of which words the child knows was found damaged" +
+             (aside.empty() ? std::string() : " and was kept aside as " + FileName(aside)) +
+             "; the next start begins a new one." + kNotAffected);
+    return;
+  }
+  Tell(kNoticeNotKept,
+       "Which words the child knows is not being recorded: " +
+           std::string(failure.DiskFull() ? "the device is full" : failure.message) + "." +
+           kNotAffected);
+}
+
+// ------------------------------------------------------------ sessions and answers
+
+bool WordMemoryKeeper::EnsureSession(const std::string& book) {
+  if (!Memory()) return false;
+  const std::string profile = GameRuntime::State().profileId;
+  const Moment now = Moment::Now();
+  if (session_ && (profile != sessionProfile_ || book != sessionBook_ || now.day != sessionDay_))
+    CloseSession();
+  if (session_) return true;
+  // Closing may have found the file damaged and let it go.
+  if (!memory_) return false;
+  session_ = memory_->StartSession(profile, book, now);
+  if (!session_) {
+    Failed("start a session");
+    return false;
+  }
+  sessionProfile_ = profile;
+  sessionBook_ = book;
+  sessionDay_ = now.day;
+  sessionSeconds_ = 0;
+  writtenSeconds_ = 0;
+  return true;
+}
+
+void WordMemoryKeeper::WriteSessionTime() {
+  if (!session_ || !memory_) return;
+  writtenSeconds_ = sessionSeconds_;
+  if (!memory_->ExtendSession(session_, Moment::Now(), sessionSeconds_))
+    Failed("keep the time played");
+}
+
+void WordMemoryKeeper::CloseSession() {
+  WriteSessionTime();
+  session_ = 0;
+}
+
+void WordMemoryKeeper::OnAnswer(const AnsweredWord& answer) {
+  if (!EnsureSession(answer.book)) return;
+  if (!memory_->Record(answer, sessionProfile_, session_, Moment::Now()))
+    Failed("record an answer");
+}
+
+std::vector<DeckHint> WordMemoryKeeper::DeckHints(const std::string& book,
+                                                  const std::vector<std::string>& words) {
+  if (!EnsureSession(book)) return std::vector<DeckHint>(words.size(), DeckHint::AsTheBook);
+  std::vector<DeckHint> hints = memory_->DeckHints(sessionProfile_, book, words, session_);
+  if (memory_->LastFailure()) Failed("read the words' progress");
+  return hints;
+}

@@ -515,7 +515,7 @@ void BaseGame::NoteWordAsked() {
   reminders_ = 0;
 }
 
-bool BaseGame::PaceGivesHints() const { return paceGivesHints_; }
+bool BaseGame::PaceGivesHints() { return GameRuntime::CurrentPace() != Pace::Book; }
 
 void BaseGame::WatchForAQuietChild() {
   const WindowManager* windows = WindowManager::Instance();

@@ -195,9 +195,8 @@ class BaseGame : public engine::Behaviour {
   int Multiplier() const { return multiplier; }
   const std::vector<SpritePtr>& RuntimeAchievements() const { return runtimeAchievements; }
   // Whether the pace of play lets the game point out the right card: the
-  // adaptive and untimed paces do, the book's pace does not. The one place
-  // the pace of play is asked for hints.
-  bool PaceGivesHints() const;
+  // adaptive and untimed paces do, the book's pace does not.
+  static bool PaceGivesHints();
   // Reminders given for the word asked now.
   int RemindersForThisWord() const { return reminders_; }
   // Right answers given in this game so far, and how many in a row now.
@@ -339,8 +338,6 @@ class BaseGame : public engine::Behaviour {
   Phase phase_ = Phase::Opening;
   float quietFor_ = 0;
   int reminders_ = 0;
-  // Until the paces of play come, the book's is the only one: no hints.
-  bool paceGivesHints_ = false;
   // The one step held back during a pause; run once by the resume.
   std::function<void()> MethodToCall;
   int unitType_ = 1;

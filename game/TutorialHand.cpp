@@ -89,9 +89,7 @@ void TutorialHand::Begin(std::size_t index) {
       }
       if (generation == generation_) Invoke(kPauseCall, 0, goOn);
       return;
-    case Move::Kind::Pause:
-      Invoke(kPauseCall, move.seconds, goOn);
-      return;
+    case Move::Kind::Pause: Invoke(kPauseCall, move.seconds, goOn); return;
     case Move::Kind::GoTo: {
       from_ = Owner().GetTransform().Position();
       engine::TweenOptions options;

@@ -53,7 +53,9 @@ class TutorialHand : public engine::Behaviour {
     return {Move::Kind::Touch, kTouchSeconds, {}, std::move(then)};
   }
   static Move Lift() { return {Move::Kind::Lift, kTouchSeconds, {}, {}}; }
-  static Move Step(std::function<void()> step) { return {Move::Kind::Step, 0, {}, std::move(step)}; }
+  static Move Step(std::function<void()> step) {
+    return {Move::Kind::Step, 0, {}, std::move(step)};
+  }
   // The world point of an object's centre now; the origin once it is gone.
   static std::function<engine::Vector3()> At(const engine::SceneObject& object);
 

@@ -89,9 +89,8 @@ class TutorialTest : public ::testing::TestWithParam<TutorialCase> {
   }
   int Starting(const std::string& prefix) const {
     const std::vector<std::string> lines = game.LogLines();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
   }
   int SoundsNamed(const std::string& name) const {
     const AudioManager* audio = AudioManager::Main();
@@ -104,10 +103,9 @@ class TutorialTest : public ::testing::TestWithParam<TutorialCase> {
   int RobotsShown() const {
     const auto* t = dynamic_cast<const TapGame*>(G());
     if (!t) return 0;
-    return static_cast<int>(std::count_if(t->Characters().begin(), t->Characters().end(),
-                                          [](const auto& r) {
-                                            return r.Get() && r->Owner().ActiveInHierarchy();
-                                          }));
+    return static_cast<int>(
+        std::count_if(t->Characters().begin(), t->Characters().end(),
+                      [](const auto& r) { return r.Get() && r->Owner().ActiveInHierarchy(); }));
   }
 
   GameHarness game;
@@ -119,8 +117,8 @@ class TutorialTest : public ::testing::TestWithParam<TutorialCase> {
 TEST_P(TutorialTest, PlaysOnTheSceneUntilTheChildTapsThenTheGameStartsAsAlways) {
   const TutorialCase& c = GetParam();
   ASSERT_TRUE(Open(c));
-  ASSERT_TRUE(game.WaitUntil([this] { return G() && G()->TutorialPlaying() >= 0; },
-                             "the tutorial", 5));
+  ASSERT_TRUE(
+      game.WaitUntil([this] { return G() && G()->TutorialPlaying() >= 0; }, "the tutorial", 5));
   BaseGame* g = G();
   EXPECT_EQ(g->TutorialPlaying(), c.entry);
   TutorialHand* hand = g->tutorialHand.Get();
@@ -163,7 +161,8 @@ TEST_P(TutorialTest, PlaysOnTheSceneUntilTheChildTapsThenTheGameStartsAsAlways) 
   EXPECT_EQ((*GameHarness::Saved().tutorialStatus)[static_cast<std::size_t>(c.entry)], 1);
   ASSERT_TRUE(game.WaitUntil(
       [&] {
-        return g->IsRunning() && g->CurrentCard() && WindowManager::Instance()->gameInteractionEnabled;
+        return g->IsRunning() && g->CurrentCard() &&
+               WindowManager::Instance()->gameInteractionEnabled;
       },
       "the first word", 15));
   EXPECT_EQ(g->CurrentScore(), 0);
@@ -181,12 +180,11 @@ TEST_P(TutorialTest, PlaysOnTheSceneUntilTheChildTapsThenTheGameStartsAsAlways) 
 
 INSTANTIATE_TEST_SUITE_P(
     EveryGame, TutorialTest,
-    ::testing::Values(
-        TutorialCase{"SingleTap", 1, 1, 1, {0, 0, 0, 0, 0}, 1, "tutorial_single_tap"},
-        TutorialCase{"Drag", 2, 2, 1, {0, 1, 0, 0, 0}, 2, "tutorial_drag"},
-        TutorialCase{"DoubleTap", 3, 3, 1, {0, 1, 1, 0, 0}, 3, "tutorial_double_tap"},
-        TutorialCase{"Review", 4, 4, 1, {0, 1, 1, 1, 0}, 4, "tutorial_review"},
-        TutorialCase{"TimedStage", 1, 1, 2, {0, 1, 1, 1, 1}, 0, "tutorial_stage"}),
+    ::testing::Values(TutorialCase{"SingleTap", 1, 1, 1, {0, 0, 0, 0, 0}, 1, "tutorial_single_tap"},
+                      TutorialCase{"Drag", 2, 2, 1, {0, 1, 0, 0, 0}, 2, "tutorial_drag"},
+                      TutorialCase{"DoubleTap", 3, 3, 1, {0, 1, 1, 0, 0}, 3, "tutorial_double_tap"},
+                      TutorialCase{"Review", 4, 4, 1, {0, 1, 1, 1, 0}, 4, "tutorial_review"},
+                      TutorialCase{"TimedStage", 1, 1, 2, {0, 1, 1, 1, 1}, 0, "tutorial_stage"}),
     [](const ::testing::TestParamInfo<TutorialCase>& info) { return info.param.name; });
 
 // A tap while the arm carries a card onto the scale: the card is back in its

@@ -19,6 +19,7 @@
 #include "engine/object/World.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/TweenEngine.h"
+#include "game/PaceTimes.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "wordmemory/WordMemoryKeeper.h"
@@ -60,6 +61,7 @@ void BaseGame::Start() {
     game->selectedDifficulty = 1;
   }
   unitType_ = game->currentUnitType;
+  pace_ = GameRuntime::CurrentPace();
   currentUnit = game->selectedUnit;
   currentDifficulty = game->selectedDifficulty;
   currentGoal = kGoal;
@@ -82,6 +84,7 @@ void BaseGame::Start() {
   if (engine::AudioSource* source = aSource.Get()) source->SetClip(mainMusic);
   InitScene();
   BuildDeck();
+  if (currentDifficulty >= 2 && !IsReview()) ChooseStageTime();
   if (!game->isReloading) {
     Invoke("AddWhiteWipeOut", kWipeOutDelay, [this] { AddWhiteWipeOut(); });
     return;
@@ -93,6 +96,20 @@ void BaseGame::Start() {
     at.y = -kTransitionY;
     wipe->GetTransform().SetLocalPosition(at);
   }
+}
+
+void BaseGame::ChooseStageTime() {
+  PaceTimes::Stage stage;
+  stage.unitType = unitType_;
+  stage.number = currentDifficulty;
+  stage.goal = currentGoal;
+  stage.cards = static_cast<int>(overallCards.size());
+  stage.laterAnswersEarnLess = LaterAnswersEarnLess();
+  stage.bookSeconds = gameTimeLimit;
+  const PaceTimes::Choice choice =
+      PaceTimes::StageTime(pace_, stage, UserDataManager::PlayersAnswers());
+  if (PaceRunsOut(pace_)) gameTimeLimit = choice.seconds;
+  GetLog().Info(choice.why);
 }
 
 void BaseGame::BuildDeck() {
@@ -131,16 +148,17 @@ void BaseGame::TakeWordMemoryIntoAccount() {
   std::vector<std::string> keys;
   for (const CardPtr& card : cardsOnDeck) keys.push_back(card->key);
   const std::vector<DeckHint> hints = keeper->DeckHints(CurrentBookId(), keys);
-  int missed = 0;
+  std::string missed;
   int known = 0;
   for (std::size_t i = 0; i < hints.size() && i < cardsOnDeck.size(); ++i) {
     if (hints[i] == DeckHint::Known) {
       cardsOnDeck[i]->memoryWeight = ZB_Card::kKnownWordWeight;
       ++known;
     }
-    if (hints[i] == DeckHint::MissedBefore) ++missed;
+    if (hints[i] == DeckHint::MissedBefore) missed += (missed.empty() ? "" : ", ") + keys[i];
   }
-  if (missed == 0 && known == 0) return;
+  const auto missedCount = std::count(hints.begin(), hints.end(), DeckHint::MissedBefore);
+  if (missedCount == 0 && known == 0) return;
   // Equal weights are dealt in deck order, so the missed words go first,
   // each group in the book's order.
   std::vector<CardPtr> deck;
@@ -148,8 +166,8 @@ void BaseGame::TakeWordMemoryIntoAccount() {
     for (std::size_t i = 0; i < cardsOnDeck.size(); ++i)
       if ((hints[i] == DeckHint::MissedBefore) == (pass == 0)) deck.push_back(cardsOnDeck[i]);
   cardsOnDeck = std::move(deck);
-  GetLog().Info("Word memory: " + std::to_string(missed) + " missed before, " +
-                std::to_string(known) + " known");
+  GetLog().Info("Word memory: " + std::to_string(missedCount) + " missed before (" + missed +
+                "), " + std::to_string(known) + " known");
 }
 
 std::string BaseGame::CurrentBookId() {
@@ -193,7 +211,8 @@ void BaseGame::ChooseTutorial() {
   };
   if (!seen(TutorialEntry())) {
     shownTutorial_ = TutorialEntry();
-  } else if (!IsReview() && currentDifficulty >= 2 && !seen(0)) {
+  } else if (HasStageClock() && !seen(0)) {
+    // The stage tutorial shows the bar and the bonus: only where they are played.
     shownTutorial_ = 0;
   }
   needToShowTut = shownTutorial_ >= 0;
@@ -435,7 +454,8 @@ void BaseGame::SceneIntro() {
 }
 
 void BaseGame::InitGame() {
-  if (currentDifficulty >= 2 && !IsReview()) {
+  playStartedAt_ = GetClock().Time();
+  if (HasStageClock()) {
     SetShown(bonusScript, true);
     SetShown(timerScript, true);
     Observe(NotificationNames::kOnBonusTap, [this](const engine::Notification&) { OnBonusTap(); });
@@ -558,6 +578,8 @@ void BaseGame::PostAnswer(bool right) const {
   answer.wordKey = currentCard->key;
   answer.right = right;
   answer.seconds = std::max(0.0, GetClock().Time() - wordAskedAt_);
+  answeringSeconds_ += answer.seconds;
+  if (!right) ++misses_;
   GameRuntime::Answered().Post(answer);
 }
 
@@ -574,7 +596,7 @@ void BaseGame::ScoreRightAnswer() {
   PostAnswer(true);
   ++consecutiveHit;
   ++rightAnswers_;
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->AddLiquid(kBonusHitValue);
   }
   score += currentCard->value();
@@ -588,7 +610,7 @@ void BaseGame::CountWrongAnswer() {
   PostAnswer(false);
   mistakeIsMade = true;
   consecutiveHit = 0;
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
   }
 }
@@ -615,7 +637,7 @@ void BaseGame::OnScoreAchieved() {
   // The meter tells on every update at the target; the first one counts.
   if (gameWon) return;
   GetLog().Info("Target reached");
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Timer* timer = timerScript.Get()) timer->PauseTimer();
     barWasDraining_ = false;  // stopped on purpose: a resume leaves it stopped
   }
@@ -667,7 +689,7 @@ void BaseGame::PauseGame() {
     popup->Owner().SetActive(true);
   }
   // Only a bar that was draining is started again on resume.
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Timer* timer = timerScript.Get()) {
       barWasDraining_ = timer->timerStarted;
       timer->PauseTimer();
@@ -697,7 +719,7 @@ void BaseGame::SlowResume() {
   EnterPhase(Phase::Running);
   if (WindowManager* windows = WindowManager::Instance()) windows->RevertInteractionState();
   if (barWasDraining_) {
-    if (currentDifficulty >= 2 && !IsReview()) {
+    if (HasStageClock()) {
       if (Timer* timer = timerScript.Get()) timer->StartTimer();
     }
     if (IsReview()) {
@@ -739,6 +761,7 @@ void BaseGame::OnTimerUp() {
   GameEndPopup* popup = gameEndPopup.Get();
   bool stageClear = false;
   if (currentDifficulty >= 2) {
+    LogStageEnd();
     CheckEndGameAchievements();
     if (currentDifficulty == 3) {
       popup = stageClearPopup.Get();
@@ -754,6 +777,18 @@ void BaseGame::OnTimerUp() {
                 " achievements" + (stageClear ? ", stage clear" : ""));
   popup->UpdateDisplay(score, currentGoal, runtimeAchievements, stageClear);
   popup->Owner().SetActive(true);
+}
+
+void BaseGame::LogStageEnd() const {
+  std::string line = "Stage " + std::to_string(currentDifficulty) + " ended at " +
+                     std::to_string(score) + "/" + std::to_string(currentGoal) + " points after " +
+                     std::to_string(static_cast<long>(GetClock().Time() - playStartedAt_)) +
+                     " s of play (" + std::to_string(rightAnswers_) + " right, " +
+                     std::to_string(misses_) + " missed, " +
+                     std::to_string(static_cast<long>(answeringSeconds_)) + " s answering)";
+  if (HasStageClock()) line += ", " + std::to_string(static_cast<long>(gameTimeLimit)) + " s given";
+  line += std::string(" (") + PaceName(pace_) + ")";
+  GetLog().Info(line);
 }
 
 bool BaseGame::Award(int index) {
@@ -792,10 +827,12 @@ void BaseGame::CheckEndGameAchievements() {
   // A game with no right answer was not played: nothing earned for how it was played.
   if (rightAnswers_ > 0) {
     if (currentUser->currentBonus == UserData::kMaxBonus) changed |= Award(0);
-    if (!hasUsedBonus) changed |= Award(2);
+    // Without a clock there is no bonus to do without and no time to have left.
+    if (!hasUsedBonus && PaceRunsOut(pace_)) changed |= Award(2);
     if (!mistakeIsMade) changed |= Award(1);
   }
-  if (const Timer* timer = timerScript.Get(); timer && timer->HasHalfTimeLeft())
+  if (const Timer* timer = timerScript.Get();
+      timer && PaceRunsOut(pace_) && timer->HasHalfTimeLeft())
     changed |= Award(3);
   if (currentDifficulty == 3) {
     const GameManager* game = GameManager::Instance();

@@ -32,6 +32,7 @@
 #include "game/TutorialHand.h"
 #include "game/ZB_Card.h"
 #include "progress/UserData.h"
+#include "runtime/Pace.h"
 
 class BaseGame : public engine::Behaviour {
   ENGINE_COMPONENT(BaseGame)
@@ -183,6 +184,11 @@ class BaseGame : public engine::Behaviour {
   int CurrentDifficulty() const { return currentDifficulty; }
   int CurrentGoal() const { return currentGoal; }
   float GameTimeLimit() const { return gameTimeLimit; }
+  // The pace this game runs at (the child's, taken when the scene starts).
+  Pace GamePace() const { return pace_; }
+  // Stage 2 or 3 of a unit game at a pace that runs out: the countdown bar and
+  // the bonus meter are played.
+  bool HasStageClock() const { return currentDifficulty >= 2 && !IsReview() && PaceRunsOut(pace_); }
   int CurrentScore() const { return score; }
   const CardPtr& CurrentCard() const { return currentCard; }
   const std::vector<CardPtr>& OverallCards() const { return overallCards; }
@@ -348,5 +354,13 @@ class BaseGame : public engine::Behaviour {
   // pause: only then does the resume start it again.
   bool barWasDraining_ = false;
   UserData ownRecord_;
-  double wordAskedAt_ = 0;  // game time
+  double wordAskedAt_ = 0;    // game time
+  double playStartedAt_ = 0;  // game time of InitGame, for the end's log line
+  // What this game's answers took, for the same line (PostAnswer is const).
+  mutable double answeringSeconds_ = 0;
+  mutable int misses_ = 0;
+  Pace pace_ = Pace::Book;
+  // The stage's time at the child's pace, logged with why.
+  void ChooseStageTime();
+  void LogStageEnd() const;
 };

@@ -117,7 +117,7 @@ void DragAndDropGame::SceneIntro() {
 
 void DragAndDropGame::InitGame() {
   BaseGame::InitGame();
-  if (currentDifficulty >= 2) {
+  if (HasStageClock()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->InitialiseBonusGUI();
   }
   Observe(NotificationNames::kOnWeightAnimEnd,
@@ -157,7 +157,7 @@ void DragAndDropGame::StartQuestions() {
       shelfCard->LoadCard(card->key);
     card->cardHoldingThis = engine::Handle<CardHolder>(shelfCard);
   }
-  if (currentDifficulty >= 2) {
+  if (HasStageClock()) {
     if (Timer* timer = timerScript.Get()) timer->StartTimer();
   }
   BeginRunning();

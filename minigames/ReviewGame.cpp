@@ -16,7 +16,9 @@
 #include "engine/object/Transform.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/TweenEngine.h"
+#include "game/PaceTimes.h"
 #include "progress/UserData.h"
+#include "progress/UserDataManager.h"
 
 namespace {
 
@@ -348,6 +350,11 @@ float ReviewGame::X(const Robot& robot) { return robot.Owner().GetTransform().Lo
 // ------------------------------------------------------------ the belts
 
 void ReviewGame::FixedUpdate() {
+  // The belts carry what the child looks for, so a window draws them at its
+  // frame rate while they run; behind the end popup they are only scenery.
+  SetUpdateMotion(!conveyorRunning ? engine::Motion::Still
+                  : HasEnded()     ? engine::Motion::Looping
+                                   : engine::Motion::Moving);
   if (conveyorRunning) MoveConveyor(DeltaTime());
 }
 
@@ -432,6 +439,10 @@ void ReviewGame::MoveConveyor(float dt) {
 
 void ReviewGame::InitGame() {
   BaseGame::InitGame();
+  const PaceTimes::Choice round =
+      PaceTimes::RoundTime(GamePace(), roundTimerMaxTime, UserDataManager::PlayersAnswers());
+  roundTime_ = round.seconds;
+  GetLog().Info(round.why);
   life = kLifeCount;
   if (RoundTimer* timer = roundTimerScript.Get()) {
     timer->UpdateScore(0);
@@ -461,7 +472,7 @@ void ReviewGame::AskQuestion() {
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
   NoteWordAsked();
   if (RoundTimer* timer = roundTimerScript.Get()) {
-    timer->InitialiseTimerGUI(roundTimerMaxTime);
+    timer->InitialiseTimerGUI(roundTime_);
     timer->StartTimer();
   }
   round_ = Round::Asked;
@@ -511,6 +522,11 @@ void ReviewGame::OnWrongAnswer() {
 
 void ReviewGame::OnRoundTimerUp() {
   if (round_ != Round::Asked || HasEnded()) return;
+  if (!PaceRunsOut(GamePace())) {
+    // Untimed: the bar has scored the word down to its least, and the word waits.
+    GetLog().Info("The word waits (untimed)");
+    return;
+  }
   GetLog().Info("Timer Up");
   round_ = Round::Answered;
   CountWrongAnswer();

@@ -174,6 +174,9 @@ class ReviewGame : public BaseGame {
   bool ConveyorRunning() const { return conveyorRunning; }
   int CharacterPadding() const { return characterPadding; }
   float RoundTimerMaxTime() const { return roundTimerMaxTime; }
+  // Seconds of the round timer per word at the child's pace (the book's
+  // roundTimerMaxTime at the book's pace); chosen when the review starts.
+  float RoundTime() const { return roundTime_; }
   int CurrentSpeed() const { return currentSpeed; }
   int TrackedSpeedStage() const { return trackedSpeedStage; }
   engine::Vector3 RotateSpeed() const { return rotateSpeed; }
@@ -224,6 +227,7 @@ class ReviewGame : public BaseGame {
   std::vector<RobotHandle> charactersInScene;
   float beltSpeedIncrement = 5;
   float roundTimerMaxTime = 8;
+  float roundTime_ = 8;
   int characterPadding = 560;
   float trackedGearTime = 0;
   int trackedSpeedStage = 0;

@@ -223,7 +223,7 @@ void TapGame::PresentGirders() {
 
 void TapGame::InitGame() {
   BaseGame::InitGame();
-  if (currentDifficulty >= 2) {
+  if (HasStageClock()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->InitialiseBonusGUI();
   }
   StartQuestions();
@@ -255,7 +255,7 @@ void TapGame::StartQuestions() {
                             : "the unit has no cards to deal");
     return;
   }
-  if (currentDifficulty >= 2) {
+  if (HasStageClock()) {
     if (Timer* timer = timerScript.Get()) timer->StartTimer();
   }
   BeginRunning();

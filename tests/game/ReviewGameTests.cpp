@@ -378,6 +378,24 @@ TEST_F(ReviewGameTest, TheWheelsTickAndTheSurfacesScrollWithoutEnd) {
   }
 }
 
+// The belts carry the robot the child looks for: a window that slowed them
+// with the looping scenery showed them jumping a belt's width at a time.
+TEST_F(ReviewGameTest, AWindowDrawsRunningBeltsAtItsFrameRateAndSlowsThemBehindTheEndPopup) {
+  ASSERT_TRUE(Open(kReview1));
+  ReviewGame* g = G();
+  ASSERT_TRUE(game.WaitUntil([g] { return g->QuestionOpen(); }, "the first word"));
+  engine::Application& app = game.App();
+  const double frame = 1 / app.FrameRate();
+  // Untouched for longer than the looping scenery stays at the frame rate.
+  game.Seconds(engine::Application::kIdleAfterSeconds + 1);
+  ASSERT_TRUE(g->IsRunning());
+  EXPECT_NEAR(app.SecondsToNextFrame(), frame, 1e-9) << "the belts run in play";
+
+  ASSERT_TRUE(game.WaitUntil([g] { return g->HasEnded(); }, "the lives run out", 60));
+  game.Seconds(engine::Application::kAsleepAfterSeconds + 1);
+  EXPECT_GT(app.SecondsToNextFrame(), frame) << "behind the end popup they are scenery";
+}
+
 // ---------------------------------------------------------------- answers
 
 TEST_F(ReviewGameTest, ARightTapScoresAndAsksTheNextWordOnTheSameRobot) {

@@ -313,6 +313,15 @@ void BaseGame::SayTutorialWord() {
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(card->key);
 }
 
+TutorialHand::Move BaseGame::TutorialArmAway(float seconds) {
+  return TutorialHand::GoTo(
+      [this] {
+        const TutorialHand* hand = tutorialHand.Get();
+        return hand ? hand->restAt : engine::Vector3{};
+      },
+      seconds);
+}
+
 // ------------------------------------------------------------ the stage tutorial
 
 namespace {

@@ -270,6 +270,9 @@ class BaseGame : public engine::Behaviour {
   virtual CardPtr TutorialCard() const;
   // The speaker says the tutorial card's word.
   void SayTutorialWord();
+  // The arm's way back to its rest off the screen's edge, so the child sees
+  // what its move did.
+  TutorialHand::Move TutorialArmAway(float seconds);
 
   // The tutorial entry now shown, -1 for none.
   int shownTutorial_ = -1;

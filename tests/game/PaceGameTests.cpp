@@ -4,7 +4,6 @@
 // (kept beside the save file across sessions) need; the review's word waits
 // untimed and lasts longer for a slow child.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,7 +52,8 @@ HarnessOptions Kx1(std::optional<Pace> pace, const std::string& folder = "") {
 std::string SlowAnswers(int unitType, int count, double seconds) {
   std::ostringstream text;
   text << "# written by the test\n";
-  for (int i = 1; i <= count; ++i) text << unitType << (i % 3 == 0 ? " 0 " : " 1 ") << seconds << "\n";
+  for (int i = 1; i <= count; ++i)
+    text << unitType << (i % 3 == 0 ? " 0 " : " 1 ") << seconds << "\n";
   return text.str();
 }
 
@@ -143,10 +143,9 @@ TEST_F(PaceInTheGames, AnUntimedStageHasNoBarNeverRunsOutAndEndsAtItsGoal) {
     EXPECT_FALSE(g->HasStageClock());
     EXPECT_FALSE(Shown(kTimerBar));
     EXPECT_FALSE(Shown(kBonusMeter));
-    EXPECT_TRUE(game->LogContains("Stage " + std::to_string(stage) +
-                                  " untimed: it ends at its goal of " +
-                                  std::to_string(g->CurrentGoal()) + " points (book " +
-                                  (stage == 2 ? "90" : "70") + " s)"));
+    EXPECT_TRUE(game->LogContains(
+        "Stage " + std::to_string(stage) + " untimed: it ends at its goal of " +
+        std::to_string(g->CurrentGoal()) + " points (book " + (stage == 2 ? "90" : "70") + " s)"));
     // Far longer than the book's time, and nothing ran out.
     game->Seconds(200);
     EXPECT_FALSE(g->HasEnded());
@@ -154,9 +153,12 @@ TEST_F(PaceInTheGames, AnUntimedStageHasNoBarNeverRunsOutAndEndsAtItsGoal) {
     for (int taps = 0; !g->HasEnded() && taps < 40; ++taps) {
       Answer(true);
       ASSERT_FALSE(HasFatalFailure());
-      ASSERT_TRUE(game->WaitUntil([g] { return g->HasEnded() || !g->CurrentCard() ||
-                                               WindowManager::Instance()->gameInteractionEnabled; },
-                                  "the next word or the end", 5));
+      ASSERT_TRUE(game->WaitUntil(
+          [g] {
+            return g->HasEnded() || !g->CurrentCard() ||
+                   WindowManager::Instance()->gameInteractionEnabled;
+          },
+          "the next word or the end", 5));
     }
     ASSERT_TRUE(game->WaitUntil([g] { return g->HasEnded(); }, "the end after the goal", 5));
     EXPECT_TRUE(g->GameWon());
@@ -258,8 +260,7 @@ class PaceInTheReview : public PaceInTheGames {
     return review;
   }
   ::testing::AssertionResult WordOpen(ReviewGame* g) {
-    return game->WaitUntil([g] { return g->QuestionOpen() || g->HasEnded(); }, "a word asked",
-                           40);
+    return game->WaitUntil([g] { return g->QuestionOpen() || g->HasEnded(); }, "a word asked", 40);
   }
   void TapAskedRobot(ReviewGame* g) {
     auto* holder =

@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 
 struct RecentAnswersFile : ::testing::Test {
   RecentAnswersFile() {
-    folder = fs::temp_directory_path() / ("ww_recent_" + std::to_string(getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = fs::temp_directory_path() /
+             ("ww_recent_" + std::to_string(getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
@@ -45,9 +46,9 @@ TEST_F(RecentAnswersFile, WhatIsWrittenReadsBackTheSame) {
   EXPECT_TRUE(answers.Recent().empty());
   answers.Add({1, true, 5.104});
   answers.Add({4, false, 12.5});
-  answers.Add({2, true, -3});                                        // held to 0
+  answers.Add({2, true, -3});                                       // held to 0
   answers.Add({3, true, std::numeric_limits<double>::infinity()});  // not a time
-  answers.Add({0, true, 1});                                         // no game: not kept
+  answers.Add({0, true, 1});                                        // no game: not kept
   std::string error;
   ASSERT_TRUE(answers.Write(error)) << error;
   EXPECT_FALSE(answers.Changed());
@@ -72,7 +73,8 @@ TEST_F(RecentAnswersFile, OnlyTheLastOnesAreKept) {
   EXPECT_DOUBLE_EQ(answers.Recent().front().seconds, 30);
   // A longer file (of another version, say) is cut to the last ones too.
   std::string text;
-  for (std::size_t i = 0; i < RecentAnswers::kKept + 5; ++i) text += "2 1 " + std::to_string(i) + "\n";
+  for (std::size_t i = 0; i < RecentAnswers::kKept + 5; ++i)
+    text += "2 1 " + std::to_string(i) + "\n";
   std::vector<std::string> problems;
   const RecentAnswers read = RecentAnswers::Parse("/f", text, problems);
   ASSERT_EQ(read.Recent().size(), RecentAnswers::kKept);
@@ -106,12 +108,13 @@ TEST_F(RecentAnswersFile, ALineThatDoesNotReadIsLeftOutAndSaidOnce) {
 TEST_F(RecentAnswersFile, AFileThatCannotBeReadIsNeverReplaced) {
   std::ofstream(folder / RecentAnswers::kFileName) << "1 1 4\n";
   const fs::path file = folder / RecentAnswers::kFileName;
-  engine::fileops::SetFaultHook([file](engine::fileops::Operation operation,
-                                       const std::string& target, std::string& error) {
-    if (operation != engine::fileops::Operation::kRead || fs::path(target) != file) return false;
-    error = "cannot open '" + target + "': Input/output error";
-    return true;
-  });
+  engine::fileops::SetFaultHook(
+      [file](engine::fileops::Operation operation, const std::string& target, std::string& error) {
+        if (operation != engine::fileops::Operation::kRead || fs::path(target) != file)
+          return false;
+        error = "cannot open '" + target + "': Input/output error";
+        return true;
+      });
   std::vector<std::string> problems;
   RecentAnswers answers = RecentAnswers::Read(folder.string(), problems);
   ASSERT_EQ(problems.size(), 1u);

@@ -8,6 +8,7 @@
 #include "assets/BookShelf.h"
 #include "engine/base/Text.h"
 #include "engine/io/Storage.h"
+#include "profiles/ProfileList.h"
 #include "progress/UserDataManager.h"
 #include "report/ProgressReport.h"
 #include "report/ReportBook.h"
@@ -17,11 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Child {
-  std::string id;
-  std::string name;
-};
 
 // "2027-01-01" as a calendar day; none for anything else.
 std::optional<std::chrono::sys_days> ParseDay(const std::string& text) {
@@ -49,19 +45,9 @@ std::string Now() {
   return text;
 }
 
-std::vector<Child> Children(const std::string& dataFolder) {
-  (void)dataFolder;
-  return {{ChildRecordFile::kFirstProfileId, ""}};
-}
-
-std::string ShownName(const Child& child) {
-  return child.name.empty() ? "Child " + child.id : child.name;
-}
-
-bool HasSave(const std::string& dataFolder, const Child& child, const std::string& saveBookId) {
-  const std::string folder = ChildRecordFile::FolderOf(dataFolder, child.id);
-  if (folder.empty()) return false;
-  const fs::path file = fs::path(folder) / UserDataManager::SaveFileName(saveBookId);
+bool HasSave(const std::string& dataFolder, const Profile& child, const std::string& saveBookId) {
+  const fs::path file = fs::path(ProfileList::FolderOf(dataFolder, child.id)) /
+                        UserDataManager::SaveFileName(saveBookId);
   std::error_code ec;
   return fs::is_regular_file(file, ec) ||
          fs::is_regular_file(file.string() + UserDataManager::kBackupSuffix, ec);
@@ -149,11 +135,15 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
     err << "wordworks: this system offers no per-user data folder; name one with --data-dir\n";
     return kFailed;
   }
-  std::vector<Child> children = Children(dataFolder);
+  // A damaged list is read as far as it goes: every child it still names is reported.
+  std::string listProblem;
+  std::vector<Profile> children = ProfileList::Read(dataFolder, listProblem).All();
+  if (!listProblem.empty()) err << "wordworks: " << listProblem << "\n";
   if (!options.profile.empty()) {
-    std::vector<Child> named;
-    for (const Child& child : children)
-      if (engine::ToLowerAscii(ShownName(child)) == engine::ToLowerAscii(options.profile))
+    std::vector<Profile> named;
+    for (const Profile& child : children)
+      if (engine::ToLowerAscii(ProfileList::ShownName(child)) ==
+          engine::ToLowerAscii(options.profile))
         named.push_back(child);
     if (named.empty()) {
       err << "wordworks: no child is called \"" << options.profile << "\" in " << dataFolder
@@ -186,7 +176,7 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
       std::optional<ReportBook> read = ReportBook::Read(candidate, layout.resources, ignored);
       if (!read) continue;
       bool any = false;
-      for (const Child& child : children)
+      for (const Profile& child : children)
         any = any || HasSave(dataFolder, child, read->SaveBookId());
       if (!any) continue;
       played.push_back(candidate.id);
@@ -218,10 +208,10 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
   input.bookTitle = content->Title();
   input.madeOn = Now();
   const std::chrono::sys_days today = options.today.value_or(SummaryBuilder::LocalToday());
-  for (const Child& child : children) {
+  for (const Profile& child : children) {
     SummarySources sources;
     sources.profileId = child.id;
-    sources.name = ShownName(child);
+    sources.name = ProfileList::ShownName(child);
     sources.bookId = content->SaveBookId();
     sources.course = &content->GetCourse();
     sources.specialWords = &content->SpecialWords();

@@ -26,6 +26,7 @@
 #include "engine/app/SdlWindowPlatform.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/FileLogSink.h"
+#include "engine/base/HeapPolicy.h"
 #include "engine/base/StderrLogSink.h"
 #include "engine/base/Text.h"
 #include "engine/input/Input.h"
@@ -76,6 +77,7 @@ void ListBooks(const BookShelf& shelf) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::HeapPolicy::ReturnLargeBlocksToTheSystem();
   std::string error;
   // `wordworks report ...` writes the grown-up's page and ends; no window opens.
   if (argc > 1 && std::string(argv[1]) == ReportCommand::kName) {

@@ -301,14 +301,14 @@ class BaseGame : public engine::Behaviour {
 
  private:
   void BuildDeck();
+  // Counts the quiet while a word waits for its answer; at kReminderAfter
+  // the word is said again (and the right card wiggles, see PaceGivesHints).
+  void WatchForAQuietChild();
   // Words the child missed in an earlier session go to the front of the
   // deck, known words weigh more; a child with nothing recorded keeps the
   // book's deck exactly.
   void TakeWordMemoryIntoAccount();
   static std::string CurrentBookId();
-  // Counts the quiet while a word waits for its answer; at kReminderAfter
-  // the word is said again (and the right card wiggles, see PaceGivesHints).
-  void WatchForAQuietChild();
   Phase phase_ = Phase::Opening;
   float quietFor_ = 0;
   int reminders_ = 0;

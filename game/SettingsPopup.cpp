@@ -11,6 +11,7 @@
 #include "engine/app/Platform.h"
 #include "engine/assets/Resources.h"
 #include "engine/base/Log.h"
+#include "grownups/GrownUpsCorner.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
@@ -105,6 +106,11 @@ std::string SettingsPopup::PageUrl(std::string_view setting, const std::filesyst
 // The pages open the browser, which leads out of the child's world: a grown-up answers first.
 void SettingsPopup::ReadEula() { AskThenOpen(Page::eula); }
 void SettingsPopup::ReadCredits() { AskThenOpen(Page::credits); }
+
+void SettingsPopup::OpenGrownUps() {
+  if (!TakesTaps()) return;
+  GrownUpGate::Ask(*GetWorld(), "corner", [world = GetWorld()] { GrownUpsCorner::Show(*world); });
+}
 
 void SettingsPopup::AskThenOpen(Page page) {
   if (!TakesTaps()) return;

@@ -19,7 +19,8 @@ class SettingsPopup : public PausePopup {
   static void RegisterFields(R& r) {
     PausePopup::RegisterFields(r);
     r.Operation("ReadEula", &SettingsPopup::ReadEula)
-        .Operation("ReadCredits", &SettingsPopup::ReadCredits);
+        .Operation("ReadCredits", &SettingsPopup::ReadCredits)
+        .Operation("OpenGrownUps", &SettingsPopup::OpenGrownUps);
   }
 
   // The pages of the second book line and of the first (the "kx" books).
@@ -32,6 +33,8 @@ class SettingsPopup : public PausePopup {
 
   void ReadEula();
   void ReadCredits();
+  // The grown-ups' corner, through the gate.
+  void OpenGrownUps();
 
   // Which of the four settings a book opens: the first line's when the book
   // id holds "kx" in any case, else the second's.

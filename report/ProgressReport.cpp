@@ -30,6 +30,15 @@ const char* StateMark(WordState state) {
   return "\u25CB";
 }
 
+// What each mark and ring means.
+std::string Legend() {
+  std::string html = "<p class=\"legend\">";
+  for (const WordState state : {WordState::Known, WordState::Learning, WordState::NotYet})
+    html += "<span class=\"key\"><span class=\"mark " + std::string(StateClass(state)) + "\">" +
+            StateMark(state) + "</span> " + std::string(ChildSummary::StateName(state)) + "</span>";
+  return html + "</p>";
+}
+
 std::string DisplayName(const ChildSummary& child) {
   return child.name.empty() ? "Child " + child.profileId : child.name;
 }
@@ -54,16 +63,18 @@ section{background:#fff;border-radius:16px;padding:20px 24px;margin:0 0 28px;box
 .side{flex:0 1 790px}
 .grid{display:flex;flex-wrap:wrap;gap:10px 8px}
 .word{width:96px;text-align:center;font-size:15px;line-height:1.15;overflow-wrap:anywhere}
-.pic{display:block;width:78px;height:78px;margin:0 auto 4px;border-radius:50%;border:7px solid var(--notyet);background:#f6f1e7 center/74% no-repeat}
-.word.known .pic{border-color:var(--known)}
-.word.learning .pic{border-color:var(--learning) var(--learning) var(--notyet) var(--notyet);transform:rotate(-45deg)}
+.pic{display:block;position:relative;width:78px;height:78px;margin:0 auto 4px;border-radius:50%;background:#f6f1e7 center/74% no-repeat}
+.word .pic{margin:7px auto 11px}
+.word .pic::after{content:"";position:absolute;inset:-7px;border-radius:50%;border:7px solid var(--notyet)}
+.word.known .pic::after{border-color:var(--known)}
+.word.learning .pic::after{border-color:var(--learning) var(--learning) var(--notyet) var(--notyet);transform:rotate(-45deg)}
 .legend{margin:0 0 10px;color:var(--soft)}
-.legend b{font-weight:normal;margin-right:16px}
+.legend .key{margin-right:16px}
 .mark{font-size:20px;vertical-align:-2px}
 .known .mark,.mark.known{color:var(--known)} .learning .mark,.mark.learning{color:var(--learning)} .notyet .mark,.mark.notyet{color:#9b92ab}
 ol.missed{margin:0;padding:0;list-style:none;display:grid;grid-template-columns:repeat(2,minmax(0,1fr));gap:6px 20px}
 ol.missed li{display:flex;align-items:center;gap:10px;font-size:17px}
-ol.missed .pic{width:48px;height:48px;border-width:0;margin:0;border-radius:10px}
+ol.missed .pic{width:48px;height:48px;margin:0;border-radius:10px}
 ol.missed .count{margin-left:auto;color:var(--soft)}
 table{border-collapse:collapse}
 td,th{padding:4px 10px;text-align:left}
@@ -83,7 +94,7 @@ table.reviews td:last-child{text-align:right;font-weight:bold}
 .class-table th,.class-table td{border-bottom:1px solid #eee8f2;white-space:nowrap}
 .class-table td.state{text-align:center;padding:4px 2px}
 .class-table th.wordhead{padding:2px;vertical-align:bottom;text-align:center}
-.class-table th.wordhead .pic{width:40px;height:40px;border-width:0;margin:0 auto 2px}
+.class-table th.wordhead .pic{width:40px;height:40px;margin:0 auto 2px}
 .class-table th.wordhead span.spell{writing-mode:vertical-rl;transform:rotate(180deg);font-weight:normal;font-size:14px}
 .class-table th.name,.class-table td.name{position:sticky;left:0;background:#fff;font-weight:bold}
 )";
@@ -135,11 +146,7 @@ std::string ProgressReport::ClassTable(const ReportInput& input, const PictureCl
   // The columns are the first child's words: every child plays the same book.
   const std::vector<ChildSummary::Word>& words = input.children.front().words;
   std::string html = "<section class=\"class-table\" id=\"class\"><h2>The class</h2>";
-  html += "<p class=\"legend\"><b><span class=\"mark known\">" +
-          std::string(StateMark(WordState::Known)) +
-          "</span> known</b><b><span class=\"mark learning\">" + StateMark(WordState::Learning) +
-          "</span> learning</b><b><span class=\"mark notyet\">" + StateMark(WordState::NotYet) +
-          "</span> not yet</b></p>";
+  html += Legend();
   html +=
       "<table><thead><tr><th class=\"name\">Child</th><th>Map</th><th>Minutes, 14 days</th>"
       "<th>Known</th>";
@@ -181,11 +188,7 @@ std::string ProgressReport::ChildSection(const ChildSummary& child, const Pictur
   for (const std::string& note : child.notes) html += "<p class=\"note\">" + E(note) + "</p>";
 
   html += "<div class=\"columns\"><div class=\"words\"><h3>The book's words</h3>";
-  html += "<p class=\"legend\"><b><span class=\"mark known\">" +
-          std::string(StateMark(WordState::Known)) +
-          "</span> known</b><b><span class=\"mark learning\">" + StateMark(WordState::Learning) +
-          "</span> learning</b><b><span class=\"mark notyet\">" + StateMark(WordState::NotYet) +
-          "</span> not yet</b></p><div class=\"grid\">";
+  html += Legend() + "<div class=\"grid\">";
   for (const ChildSummary::Word& word : child.words) {
     const std::string state(ChildSummary::StateName(word.state));
     html += "<div class=\"word " + std::string(StateClass(word.state)) + "\" title=\"" +

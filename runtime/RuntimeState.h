@@ -29,13 +29,13 @@ struct RuntimeState {
   // The child playing: "1" is the first profile, whose files are in the data
   // folder itself.
   std::string profileId = "1";
-  // The SQLite file layer the word memory opens its file with; empty: the
-  // system's. Tests name one that fails like a full disk.
-  std::string wordMemoryVfs;
   // The pace in force: the playing child's (player.conf beside the save file,
   // read with the record), unless the command line or a test chose one for this run.
   Pace pace = kNewPlayerPace;
   std::optional<Pace> paceForThisRun;
+  // The SQLite file layer the word memory opens its file with; empty: the
+  // system's. Tests name one that fails like a full disk.
+  std::string wordMemoryVfs;
 
   // The player record's files (UserDataManager): the folder chosen by the
   // command line or a test (empty: the platform's per-user folder), the save

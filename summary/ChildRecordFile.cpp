@@ -6,22 +6,13 @@
 #include <system_error>
 #include <vector>
 
+#include "profiles/ProfileList.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserDataManager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool SafeId(const std::string& id) {
-  if (id.empty() || id.size() > 64) return false;
-  for (const char c : id) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
 
 enum class FileRead { Read, Missing, Bad };
 
@@ -55,12 +46,6 @@ FileRead ReadOne(const fs::path& path, std::optional<UserData>& record, std::str
 
 }  // namespace
 
-std::string ChildRecordFile::FolderOf(const std::string& dataFolder, const std::string& profileId) {
-  if (!SafeId(profileId)) return {};
-  if (profileId == kFirstProfileId) return dataFolder;
-  return (fs::path(dataFolder) / kProfilesFolder / profileId).string();
-}
-
 ChildRecordFile::Outcome ChildRecordFile::Read(const std::string& dataFolder,
                                                const std::string& profileId,
                                                const std::string& bookId,
@@ -68,12 +53,12 @@ ChildRecordFile::Outcome ChildRecordFile::Read(const std::string& dataFolder,
                                                std::string& problem) {
   record.reset();
   problem.clear();
-  const std::string folder = FolderOf(dataFolder, profileId);
-  if (folder.empty()) {
+  if (!ProfileList::IsId(profileId)) {
     problem = "The child's id \"" + profileId + "\" is not one this game makes; nothing was read.";
     return Outcome::Unreadable;
   }
-  const fs::path file = fs::path(folder) / UserDataManager::SaveFileName(bookId);
+  const fs::path file = fs::path(ProfileList::FolderOf(dataFolder, profileId)) /
+                        UserDataManager::SaveFileName(bookId);
   std::string why;
   const FileRead main = ReadOne(file, record, why);
   if (main == FileRead::Read) return Outcome::Read;

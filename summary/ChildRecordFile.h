@@ -1,7 +1,7 @@
 // ChildRecordFile: reads one child's save file for one book from the data
 // folder for the grown-up's views, never writing or moving anything (the game
-// itself repairs what is damaged). The first child's file is in the data folder
-// itself, each other child's in "profiles/<id>/".
+// itself repairs what is damaged). Each child's files are where ProfileList
+// puts them.
 #pragma once
 
 #include <optional>
@@ -16,13 +16,8 @@ class ChildRecordFile {
     None,        // nothing saved yet for this child and book
     Unreadable,  // there, but neither the file nor its copy can be read (see `problem`)
   };
-  static constexpr const char* kProfilesFolder = "profiles";
-  static constexpr const char* kFirstProfileId = "1";
-
-  // The folder of the child `profileId`; empty when the id could lead out of
-  // the data folder (anything but letters, digits, '-' and '_').
-  static std::string FolderOf(const std::string& dataFolder, const std::string& profileId);
-  // `problem` tells the grown-up what was wrong, also when the copy served.
+  // `problem` tells the grown-up what was wrong, also when the copy served. An
+  // id that is not one (which could lead to another child's file) reads nothing.
   static Outcome Read(const std::string& dataFolder, const std::string& profileId,
                       const std::string& bookId, std::optional<UserData>& record,
                       std::string& problem);

@@ -13,7 +13,8 @@ HeadlessPlatform::HeadlessPlatform(int width, int height) {
   if (!surface_) return;
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) return;
-  device_ = std::make_unique<SdlRenderDevice>(renderer_);
+  // The game's one device: pictures live in the renderer once drawn.
+  device_ = std::make_unique<SdlRenderDevice>(renderer_, SdlRenderDevice::AfterUpload::Release);
 }
 
 HeadlessPlatform::~HeadlessPlatform() {

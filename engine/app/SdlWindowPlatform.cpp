@@ -80,7 +80,8 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options, std::string& 
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return;
   }
-  device_ = std::make_unique<SdlRenderDevice>(renderer_);
+  // The game's one device: pictures live in the renderer once drawn.
+  device_ = std::make_unique<SdlRenderDevice>(renderer_, SdlRenderDevice::AfterUpload::Release);
 }
 
 SdlWindowPlatform::~SdlWindowPlatform() {

@@ -57,6 +57,16 @@ void AddTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
 
 bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
 
+// Cuts `dst` to the output of `width` x `height`; false when nothing is left.
+bool ClipTo(int width, int height, SDL_FRect& dst) {
+  const float x0 = std::max(dst.x, 0.0f), y0 = std::max(dst.y, 0.0f);
+  const float x1 = std::min(dst.x + dst.w, static_cast<float>(width));
+  const float y1 = std::min(dst.y + dst.h, static_cast<float>(height));
+  if (!(x1 > x0) || !(y1 > y0)) return false;
+  dst = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
 // A quad as the draw lists write it, two triangles (a, b, c) and (a, c, d),
 // that is an upright rectangle on screen and in the texture, in one colour:
 // its screen rectangle, its texel rectangle and whether the texture is
@@ -110,8 +120,10 @@ bool UprightQuad(const std::vector<SDL_Vertex>& v, const int* idx, const SDL_Tex
 }
 }  // namespace
 
-SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
-    : renderer_(renderer), white_(Texture::Solid(1, 1, 0xFFFFFFFFu, "white")) {
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, AfterUpload afterUpload)
+    : renderer_(renderer),
+      afterUpload_(afterUpload),
+      white_(Texture::Solid(1, 1, 0xFFFFFFFFu, "white")) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -136,9 +148,15 @@ SDL_Texture* SdlRenderDevice::Upload(const std::shared_ptr<const Texture>& textu
   SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                      texture->Width(), texture->Height());
   if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, texture->Pixels().data(), texture->Width() * 4);
+  if (!texture->HasPixels() ||
+      SDL_UpdateTexture(t, nullptr, texture->Pixels().data(), texture->Width() * 4) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   cache_[texture->Id()] = {t, texture};
+  // The renderer holds the picture now; a second copy would only cost memory.
+  if (afterUpload_ == AfterUpload::Release) texture->ReleasePixels();
   return t;
 }
 
@@ -165,6 +183,8 @@ void SdlRenderDevice::Draw(const DrawList& list) {
                           ToByte(v.color.a)};
   }
   indices_.assign(indices.begin(), indices.end());
+  int outW = 0, outH = 0;
+  OutputSize(outW, outH);
   for (const DrawCommand& cmd : list.Commands()) {
     if (cmd.indexCount == 0) continue;
     if (cmd.clip) {
@@ -194,7 +214,12 @@ void SdlRenderDevice::Draw(const DrawList& list) {
     if (copied) {
       for (std::uint32_t i = 0; i < cmd.indexCount; i += 6) {
         const SDL_Color c = converted[static_cast<std::size_t>(first[i])].color;
-        const auto& [dst, srcFlip] = rects[i / 6];
+        auto [dst, srcFlip] = rects[i / 6];
+        // A plain colour is cut to the screen: the software renderer scales a
+        // copy that reaches past the screen into a scratch picture of its
+        // whole size first (a wipe of 2880x3600 took 41 MB). One colour
+        // looks the same cut or whole.
+        if (!cmd.texture && !ClipTo(outW, outH, dst)) continue;
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
         SDL_RenderCopyExF(renderer_, tex, &srcFlip.first, &dst, 0, nullptr,

@@ -1,6 +1,7 @@
 // SdlRenderDevice: a RenderDevice on an SDL renderer — accelerated for the
 // window, software for headless runs. Textures are uploaded on first use and
-// dropped once nothing holds them any more.
+// dropped once nothing holds them any more; a texture whose pixels are gone
+// cannot be uploaded and is not drawn.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,13 @@ namespace engine {
 
 class SdlRenderDevice : public RenderDevice {
  public:
+  // Release: a texture's pixels are freed once uploaded (Texture::ReleasePixels),
+  // for the one device a game draws with; another device could not upload
+  // that texture again. Keep leaves them, for devices made beside another.
+  enum class AfterUpload { Keep, Release };
+
   // Borrows `renderer`; the backend that made it destroys it after this.
-  explicit SdlRenderDevice(SDL_Renderer* renderer);
+  explicit SdlRenderDevice(SDL_Renderer* renderer, AfterUpload afterUpload = AfterUpload::Keep);
   ~SdlRenderDevice() override;
   SdlRenderDevice(const SdlRenderDevice&) = delete;
   SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
@@ -42,6 +48,7 @@ class SdlRenderDevice : public RenderDevice {
   void StartQuadsAtTheTopLeft(const std::vector<SDL_Vertex>& vertices);
 
   SDL_Renderer* renderer_;
+  AfterUpload afterUpload_;
   std::unordered_map<std::uint64_t, Cached> cache_;
   std::shared_ptr<const Texture> white_;  // solid commands draw with it
   std::vector<int> indices_;              // reused every frame

@@ -38,6 +38,7 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, std::uint32_t rgb
 
 std::shared_ptr<const Texture> Texture::Greyscale() const {
   std::call_once(greyOnce_, [this] {
+    if (pixels_.empty()) return;
     std::vector<std::uint8_t> px = pixels_;
     for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
       // Rec. 601 luma in integers, so every platform gets the same bytes.
@@ -48,5 +49,7 @@ std::shared_ptr<const Texture> Texture::Greyscale() const {
   });
   return grey_;
 }
+
+void Texture::ReleasePixels() const { std::vector<std::uint8_t>().swap(pixels_); }
 
 }  // namespace engine

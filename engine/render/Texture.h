@@ -1,6 +1,7 @@
 // Texture: decoded pixels (RGBA, 8 bits a channel, rows top to bottom) that
-// sprites cut regions from. The pixels stay in memory so the greyscale look
-// and screenshots are exact on every backend; backends upload them lazily.
+// sprites cut regions from. Backends upload them lazily and then let the
+// pixels go, since the renderer keeps its own copy. The grey copy is made
+// from them when an image first asks for it, before the upload.
 #pragma once
 
 #include <cstdint>
@@ -24,19 +25,27 @@ class Texture {
   int Width() const { return width_; }
   int Height() const { return height_; }
   const std::string& Name() const { return name_; }
+  // Empty once released (see ReleasePixels).
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+  bool HasPixels() const { return !pixels_.empty(); }
   // Unique for the life of the process; backends key their uploads on it.
   std::uint64_t Id() const { return id_; }
 
   // The same picture in shades of grey, alpha kept; made once, on first use.
+  // None when the pixels were released before it was first asked for.
   std::shared_ptr<const Texture> Greyscale() const;
+
+  // Main thread. A backend that has uploaded the texture frees its pixels
+  // here; the size, name and id stay.
+  void ReleasePixels() const;
 
  private:
   Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name);
 
   int width_;
   int height_;
-  std::vector<std::uint8_t> pixels_;
+  // Mutable: releasing them changes no picture, only where its copy lives.
+  mutable std::vector<std::uint8_t> pixels_;
   std::string name_;
   std::uint64_t id_;
   mutable std::once_flag greyOnce_;

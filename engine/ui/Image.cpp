@@ -77,8 +77,12 @@ void Image::SetFillAmount(float amount) {
 
 std::shared_ptr<const Texture> Image::DrawTexture() const {
   if (!sprite || !sprite->GetTexture()) return nullptr;
-  if (material == ImageMaterial::Greyscale) return sprite->GetTexture()->Greyscale();
-  return sprite->GetTexture();
+  const std::shared_ptr<const Texture>& texture = sprite->GetTexture();
+  // A picture uploaded in colour before it was first asked for grey has let
+  // its pixels go; it stays in colour rather than vanish.
+  if (material == ImageMaterial::Greyscale)
+    if (auto grey = texture->Greyscale()) return grey;
+  return texture;
 }
 
 void Image::BuildMesh(UiMesh& mesh) const {

@@ -21,11 +21,14 @@ from letterbox import read_png  # noqa: E402
 
 SKIP = 77
 KNOWN_GREEN = (0x2E, 0x9E, 0x5B)  # a map node done, in the page's style
-WIDTH, HEIGHT = 1280, 2600
+WIDTH, HEIGHT = 1920, 3600  # the whole page of three children, as a desktop shows it
 
-# A child's progress in kx1: 12 places, reviews in trophy slots 1, 2 and 4.
+# The children's progress in kx1: 12 places, reviews in trophy slots 1, 2 and 4.
+# The third name is markup a grown-up might type: the page must show it as text.
 CHILDREN = [
-    {"id": "1", "name": None, "done": [1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0], "trophies": [630, 0, 0, 0]},
+    {"id": "1", "name": "Mia", "done": [1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0], "trophies": [630, 0, 0, 0]},
+    {"id": "2", "name": "Ben", "done": [1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "trophies": [0, 0, 0, 0]},
+    {"id": "4", "name": '<b>Zo\u00eb&"Bo"', "done": [1] * 12, "trophies": [420, 700, 0, 910]},
 ]
 
 
@@ -47,6 +50,16 @@ def save_file(book, done, trophies):
     )
 
 
+def profiles_file():
+    """The list of children as the game writes it (profiles.xml)."""
+    def attr(text):
+        return text.replace("&", "&amp;").replace("<", "&lt;").replace('"', "&quot;")
+    lines = [f'  <profile id="{c["id"]}" name="{attr(c["name"])}" robot="{i}"/>'
+             for i, c in enumerate(CHILDREN)]
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<profiles format="1" nextId="5">\n'
+            + "\n".join(lines) + "\n</profiles>\n")
+
+
 def chromium_command():
     for name in ("chromium", "chromium-browser"):
         found = shutil.which(name)
@@ -60,7 +73,7 @@ class Page(html.parser.HTMLParser):
 
     def __init__(self):
         super().__init__()
-        self.names, self.charts, self.days, self.done_nodes = [], [], 0, 0
+        self.names, self.charts, self.days, self.done_nodes, self.class_rows = [], [], 0, 0, 0
         self.elements = []
         self._in_name = False
 
@@ -73,6 +86,8 @@ class Page(html.parser.HTMLParser):
             self.names.append("")
         if tag == "svg" and classes:
             self.charts.append(classes[0])
+        if tag == "td" and "name" in classes:
+            self.class_rows += 1
         if tag == "g" and "day" in classes:
             self.days += 1
         if tag == "g" and "node" in classes and "done" in classes:
@@ -98,6 +113,7 @@ def main(argv):
         folder = data if child["id"] == "1" else data / "profiles" / child["id"]
         folder.mkdir(parents=True, exist_ok=True)
         (folder / "pk_kx1userdata.dat").write_text(save_file("kx1", child["done"], child["trophies"]))
+    (data / "profiles.xml").write_text(profiles_file(), encoding="utf-8")
 
     report = out / "report.html"
     run = subprocess.run(
@@ -132,18 +148,20 @@ def main(argv):
         fail(f"chromium could not read the report (status {dom.returncode}): {dom.stderr[-400:]}")
     page = Page()
     page.feed(dom.stdout)
-    expected = [child["name"] or f"Child {child['id']}" for child in CHILDREN]
+    expected = [child["name"] for child in CHILDREN]
     if page.names != expected:
         fail(f"the children's names in the page are {page.names}, not {expected}")
     for chart in ("map-chart", "minutes-chart"):
         if page.charts.count(chart) != len(CHILDREN):
             fail(f"{page.charts.count(chart)} {chart} charts for {len(CHILDREN)} children")
+    if page.class_rows != len(CHILDREN):
+        fail(f"the class table has {page.class_rows} rows for {len(CHILDREN)} children")
     if page.days != 14 * len(CHILDREN):
         fail(f"{page.days} days in the minutes charts, not 14 a child")
     done = sum(sum(child["done"]) for child in CHILDREN)
     if page.done_nodes != done:
         fail(f"{page.done_nodes} map places drawn as done, the save files have {done}")
-    for outside in ("script", "iframe", "object", "embed", "link"):
+    for outside in ("script", "iframe", "object", "embed", "link", "b"):
         if outside in page.elements:
             fail(f"the page has a <{outside}> element")
 

@@ -979,6 +979,94 @@ TEST_F(UiRenderTest, DrawsImageBarAndTextIntoTheLetterboxedPicture) {
   EXPECT_EQ(Render(), first) << "two renders of the same canvas differ";
 }
 
+// The game's device lets a picture's pixels go once the renderer has them:
+// it must go on drawing them, and an image asking for the grey copy in the
+// same frame as the upload still gets grey.
+TEST_F(UiRenderTest, AReleasingDeviceKeepsDrawingPicturesWhosePixelsItFreed) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  MakeImage(canvas, "Background", {1920, 1080}, {}, Color{0, 0, 0.25f, 1});
+  const auto card = Sprite::FromTexture(Texture::Solid(8, 8, 0xC03020FFu, "card"));
+  Image& colour = MakeImage(canvas, "Colour", {300, 300}, {-600, 200}, Color::White());
+  colour.sprite = card;
+  Image& grey = MakeImage(canvas, "Grey", {300, 300}, {600, 200}, Color::White());
+  grey.sprite = card;
+  grey.material = ImageMaterial::Greyscale;
+  Image& later = MakeImage(canvas, "Later", {300, 300}, {0, 200}, Color::White());
+  later.sprite = Sprite::FromTexture(Texture::Solid(8, 8, 0x2040C0FFu, "sky"));
+
+  SdlRenderDevice device(renderer, SdlRenderDevice::AfterUpload::Release);
+  auto render = [&] {
+    UiLayout::Update(world);
+    DrawList list;
+    WorldDrawer::Build(world, Letterbox::Fit(kWidth, kHeight), list);
+    device.Clear(Color::Black());
+    device.Draw(list);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device.ReadPixels(rgba, w, h));
+    return rgba;
+  };
+  const Pixel red{0xC0, 0x30, 0x20}, greyed{89, 89, 89}, blue{0x20, 0x40, 0xC0};
+  const std::vector<std::uint8_t> first = render();
+  EXPECT_FALSE(card->GetTexture()->HasPixels()) << "the renderer holds the picture";
+  EXPECT_EQ(At(first, 120, 173), red);
+  EXPECT_EQ(At(first, 520, 173), greyed);
+  EXPECT_EQ(At(first, 320, 173), blue);
+  EXPECT_EQ(render(), first) << "drawn again from the renderer's copy";
+
+  // Too late for a grey copy: the picture stays in colour rather than vanish.
+  later.material = ImageMaterial::Greyscale;
+  EXPECT_EQ(At(render(), 320, 173), blue);
+}
+
+// A plain colour (the wipes, 2880 x 3600) is cut to the screen before the
+// software renderer scales it: the pixels it covers must be exactly those
+// of the uncut rectangle, edges included.
+TEST(SdlRenderDeviceTest, APlainColourReachingPastTheScreenCoversExactlyItsVisiblePart) {
+  constexpr int kW = 320, kH = 180;
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(surface);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(renderer) << SDL_GetError();
+  struct Case {
+    const char* name;
+    RectF rect;
+    int x0, y0, x1, y1;  // the covered pixels, x1 and y1 excluded
+  };
+  for (const Case& c : {Case{"inside", {10, 20, 30, 40}, 10, 20, 40, 60},
+                        Case{"past the top left", {-100, -50, 150, 80}, 0, 0, 50, 30},
+                        Case{"past the bottom right", {300, 170, 500, 500}, 300, 170, kW, kH},
+                        Case{"a wipe over all", {-480, -1800, 2880, 3600}, 0, 0, kW, kH},
+                        Case{"a wipe half down", {-480, 90, 2880, 3600}, 0, 90, kW, kH},
+                        Case{"off the screen", {kW + 5, 0, 100, 100}, 0, 0, 0, 0}}) {
+    DrawList list;
+    list.AddRect(c.rect, Color{1, 0.5f, 0, 1});
+    std::vector<std::uint8_t> shown;
+    int w = 0, h = 0;
+    {
+      SdlRenderDevice device(renderer);
+      device.Clear(Color::Black());
+      device.Draw(list);
+      ASSERT_TRUE(device.ReadPixels(shown, w, h));
+    }
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const std::uint8_t* p = &shown[(static_cast<std::size_t>(y) * kW + x) * 4];
+        const bool covered = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+        const bool orange = p[0] == 255 && p[1] == 128 && p[2] == 0;
+        const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+        if (covered ? !orange : !black) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  SDL_Quit();
+}
+
 // A full-screen picture (the intro's wall, an overlay) drawn as two
 // triangles in the order a canvas image writes them: the software
 // renderer's triangle filler read past the end of such large textures,

@@ -209,10 +209,10 @@ TEST_F(ChildRecordFileTest, AnotherChildsFileIsInItsOwnFolderAndAnIdCannotLeadOu
   EXPECT_EQ((*record->completedUnits)[0], 1);
   EXPECT_EQ(Read("3"), ChildRecordFile::Outcome::None);
 
-  // profiles/../pk_kx1userdata.dat would be the first child's file.
-  for (const char* id : {"..", "../..", "2/..", "", "a b", "/etc"}) {
+  // profiles/../pk_kx1userdata.dat would be the first child's file, "02" the
+  // second's folder under another name.
+  for (const char* id : {"..", "../..", "2/..", "", "a b", "/etc", "02"}) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(ChildRecordFile::FolderOf(data.Path().string(), id), "");
     EXPECT_EQ(Read(id), ChildRecordFile::Outcome::Unreadable);
     EXPECT_FALSE(record);
   }

@@ -1,0 +1,360 @@
+#include "grownups/GrownUpsCorner.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "core/GrownUpGate.h"
+#include "core/ScreenParts.h"
+#include "engine/app/Application.h"
+#include "engine/base/Log.h"
+#include "engine/object/Scene.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "grownups/ChildSwitch.h"
+#include "grownups/LetterKeypad.h"
+#include "grownups/RobotBadge.h"
+#include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
+
+namespace {
+
+std::function<void(const std::string&)>& ProgressPage() {
+  static std::function<void(const std::string&)> open;
+  return open;
+}
+
+std::string LimitText(int minutes) {
+  return minutes <= 0 ? "Time a day: no limit" : "Time a day: " + std::to_string(minutes) + " min";
+}
+
+constexpr engine::Vector2 kTileSize = {300, 140};
+
+}  // namespace
+
+GrownUpsCorner& GrownUpsCorner::Ensure(engine::World& world) {
+  if (GrownUpsCorner* found = world.FindFirst<GrownUpsCorner>()) return *found;
+  engine::SceneObject& object = world.PersistentScene().CreateObject(kObjectName, nullptr, true);
+  return object.AddComponent<GrownUpsCorner>();
+}
+
+void GrownUpsCorner::Show(engine::World& world) {
+  GrownUpsCorner& corner = Ensure(world);
+  corner.Reload();
+  if (engine::SceneObject* root = corner.root_.Get()) root->SetActive(true);
+  corner.GetLog().Info("Grown-ups' corner: open");
+}
+
+void GrownUpsCorner::SetProgressPage(std::function<void(const std::string&)> open) {
+  ProgressPage() = std::move(open);
+}
+
+void GrownUpsCorner::OnCreate() { Build(); }
+
+void GrownUpsCorner::Build() {
+  engine::SceneObject& owner = Owner();
+  owner.AddComponent<engine::Canvas>().sortingOrder = kSortingOrder;
+  engine::SceneObject& root = ScreenParts::Child(owner, "Screen", {0, 0}, {1920, 1080});
+  ScreenParts::Box(root, ScreenParts::kPanel);
+  ScreenParts::Label(ScreenParts::Child(root, "Title", {-560, 460}, {760, 100}),
+                     "Grown-ups' corner", 64, engine::Alignment::MiddleLeft);
+  ScreenParts::WordButton(
+      *this, root, "Done", "Done", {800, 455}, {260, 140}, {0.25f, 0.65f, 0.35f, 1},
+      [this] { Close(); }, 56);
+
+  // The children: two columns of big tiles, each the robot's colour and the name.
+  engine::SceneObject& children = ScreenParts::Child(root, "Children", {-620, 70}, {620, 680});
+  for (std::size_t i = 0; i < tiles_.size(); ++i) {
+    const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (kTileSize.x / 2 + 8);
+    const float y = 225 - static_cast<float>(i / 2) * (kTileSize.y + 10);
+    engine::Button& tile = ScreenParts::WordButton(
+        *this, children, "Child" + std::to_string(i + 1), "", {x, y}, kTileSize, ScreenParts::kCalm,
+        [this, i] { Pick(i); }, 40);
+    tiles_[i] = engine::Handle<engine::SceneObject>(&tile.Owner());
+  }
+  addButton_ = engine::Handle<engine::SceneObject>(
+      &ScreenParts::WordButton(*this, root, "Add", "+ Add a child", {-620, -300}, {620, 140},
+                               ScreenParts::kKey, [this] { AddChild(); })
+           .Owner());
+
+  // The child picked.
+  engine::SceneObject& child = ScreenParts::Child(root, "Child", {330, 30}, {1160, 820});
+  robot_ = engine::Handle<engine::SceneObject>(
+      &RobotBadge::Build(*this, child, "Picture", {-490, 330}, 150));
+  name_ = engine::Handle<engine::Text>(
+      &ScreenParts::Label(ScreenParts::Child(child, "Name", {90, 330}, {960, 120}), "", 72,
+                          engine::Alignment::MiddleLeft));
+  const engine::Vector2 wide = {360, 140};
+  ScreenParts::WordButton(*this, child, "Rename", "Rename", {-390, 170}, wide, ScreenParts::kCalm,
+                          [this] { RenamePicked(); });
+  ScreenParts::WordButton(
+      *this, child, "Robot", "Another robot", {0, 170}, wide, ScreenParts::kCalm,
+      [this] { NextRobot(); }, 42);
+  ScreenParts::WordButton(
+      *this, child, "Progress", "See progress", {390, 170}, wide, ScreenParts::kCalm,
+      [this] { SeeProgress(); }, 44);
+  const auto volumeRow = [&](const char* name, float y, engine::Handle<engine::Text>& label,
+                             void (GrownUpsCorner::*change)(int)) {
+    ScreenParts::WordButton(
+        *this, child, std::string(name) + "Down", "-", {-490, y}, {150, 140}, ScreenParts::kKey,
+        [this, change] { (this->*change)(-kVolumeStep); }, 80);
+    label = engine::Handle<engine::Text>(&ScreenParts::Label(
+        ScreenParts::Child(child, std::string(name) + "Level", {-60, y}, {680, 140}), "", 48));
+    ScreenParts::WordButton(
+        *this, child, std::string(name) + "Up", "+", {370, y}, {150, 140}, ScreenParts::kKey,
+        [this, change] { (this->*change)(kVolumeStep); }, 80);
+  };
+  volumeRow("Music", 10, music_, &GrownUpsCorner::ChangeMusic);
+  volumeRow("Voice", -150, voice_, &GrownUpsCorner::ChangeVoice);
+  engine::Button& limit =
+      ScreenParts::WordButton(*this, child, "Limit", "", {-60, -310}, {830, 140},
+                              ScreenParts::kCalm, [this] { NextTimeLimit(); });
+  limit_ = engine::Handle<engine::Text>(ScreenParts::WordOf(limit.Owner()));
+  ScreenParts::WordButton(
+      *this, child, "Reset", "Start this book again", {-300, -450}, {540, 140},
+      ScreenParts::kDanger, [this] { ResetPicked(); }, 42);
+  removeButton_ = engine::Handle<engine::SceneObject>(
+      &ScreenParts::WordButton(
+           *this, child, "Remove", "Remove this child", {270, -450}, {540, 140},
+           ScreenParts::kDanger, [this] { RemovePicked(); }, 42)
+           .Owner());
+  status_ = engine::Handle<engine::Text>(
+      &ScreenParts::Label(ScreenParts::Child(root, "Status", {330, -515}, {1160, 50}), "", 30));
+  ScreenParts::WordButton(
+      *this, root, "Quit", "Quit the game", {-620, -455}, {620, 140}, ScreenParts::kDanger,
+      [this] { QuitGame(); }, 40);
+
+  // Asked before anything that cannot be undone.
+  engine::SceneObject& confirm = ScreenParts::Child(root, "Confirm", {0, 0}, {1920, 1080});
+  ScreenParts::Box(confirm, ScreenParts::kDim);
+  engine::SceneObject& box = ScreenParts::Child(confirm, "Box", {0, 0}, {1100, 520});
+  ScreenParts::Box(box, {0.2f, 0.24f, 0.42f, 1});
+  confirmText_ = engine::Handle<engine::Text>(
+      &ScreenParts::Label(ScreenParts::Child(box, "Question", {0, 90}, {1000, 240}), "", 48));
+  ScreenParts::WordButton(
+      *this, box, "Yes", "Yes", {-230, -150}, {360, 150}, ScreenParts::kDanger,
+      [this] { ConfirmYes(); }, 60);
+  ScreenParts::WordButton(
+      *this, box, "No", "No", {230, -150}, {360, 150}, ScreenParts::kCalm, [this] { ConfirmNo(); },
+      60);
+  confirm.SetActive(false);
+  confirm_ = engine::Handle<engine::SceneObject>(&confirm);
+
+  LetterKeypad& letters = owner.AddComponent<LetterKeypad>();
+  letters.Build(root);
+  letters_ = engine::Handle<LetterKeypad>(&letters);
+
+  root_ = engine::Handle<engine::SceneObject>(&root);
+  root.SetActive(false);
+}
+
+void GrownUpsCorner::Reload() {
+  std::string problem;
+  list_ = ProfileList::Read(UserDataManager::DataFolder(), problem);
+  if (!problem.empty()) GetLog().Warning("Grown-ups' corner: " + problem);
+  picked_ = list_.Find(UserDataManager::ProfileId()) ? UserDataManager::ProfileId()
+                                                     : std::string(ProfileList::kFirstId);
+  std::vector<std::string> problems;
+  settings_ = ChildSettings::Read(PickedFolder(), problems);
+  Refresh();
+}
+
+std::string GrownUpsCorner::PickedFolder() const {
+  return ProfileList::FolderOf(UserDataManager::DataFolder(), picked_);
+}
+
+void GrownUpsCorner::Refresh() {
+  const auto& all = list_.All();
+  for (std::size_t i = 0; i < tiles_.size(); ++i) {
+    engine::SceneObject* tile = tiles_[i].Get();
+    if (!tile) continue;
+    tile->SetActive(i < all.size());
+    if (i >= all.size()) continue;
+    const bool picked = all[i].id == picked_;
+    if (auto* image = tile->GetComponent<engine::Image>()) {
+      engine::Color colour = RobotBadge::Colour(all[i].robot);
+      if (!picked) colour.a = 0.55f;
+      image->color = colour;
+    }
+    if (engine::Text* word = ScreenParts::WordOf(*tile))
+      word->text = (picked ? "> " : "") + ProfileList::ShownName(all[i]);
+  }
+  if (engine::SceneObject* add = addButton_.Get())
+    add->SetActive(all.size() < ProfileList::kMaxProfiles);
+  const Profile* child = list_.Find(picked_);
+  if (!child) return;
+  if (engine::Text* name = name_.Get())
+    name->text = ProfileList::ShownName(*child) +
+                 (child->id == UserDataManager::ProfileId() ? "  (playing now)" : "");
+  if (engine::SceneObject* robot = robot_.Get()) RobotBadge::SetRobot(*robot, child->robot);
+  if (engine::Text* music = music_.Get())
+    music->text = "Music: " + std::to_string(settings_.musicVolume) + "%";
+  if (engine::Text* voice = voice_.Get())
+    voice->text = "Voice and effects: " + std::to_string(settings_.voiceVolume) + "%";
+  if (engine::Text* limit = limit_.Get()) limit->text = LimitText(settings_.dailyMinutes);
+  if (engine::SceneObject* remove = removeButton_.Get())
+    remove->SetActive(child->id != ProfileList::kFirstId);
+}
+
+void GrownUpsCorner::SaveList() {
+  std::string why;
+  if (list_.Save(UserDataManager::DataFolder(), why)) return;
+  GetLog().Error("Grown-ups' corner: the list of children cannot be written: " + why);
+  if (engine::Text* status = status_.Get())
+    status->text = "The list of children could not be saved: " + why;
+}
+
+void GrownUpsCorner::SaveSettings() {
+  std::string why;
+  if (settings_.Save(PickedFolder(), why)) return;
+  GetLog().Error("Grown-ups' corner: the child's settings cannot be written: " + why);
+  if (engine::Text* status = status_.Get())
+    status->text = "The settings could not be saved: " + why;
+}
+
+void GrownUpsCorner::Pick(std::size_t tile) {
+  if (tile >= list_.Count()) return;
+  picked_ = list_.All()[tile].id;
+  std::vector<std::string> problems;
+  settings_ = ChildSettings::Read(PickedFolder(), problems);
+  Refresh();
+}
+
+void GrownUpsCorner::AddChild() {
+  LetterKeypad* letters = letters_.Get();
+  if (!letters || list_.Count() >= ProfileList::kMaxProfiles) return;
+  letters->Ask("The new child's name", "", [this](const std::string& name) {
+    const auto id = list_.Add(name, static_cast<int>(list_.Count()));
+    if (!id) return;
+    SaveList();
+    GetLog().Info("Grown-ups' corner: child " + *id + " added");
+    picked_ = *id;
+    settings_ = ChildSettings();
+    Refresh();
+  });
+}
+
+void GrownUpsCorner::RenamePicked() {
+  LetterKeypad* letters = letters_.Get();
+  const Profile* child = list_.Find(picked_);
+  if (!letters || !child) return;
+  letters->Ask("A new name for " + ProfileList::ShownName(*child), child->name,
+               [this](const std::string& name) {
+                 if (list_.Rename(picked_, name)) SaveList();
+                 Refresh();
+               });
+}
+
+void GrownUpsCorner::NextRobot() {
+  const Profile* child = list_.Find(picked_);
+  if (!child) return;
+  list_.SetRobot(picked_, (child->robot + 1) % static_cast<int>(ProfileList::kRobotColours.size()));
+  SaveList();
+  Refresh();
+}
+
+void GrownUpsCorner::ChangeMusic(int by) {
+  settings_.musicVolume = std::clamp(settings_.musicVolume + by, 0, 100);
+  SaveSettings();
+  Refresh();
+}
+
+void GrownUpsCorner::ChangeVoice(int by) {
+  settings_.voiceVolume = std::clamp(settings_.voiceVolume + by, 0, 100);
+  SaveSettings();
+  Refresh();
+}
+
+void GrownUpsCorner::NextTimeLimit() {
+  const auto* begin = std::begin(ChildSettings::kDailyLimits);
+  const auto* end = std::end(ChildSettings::kDailyLimits);
+  const auto* at = std::find(begin, end, settings_.dailyMinutes);
+  settings_.dailyMinutes = (at == end || at + 1 == end) ? *begin : *(at + 1);
+  SaveSettings();
+  Refresh();
+}
+
+void GrownUpsCorner::ResetPicked() {
+  const Profile* child = list_.Find(picked_);
+  if (!child) return;
+  Confirm("Start " + ProfileList::ShownName(*child) +
+              "'s progress in this book again? Everything done in it is lost.",
+          [this] {
+            ChildSwitch::ResetBook(picked_);
+            if (engine::Text* status = status_.Get()) status->text = "Started again.";
+          });
+}
+
+void GrownUpsCorner::RemovePicked() {
+  const Profile* child = list_.Find(picked_);
+  if (!child || child->id == ProfileList::kFirstId) return;
+  const std::string id = child->id;
+  const std::string name = ProfileList::ShownName(*child);
+  // Removing a child loses the most: the gate again, then a plain question.
+  const engine::Handle<GrownUpsCorner> self(this);
+  GrownUpGate::Ask(*GetWorld(), "remove a child", [self, id, name] {
+    GrownUpsCorner* corner = self.Get();
+    if (!corner) return;
+    corner->Confirm("Remove " + name + " and all of " + name + "'s progress?", [corner, id] {
+      if (id == UserDataManager::ProfileId()) ChildSwitch::To(ProfileList::kFirstId);
+      std::string why;
+      if (!ChildSwitch::RemoveFiles(id, why))
+        corner->GetLog().Error("Grown-ups' corner: child " + id + "'s files: " + why);
+      corner->list_.Remove(id);
+      corner->SaveList();
+      corner->GetLog().Info("Grown-ups' corner: child " + id + " removed");
+      corner->picked_ = ProfileList::kFirstId;
+      std::vector<std::string> problems;
+      corner->settings_ = ChildSettings::Read(corner->PickedFolder(), problems);
+      corner->Refresh();
+    });
+  });
+}
+
+void GrownUpsCorner::SeeProgress() {
+  if (const auto& open = ProgressPage()) {
+    open(picked_);
+    return;
+  }
+  if (engine::Text* status = status_.Get())
+    status->text = "The progress page is not in this version of the game yet.";
+}
+
+void GrownUpsCorner::QuitGame() {
+  Confirm("Quit the game?", [] {
+    if (engine::Application* app = GameRuntime::Application()) app->RequestQuit();
+  });
+}
+
+void GrownUpsCorner::Confirm(const std::string& question, std::function<void()> yes) {
+  onYes_ = std::move(yes);
+  if (engine::Text* text = confirmText_.Get()) text->text = question;
+  if (engine::SceneObject* confirm = confirm_.Get()) confirm->SetActive(true);
+}
+
+void GrownUpsCorner::ConfirmYes() {
+  auto yes = std::move(onYes_);
+  ConfirmNo();
+  if (yes) yes();
+}
+
+void GrownUpsCorner::ConfirmNo() {
+  onYes_ = {};
+  if (engine::SceneObject* confirm = confirm_.Get()) confirm->SetActive(false);
+}
+
+void GrownUpsCorner::Close() {
+  ConfirmNo();
+  if (LetterKeypad* letters = letters_.Get()) letters->Cancel();
+  if (engine::SceneObject* root = root_.Get()) root->SetActive(false);
+  if (engine::Text* status = status_.Get()) status->text.clear();
+  GetLog().Info("Grown-ups' corner: closed");
+}
+
+bool GrownUpsCorner::IsOpen() const {
+  const engine::SceneObject* root = root_.Get();
+  return root && root->ActiveSelf();
+}

@@ -1,0 +1,150 @@
+// The grown-ups' corner, as a parent uses it: through the settings popup and
+// the gate, a child added on the letter keypad, its volumes and time limit in
+// its own player.conf, its progress started again, and removed (the gate again
+// and a confirm) with its files. WW_MENU_SCENE_SHOTS=DIR writes the screens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/GrownUpGate.h"
+#include "engine/object/RectTransform.h"
+#include "engine/object/SceneObject.h"
+#include "grownups/GrownUpsCorner.h"
+#include "profiles/ChildSettings.h"
+#include "profiles/ProfileList.h"
+#include "progress/UserDataManager.h"
+#include "tests/fixtures/harness/GameHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::test::GameHarness;
+
+constexpr const char* kScreen = "GrownUpsCorner/Screen/";
+
+struct GrownUpsCornerTest : ::testing::Test {
+  void SetUp() override {
+    game.Boot();
+    ASSERT_TRUE(game.WaitForObject("Canvas/EnterButton", 30));
+    ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
+    ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+    ASSERT_TRUE(game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); }, "the map"));
+    ASSERT_TRUE(game.Tap("Canvas/Hud/SettingsButton"));
+    game.Seconds(0.6);
+    ASSERT_TRUE(game.Tap("Canvas/SettingsPopup/GrownUpsButton"));
+    EXPECT_FALSE(Corner().IsOpen()) << "not before the gate";
+    ASSERT_TRUE(game.AnswerGate());
+    ASSERT_TRUE(Corner().IsOpen());
+  }
+
+  GrownUpsCorner& Corner() { return GrownUpsCorner::Ensure(game.App().GetWorld()); }
+  ::testing::AssertionResult Tap(const std::string& path) { return game.Tap(kScreen + path); }
+  ::testing::AssertionResult Type(const std::string& letters) {
+    for (const char c : letters)
+      if (auto tap = Tap(std::string("Letters/Key") + c); !tap) return tap;
+    return ::testing::AssertionSuccess();
+  }
+  void Shot(const char* name) {
+    const char* folder = std::getenv("WW_MENU_SCENE_SHOTS");
+    if (!folder) return;
+    fs::create_directories(folder);
+    EXPECT_TRUE(game.Screenshot((fs::path(folder) / name).string()));
+  }
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  fs::path Data() const { return game.DataFolder(); }
+
+  GameHarness game;
+};
+
+TEST_F(GrownUpsCornerTest, AChildIsAddedWithItsOwnSettingsAndRemovedWithItsFiles) {
+  Shot("corner-first.png");
+  ASSERT_TRUE(Tap("Add"));
+  ASSERT_TRUE(Type("BEN"));
+  Shot("corner-letters.png");
+  ASSERT_TRUE(Tap("Letters/Ok"));
+  ASSERT_EQ(Corner().Children().Count(), 2u);
+  EXPECT_EQ(Corner().Children().All()[1].name, "Ben");
+  EXPECT_EQ(Corner().Picked(), "2");
+  std::string problem;
+  EXPECT_EQ(ProfileList::Read(Data().string(), problem).All(), Corner().Children().All());
+
+  ASSERT_TRUE(Tap("Child/MusicDown"));
+  ASSERT_TRUE(Tap("Child/MusicDown"));
+  ASSERT_TRUE(Tap("Child/VoiceUp"));  // already at the most
+  ASSERT_TRUE(Tap("Child/Limit"));
+  ASSERT_TRUE(Tap("Child/Limit"));
+  Shot("corner-ben.png");
+  std::vector<std::string> problems;
+  const ChildSettings ben = ChildSettings::Read((Data() / "profiles" / "2").string(), problems);
+  EXPECT_EQ(ben.musicVolume, 80);
+  EXPECT_EQ(ben.voiceVolume, 100);
+  EXPECT_EQ(ben.dailyMinutes, 30);
+  EXPECT_FALSE(fs::exists(Data() / ChildSettings::kFileName))
+      << "the first child's stays as it was";
+
+  ASSERT_TRUE(Tap("Child/Rename"));
+  ASSERT_TRUE(Tap("Letters/Back"));
+  ASSERT_TRUE(Tap("Letters/Back"));
+  ASSERT_TRUE(Type("O"));
+  ASSERT_TRUE(Tap("Letters/Ok"));
+  EXPECT_EQ(Corner().Children().Find("2")->name, "Bo");
+
+  // Removing asks the gate again, then a plain question; No keeps the child.
+  ASSERT_TRUE(Tap("Child/Remove"));
+  ASSERT_TRUE(game.AnswerGate());
+  Shot("corner-confirm.png");
+  ASSERT_TRUE(Tap("Confirm/Box/No"));
+  EXPECT_EQ(Corner().Children().Count(), 2u);
+  ASSERT_TRUE(Tap("Child/Remove"));
+  ASSERT_TRUE(game.AnswerGate());
+  ASSERT_TRUE(Tap("Confirm/Box/Yes"));
+  EXPECT_EQ(Corner().Children().Count(), 1u);
+  EXPECT_FALSE(fs::exists(Data() / "profiles" / "2"));
+  EXPECT_EQ(ProfileList::Read(Data().string(), problem).Count(), 1u);
+  // The next child gets a new id, not the removed one's.
+  ASSERT_TRUE(Tap("Add"));
+  ASSERT_TRUE(Type("CY"));
+  ASSERT_TRUE(Tap("Letters/Ok"));
+  EXPECT_EQ(Corner().Picked(), "3");
+  ASSERT_TRUE(Tap("Done"));
+  EXPECT_FALSE(Corner().IsOpen());
+}
+
+TEST_F(GrownUpsCornerTest, StartingTheBookAgainLeavesTheChildAtTheBeginning) {
+  UserDataManager::Instance()->currentUser->currentUnit = 4;
+  ASSERT_TRUE(UserDataManager::SaveUserData());
+  ASSERT_TRUE(Tap("Child/Reset"));
+  EXPECT_EQ(game.Player()->currentUnit, 4) << "not before the confirm";
+  ASSERT_TRUE(Tap("Confirm/Box/Yes"));
+  ASSERT_NE(game.Player(), nullptr);
+  EXPECT_EQ(game.Player()->currentUnit, 1);
+  EXPECT_EQ(GameHarness::Saved().currentUnit, 1);
+  // The first child cannot be removed: its files are the data folder's own.
+  const engine::SceneObject* remove = game.Find(std::string(kScreen) + "Child/Remove");
+  ASSERT_NE(remove, nullptr);
+  EXPECT_FALSE(remove->ActiveInHierarchy());
+}
+
+TEST_F(GrownUpsCornerTest, EveryButtonIsABigTarget) {
+  for (const char* path : {"Add", "Done", "Quit", "Children/Child1", "Child/Rename", "Child/Robot",
+                           "Child/Progress", "Child/MusicDown", "Child/MusicUp", "Child/VoiceDown",
+                           "Child/VoiceUp", "Child/Limit", "Child/Reset"}) {
+    SCOPED_TRACE(path);
+    const engine::SceneObject* button = game.Find(kScreen + std::string(path));
+    ASSERT_NE(button, nullptr);
+    EXPECT_GE(button->GetRectTransform()->Size().x, 130);
+    EXPECT_GE(button->GetRectTransform()->Size().y, 130);
+    EXPECT_TRUE(game.Driver().TapReaches(*button));
+  }
+}
+
+}  // namespace

@@ -11,9 +11,9 @@
 #include "runtime/GameRuntime.h"
 
 std::string WindowManager::SceneName(std::int32_t nextScene) {
-  static constexpr std::array<std::string_view, 9> kNames = {
-      "Splash",        "Intro",           "LevelSelection", "Trophy",    "Practice",
-      "SingleTapGame", "DragAndDropGame", "DoubleTapGame",  "ReviewGame"};
+  static constexpr std::array<std::string_view, 10> kNames = {
+      "Splash",        "Intro",           "LevelSelection", "Trophy",     "Practice",
+      "SingleTapGame", "DragAndDropGame", "DoubleTapGame",  "ReviewGame", "ChildProgress"};
   if (nextScene < 0 || nextScene >= static_cast<std::int32_t>(kNames.size())) return "Splash";
   return std::string(kNames[static_cast<std::size_t>(nextScene)]);
 }

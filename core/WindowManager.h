@@ -25,6 +25,7 @@ class WindowManager : public Singleton<WindowManager> {
     game2 = 6,
     game3 = 7,
     game4 = 8,
+    childprogress = 9,  // a child's progress page in the grown-ups' corner
   };
 
   template <class R>

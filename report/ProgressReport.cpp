@@ -48,7 +48,7 @@ std::string Plural(std::size_t n, const std::string& one, const std::string& man
 }
 
 constexpr const char* kCss = R"(
-:root{--known:#2e9e5b;--learning:#e89516;--notyet:#cfc8dc;--ink:#3b2f4a;--soft:#6a5f78;--paper:#fff8ec}
+:root{--known:#6bcb77;--learning:#ffc93c;--notyet:#c5ccd4;--ink:#3b2f4a;--soft:#6a5f78;--paper:#fff8ec}
 *{box-sizing:border-box}
 body{font-family:system-ui,"Segoe UI",Roboto,"Helvetica Neue",Arial,sans-serif;color:var(--ink);background:var(--paper);margin:0;padding:24px 32px;font-size:16px}
 header h1{font-size:30px;margin:0 0 4px}
@@ -71,7 +71,7 @@ section{background:#fff;border-radius:16px;padding:20px 24px;margin:0 0 28px;box
 .legend{margin:0 0 10px;color:var(--soft)}
 .legend .key{margin-right:16px}
 .mark{font-size:20px;vertical-align:-2px}
-.known .mark,.mark.known{color:var(--known)} .learning .mark,.mark.learning{color:var(--learning)} .notyet .mark,.mark.notyet{color:#9b92ab}
+.known .mark,.mark.known{color:var(--known)} .learning .mark,.mark.learning{color:var(--learning)} .notyet .mark,.mark.notyet{color:#8b97a5}
 ol.missed{margin:0;padding:0;list-style:none;display:grid;grid-template-columns:repeat(2,minmax(0,1fr));gap:6px 20px}
 ol.missed li{display:flex;align-items:center;gap:10px;font-size:17px}
 ol.missed .pic{width:48px;height:48px;margin:0;border-radius:10px}

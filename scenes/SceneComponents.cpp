@@ -1,6 +1,7 @@
 #include "scenes/SceneComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "scenes/ChildProgress.h"
 #include "scenes/IntroScript.h"
 #include "scenes/LevelScene.h"
 #include "scenes/PracticeCard.h"
@@ -22,4 +23,5 @@ void RegisterSceneComponents(engine::ComponentRegistry& registry) {
   registry.Register<PracticeScene>();
   registry.Register<TrophyCell>();
   registry.Register<TrophyScene>();
+  registry.Register<ChildProgress>();
 }

@@ -5,6 +5,9 @@
 
 #include "core/Course.h"
 #include "core/GameManager.h"
+#include "profiles/ProfileList.h"
+#include "progress/UserDataManager.h"
+#include "summary/ChildRecordFile.h"
 
 ChildSummary SummaryBuilder::Build(const SummarySources& sources) {
   ChildSummary summary;
@@ -19,6 +22,35 @@ ChildSummary SummaryBuilder::Build(const SummarySources& sources) {
     summary.days.push_back({sources.today - back, 0});
   }
   return summary;
+}
+
+ChildSummary SummaryBuilder::ForPlayingBook(const std::string& profileId,
+                                            std::chrono::sys_days today) {
+  SummarySources sources;
+  sources.profileId = profileId;
+  sources.today = today;
+  const std::string dataFolder = UserDataManager::DataFolder();
+  std::string problem;
+  const ProfileList children = ProfileList::Read(dataFolder, problem);
+  const Profile* child = children.Find(profileId);
+  sources.name = child ? ProfileList::ShownName(*child) : "Child " + profileId;
+  const GameManager* game = GameManager::Instance();
+  if (game) {
+    sources.course = &game->GetCourse();
+    sources.specialWords = &game->specialWords;
+    // The save files are named by the settings' book, as the boot names them.
+    if (auto it = game->settings.find(GameManager::BOOKID); it != game->settings.end())
+      if (auto book = it->second.AsText()) sources.bookId = std::string(*book);
+  }
+  const UserDataManager* users = UserDataManager::Instance();
+  if (profileId == UserDataManager::ProfileId() && users && users->currentUser) {
+    sources.record = *users->currentUser;
+    if (sources.bookId.empty() && sources.record->bookId) sources.bookId = *sources.record->bookId;
+  } else if (!sources.bookId.empty()) {
+    ChildRecordFile::Read(dataFolder, profileId, sources.bookId, sources.record,
+                          sources.recordProblem);
+  }
+  return Build(sources);
 }
 
 void SummaryBuilder::AddCourse(const SummarySources& sources, ChildSummary& summary) {

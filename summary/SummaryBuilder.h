@@ -31,6 +31,10 @@ struct SummarySources {
 class SummaryBuilder {
  public:
   static ChildSummary Build(const SummarySources& sources);
+  // The child `profileId` in the book this game is playing: the course and
+  // spellings the boot read, the current child's record as it is in memory
+  // (newer than its file between saves), any other child's from its file.
+  static ChildSummary ForPlayingBook(const std::string& profileId, std::chrono::sys_days today);
   // Today by the device's own clock and time zone: the day a child played is
   // the day on the grown-up's calendar.
   static std::chrono::sys_days LocalToday();

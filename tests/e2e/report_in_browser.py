@@ -20,7 +20,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from letterbox import read_png  # noqa: E402
 
 SKIP = 77
-KNOWN_GREEN = (0x2E, 0x9E, 0x5B)  # a map node done, in the page's style
+KNOWN_GREEN = (0x6B, 0xCB, 0x77)  # leaf: a map node done, in the page's style
 WIDTH, HEIGHT = 1920, 3600  # the whole page of three children, as a desktop shows it
 
 # The children's progress in kx1: 12 places, reviews in trophy slots 1, 2 and 4.

@@ -182,7 +182,8 @@ TEST(WindowManagerSceneNames, EveryNumberNamesItsSceneAndAnyOtherTheSplash) {
   } cases[] = {{0, "Splash"},          {1, "Intro"},         {2, "LevelSelection"},
                {3, "Trophy"},          {4, "Practice"},      {5, "SingleTapGame"},
                {6, "DragAndDropGame"}, {7, "DoubleTapGame"}, {8, "ReviewGame"},
-               {9, "Splash"},          {-1, "Splash"},       {1000, "Splash"}};
+               {9, "ChildProgress"},   {10, "Splash"},       {-1, "Splash"},
+               {1000, "Splash"}};
   for (const auto& c : cases) EXPECT_EQ(WindowManager::SceneName(c.number), c.name) << c.number;
   EXPECT_EQ(static_cast<int>(Scenes::game2), 6);
   EXPECT_EQ(static_cast<int>(Scenes::game4), 8);

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the practice and trophy scenes and the practice list's templates:
+"""Writes the practice, trophy and child's progress scenes and the practice list's templates:
 
     content/common/Practice.scene.json
     content/common/Trophy.scene.json
+    content/common/ChildProgress.scene.json
     content/commonassets/Practice/{PracticeLine,GridHolder,PracticeCard}.template.json
 
 The practice scene is a vertical list the finger scrolls: unit titles and
 grids of word cards that the scene builds from the three templates. The
 trophy scene is four review rows of four badges and a board of every
-achievement, greyed until earned.
+achievement, greyed until earned. The progress page is the grown-ups' corner's
+look at one child: panels whose areas its controller fills in code.
 
     menuscenes.py            write the files
     menuscenes.py --check    exit 1 when a committed file differs
@@ -27,6 +29,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 SOUNDS = "commonassets"
 PRACTICE_SCENE = ROOT / "content" / "common" / "Practice.scene.json"
 TROPHY_SCENE = ROOT / "content" / "common" / "Trophy.scene.json"
+PROGRESS_SCENE = ROOT / "content" / "common" / "ChildProgress.scene.json"
 TEMPLATES = ROOT / "content" / "commonassets" / "Practice"
 
 # The list's width inside its viewport, and the cards' cells.
@@ -81,11 +84,11 @@ def background():
             "components": [image("GameBackground")]}
 
 
-def back_button(controller):
+def back_button(controller, operation="BackToLevel"):
     return {"name": "BackButton", "rect": rect((200, 200), (150, -150), anchor=(0, 1)),
             "components": [image("ButtonBack", raycast=True),
                            {"type": "Button", "fields": {"clickTarget": ref(controller),
-                                                         "clickOperation": "BackToLevel"}}]}
+                                                         "clickOperation": operation}}]}
 
 
 def template(name, obj):
@@ -262,10 +265,90 @@ def trophy_scene():
     }
 
 
+# The grown-ups' screens: white words on the corner's dark blue, panels a shade lighter.
+CORNER = [0.12, 0.16, 0.3, 1]
+PANEL = [0.18, 0.23, 0.4, 1]
+WHITE = [1, 1, 1, 1]
+
+# Each panel: name, size, centre, heading, and the area the controller fills
+# (size, centre inside the panel). Canvas units from the centre, y up.
+PROGRESS_PANELS = [
+    ("Words", (1010, 830), (-435, -110), "The book's words", ((970, 730), (0, -35))),
+    ("Map", (830, 200), (525, 250), "", ((800, 110), (0, -32))),
+    ("Minutes", (830, 330), (525, -45), "Minutes played, the last 14 days", ((790, 250), (0, -30))),
+    ("Missed", (520, 300), (370, -375), "Missed most often", ((490, 230), (0, -28))),
+    ("Scores", (290, 300), (795, -375), "Best scores", ((260, 230), (0, -28))),
+]
+LEGEND = [("Known", "known", [0.42, 0.796, 0.467, 1]), ("Learning", "learning", [1, 0.788, 0.235, 1]),
+          ("NotYet", "not yet", [0.655, 0.706, 0.761, 1])]
+
+
+def white_text(value, size, alignment="MiddleLeft"):
+    return {"type": "Text", "fields": {"text": value, "fontSize": size, "alignment": alignment,
+                                       "color": WHITE, "raycastTarget": False}}
+
+
+def panel(name, size, position, heading, area):
+    area_size, area_position = area
+    children = [{"name": "Heading", "rect": rect((size[0] - 40, 50), (0, size[1] / 2 - 38)),
+                 "components": [white_text(heading, 34)]},
+                {"name": "Area", "rect": rect(area_size, area_position)}]
+    if name == "Words":
+        # What the rings mean, beside the heading: a ring and a word each.
+        x = 20
+        for key, label, colour in LEGEND:
+            children.append({"name": "Legend" + key, "rect": rect((44, 44), (x, size[1] / 2 - 38)),
+                             "components": [image("ProgressRing", color=colour)]})
+            children.append({"name": "Legend" + key + "Label",
+                             "rect": rect((130, 44), (x + 94, size[1] / 2 - 38)),
+                             "components": [white_text(label, 28)]})
+            x += 165
+    return {"name": name, "rect": rect(size, position),
+            "components": [{"type": "Image", "fields": {"color": PANEL, "raycastTarget": False}}],
+            "children": children}
+
+
+def child_progress_scene():
+    panels = [panel(*p) for p in PROGRESS_PANELS]
+    return {
+        "format": 2, "kind": "scene", "name": "ChildProgress",
+        "objects": [
+            {"name": "Main Camera", "components": [
+                {"type": "Camera", "fields": {"backgroundColor": CORNER}},
+                {"type": "CameraFitScreen"},
+                {"type": "AudioManager"}]},
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                {"name": "Background", "rect": rect((1920, 1080)),
+                 "components": [{"type": "Image", "fields": {"color": CORNER, "raycastTarget": False}}]},
+                {"name": "Title", "rect": rect((1500, 84), (60, 478)),
+                 "components": [white_text("", 64)]},
+                {"name": "Facts", "rect": rect((1500, 50), (60, 404)),
+                 "components": [white_text("", 32)]},
+                *panels,
+                back_button("ChildProgress", "BackToCorner"),
+            ]},
+            {"name": "ChildProgress", "components": [{"type": "ChildProgress", "fields": {
+                "titleText": ref("Canvas/Title"),
+                "factsText": ref("Canvas/Facts"),
+                "mapHeading": ref("Canvas/Map/Heading"),
+                "wordsArea": ref("Canvas/Words/Area"),
+                "mapArea": ref("Canvas/Map/Area"),
+                "minutesArea": ref("Canvas/Minutes/Area"),
+                "missedArea": ref("Canvas/Missed/Area"),
+                "scoresArea": ref("Canvas/Scores/Area"),
+                "ringSprite": sprite("ProgressRing"),
+                "discSprite": sprite("ProgressDisc"),
+                "clickSnd": {"bundle": SOUNDS, "name": "click"},
+            }}]},
+        ],
+    }
+
+
 def outputs():
     return {
         PRACTICE_SCENE: practice_scene(),
         TROPHY_SCENE: trophy_scene(),
+        PROGRESS_SCENE: child_progress_scene(),
         TEMPLATES / "PracticeLine.template.json": practice_line(),
         TEMPLATES / "GridHolder.template.json": grid_holder(),
         TEMPLATES / "PracticeCard.template.json": practice_card(),

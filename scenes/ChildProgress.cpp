@@ -114,8 +114,9 @@ void ChildProgress::ShowTitle() {
   if (engine::Text* title = titleText.Get()) title->text = summary_.name;
   std::string facts = std::to_string(summary_.WordsIn(WordState::Known)) + " of " +
                       std::to_string(summary_.words.size()) + " words known, " +
-                      std::to_string(summary_.WordsIn(WordState::Learning)) + " learning  \xC2\xB7  " +
-                      Minutes(summary_.MinutesInDays()) + " minutes in 14 days";
+                      std::to_string(summary_.WordsIn(WordState::Learning)) +
+                      " learning  \xC2\xB7  " + Minutes(summary_.MinutesInDays()) +
+                      " minutes in 14 days";
   for (const std::string& note : summary_.notes) facts = note;  // what went wrong comes first
   if (engine::Text* text = factsText.Get()) text->text = facts;
 }
@@ -135,9 +136,9 @@ void ChildProgress::ShowWords() {
                                 top - cell * static_cast<float>(i / columns)};
     engine::SceneObject& wordCell = ScreenParts::Child(*area, word.key, at, {cell, cell});
     engine::Color track = kNotYet;
-    track.a = word.state == WordState::NotYet ? 1.0f : 0.45f;
+    track.a = word.state == WordState::NotYetSeen ? 1.0f : 0.45f;
     Picture(ScreenParts::Child(wordCell, "Track", {0, 0}, {ring, ring}), ringSprite, track);
-    if (word.state != WordState::NotYet) {
+    if (word.state != WordState::NotYetSeen) {
       engine::Image& state =
           Picture(ScreenParts::Child(wordCell, "State", {0, 0}, {ring, ring}), ringSprite,
                   word.state == WordState::Known ? kKnown : kLearning);
@@ -223,8 +224,8 @@ void ChildProgress::ShowMinutes() {
     engine::SceneObject& column =
         ScreenParts::Child(*area, "Day" + std::to_string(i + 1), {x, 0}, {step, size.y});
     if (height > 0) {
-      ScreenParts::Box(ScreenParts::Child(column, "Bar", {0, base + height / 2}, {step * 0.62f, height}),
-                       kBar)
+      ScreenParts::Box(
+          ScreenParts::Child(column, "Bar", {0, base + height / 2}, {step * 0.62f, height}), kBar)
           .raycastTarget = false;
       InkLabel(ScreenParts::Child(column, "Value", {0, base + height + kValue / 2}, {step, kValue}),
                Minutes(day.minutes), 26);
@@ -247,19 +248,21 @@ void ChildProgress::ShowMissed() {
     return;
   }
   constexpr std::size_t kRows = 5;
+  constexpr float kColumnGap = 28;
   const float rowHeight = size.y / kRows;
-  const float columnWidth = size.x / 2;
+  const float columnWidth = (size.x - kColumnGap) / 2;
   for (std::size_t i = 0; i < summary_.mostMissed.size() && i < 2 * kRows; ++i) {
     const ChildSummary::Missed& missed = summary_.mostMissed[i];
-    const float x = (i < kRows ? -1 : 1) * columnWidth / 2;
+    const float x = (i < kRows ? -1 : 1) * (columnWidth + kColumnGap) / 2;
     const float y = size.y / 2 - rowHeight * (static_cast<float>(i % kRows) + 0.5f);
-    engine::SceneObject& row =
-        ScreenParts::Child(*area, "Missed" + std::to_string(i + 1), {x, y}, {columnWidth, rowHeight});
+    engine::SceneObject& row = ScreenParts::Child(*area, "Missed" + std::to_string(i + 1), {x, y},
+                                                  {columnWidth, rowHeight});
     const float picture = rowHeight * 0.9f;
-    ShowPicture(ScreenParts::Child(row, "Picture", {-columnWidth / 2 + picture / 2, 0},
-                                   {picture, picture}),
-                missed.key);
-    InkLabel(ScreenParts::Child(row, "Word", {picture / 2 + 6, 0}, {columnWidth - picture - 12, rowHeight}),
+    ShowPicture(
+        ScreenParts::Child(row, "Picture", {-columnWidth / 2 + picture / 2, 0}, {picture, picture}),
+        missed.key);
+    InkLabel(ScreenParts::Child(row, "Word", {picture / 2 + 6, 0},
+                                {columnWidth - picture - 12, rowHeight}),
              missed.spelling, 28, Alignment::MiddleLeft);
     InkLabel(ScreenParts::Child(row, "Count", {columnWidth / 2 - 40, 0}, {76, rowHeight}),
              "\xC3\x97" + std::to_string(missed.misses), 28, Alignment::MiddleRight);
@@ -278,10 +281,10 @@ void ChildProgress::ShowScores() {
   for (std::size_t i = 0; i < summary_.reviews.size(); ++i) {
     const ChildSummary::ReviewScore& review = summary_.reviews[i];
     const float y = size.y / 2 - rowHeight * (static_cast<float>(i) + 0.5f);
-    engine::SceneObject& row =
-        ScreenParts::Child(*area, "Review" + std::to_string(review.number), {0, y}, {size.x, rowHeight});
-    InkLabel(ScreenParts::Child(row, "Name", {-size.x / 4, 0}, {size.x / 2, rowHeight}), review.name,
-             28, Alignment::MiddleLeft);
+    engine::SceneObject& row = ScreenParts::Child(*area, "Review" + std::to_string(review.number),
+                                                  {0, y}, {size.x, rowHeight});
+    InkLabel(ScreenParts::Child(row, "Name", {-size.x / 4, 0}, {size.x / 2, rowHeight}),
+             review.name, 28, Alignment::MiddleLeft);
     InkLabel(ScreenParts::Child(row, "Score", {size.x / 4, 0}, {size.x / 2, rowHeight}),
              std::to_string(review.best), 30, Alignment::MiddleRight);
   }

@@ -42,10 +42,10 @@ class ChildProgress : public engine::Behaviour {
 
   // The palette's colours for what the page shows.
   static constexpr engine::Color kInk{0.231f, 0.184f, 0.29f, 1};
-  static constexpr engine::Color kKnown{0.42f, 0.796f, 0.467f, 1};     // leaf
-  static constexpr engine::Color kLearning{1, 0.788f, 0.235f, 1};      // sunny
-  static constexpr engine::Color kNotYet{0.655f, 0.706f, 0.761f, 1};   // steel
-  static constexpr engine::Color kBar{0.302f, 0.588f, 1, 1};           // sky
+  static constexpr engine::Color kKnown{0.42f, 0.796f, 0.467f, 1};    // leaf
+  static constexpr engine::Color kLearning{1, 0.788f, 0.235f, 1};     // sunny
+  static constexpr engine::Color kNotYet{0.655f, 0.706f, 0.761f, 1};  // steel
+  static constexpr engine::Color kBar{0.302f, 0.588f, 1, 1};          // sky
   // Word cells never smaller than this (canvas units), however long the book.
   static constexpr float kSmallestCell = 72;
   static constexpr float kLargestCell = 132;

@@ -268,6 +268,7 @@ int main(int argc, char** argv) {
     // Again: attaching the runtime above started its state afresh.
     if (!cl->dataDir.empty()) UserDataManager::SetDataFolder(cl->dataDir);
     UserDataManager::SetProfile(profileId);
+    GameRuntime::State().profileGiven = !cl->profile.empty();
     GameRuntime::State().paceForThisRun = cl->pace;
     AssetLoadingManager::SetBookPlaces(userBooks, layout.systemBooks);
     SplashScript::SetBookIdOverride(cl->book);

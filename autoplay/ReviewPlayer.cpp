@@ -66,8 +66,9 @@ bool ReviewPlayer::Answer(BaseGame& game, bool right, PlayDriver& driver, engine
                           std::string& error) {
   auto& g = static_cast<ReviewGame&>(game);
   (void)RightAnswers(g);  // a review's first word sets where its count starts
-  const double timeLeft = g.RoundTimerMaxTime() + 3;
-  if (!right && random.Value() < kRunOutChance) {
+  const double timeLeft = g.RoundTime() + 3;
+  // Untimed, a word never runs out: a miss is a tap on another robot.
+  if (!right && PaceRunsOut(g.GamePace()) && random.Value() < kRunOutChance) {
     // The word runs out: the round timer answers for the child.
     return driver.WaitUntil([&g] { return !g.QuestionOpen() || g.HasEnded(); },
                             "the round timer to run out", timeLeft, error);

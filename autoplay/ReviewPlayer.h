@@ -1,6 +1,7 @@
 // ReviewPlayer: the review — a tap on the robot holding the asked word's
 // card, mostly at once and now and then after a slow look; a wrong answer is
-// a tap on another robot or, now and then, the word left to run out.
+// a tap on another robot or, now and then, the word left to run out (never
+// in the untimed pace, where a word waits).
 // A review ends only when three lives are lost, so after kHonestQuestions
 // right answers in one review the player misses on purpose until it ends; those
 // misses close the review and are not counted as the bot's answers.

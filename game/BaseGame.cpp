@@ -18,6 +18,8 @@
 #include "engine/object/Transform.h"
 #include "engine/object/World.h"
 #include "engine/time/Clock.h"
+#include "engine/tween/TweenEngine.h"
+#include "game/PaceTimes.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "wordmemory/WordMemoryKeeper.h"
@@ -59,6 +61,7 @@ void BaseGame::Start() {
     game->selectedDifficulty = 1;
   }
   unitType_ = game->currentUnitType;
+  pace_ = GameRuntime::CurrentPace();
   currentUnit = game->selectedUnit;
   currentDifficulty = game->selectedDifficulty;
   currentGoal = kGoal;
@@ -81,6 +84,7 @@ void BaseGame::Start() {
   if (engine::AudioSource* source = aSource.Get()) source->SetClip(mainMusic);
   InitScene();
   BuildDeck();
+  if (currentDifficulty >= 2 && !IsReview()) ChooseStageTime();
   if (!game->isReloading) {
     Invoke("AddWhiteWipeOut", kWipeOutDelay, [this] { AddWhiteWipeOut(); });
     return;
@@ -92,6 +96,20 @@ void BaseGame::Start() {
     at.y = -kTransitionY;
     wipe->GetTransform().SetLocalPosition(at);
   }
+}
+
+void BaseGame::ChooseStageTime() {
+  PaceTimes::Stage stage;
+  stage.unitType = unitType_;
+  stage.number = currentDifficulty;
+  stage.goal = currentGoal;
+  stage.cards = static_cast<int>(overallCards.size());
+  stage.laterAnswersEarnLess = LaterAnswersEarnLess();
+  stage.bookSeconds = gameTimeLimit;
+  const PaceTimes::Choice choice =
+      PaceTimes::StageTime(pace_, stage, UserDataManager::PlayersAnswers());
+  if (PaceRunsOut(pace_)) gameTimeLimit = choice.seconds;
+  GetLog().Info(choice.why);
 }
 
 void BaseGame::BuildDeck() {
@@ -130,16 +148,17 @@ void BaseGame::TakeWordMemoryIntoAccount() {
   std::vector<std::string> keys;
   for (const CardPtr& card : cardsOnDeck) keys.push_back(card->key);
   const std::vector<DeckHint> hints = keeper->DeckHints(CurrentBookId(), keys);
-  int missed = 0;
+  std::string missed;
   int known = 0;
   for (std::size_t i = 0; i < hints.size() && i < cardsOnDeck.size(); ++i) {
     if (hints[i] == DeckHint::Known) {
       cardsOnDeck[i]->memoryWeight = ZB_Card::kKnownWordWeight;
       ++known;
     }
-    if (hints[i] == DeckHint::MissedBefore) ++missed;
+    if (hints[i] == DeckHint::MissedBefore) missed += (missed.empty() ? "" : ", ") + keys[i];
   }
-  if (missed == 0 && known == 0) return;
+  const auto missedCount = std::count(hints.begin(), hints.end(), DeckHint::MissedBefore);
+  if (missedCount == 0 && known == 0) return;
   // Equal weights are dealt in deck order, so the missed words go first,
   // each group in the book's order.
   std::vector<CardPtr> deck;
@@ -147,8 +166,8 @@ void BaseGame::TakeWordMemoryIntoAccount() {
     for (std::size_t i = 0; i < cardsOnDeck.size(); ++i)
       if ((hints[i] == DeckHint::MissedBefore) == (pass == 0)) deck.push_back(cardsOnDeck[i]);
   cardsOnDeck = std::move(deck);
-  GetLog().Info("Word memory: " + std::to_string(missed) + " missed before, " +
-                std::to_string(known) + " known");
+  GetLog().Info("Word memory: " + std::to_string(missedCount) + " missed before (" + missed +
+                "), " + std::to_string(known) + " known");
 }
 
 std::string BaseGame::CurrentBookId() {
@@ -182,7 +201,6 @@ void BaseGame::ChooseTutorial() {
   // The tutorial: the game's own the first time, else the stage tutorial the
   // first time a timed stage is played.
   shownTutorial_ = -1;
-  std::size_t picture = 0;
   const auto seen = [this](int entry) {
     if (!currentUser->tutorialStatus ||
         static_cast<std::size_t>(entry) >= currentUser->tutorialStatus->size()) {
@@ -193,20 +211,11 @@ void BaseGame::ChooseTutorial() {
   };
   if (!seen(TutorialEntry())) {
     shownTutorial_ = TutorialEntry();
-    picture = 1;
-  } else if (!IsReview() && currentDifficulty >= 2 && !seen(0)) {
+  } else if (HasStageClock() && !seen(0)) {
+    // The stage tutorial shows the bar and the bonus: only where they are played.
     shownTutorial_ = 0;
-    picture = 0;
   }
   needToShowTut = shownTutorial_ >= 0;
-  if (needToShowTut) {
-    if (engine::Image* renderer = tutorialRenderer.Get()) {
-      if (picture < tutorialAlerts.size())
-        renderer->sprite = tutorialAlerts[picture];
-      else
-        GetLog().Error("No tutorial picture " + std::to_string(picture));
-    }
-  }
   SetShown(disablerOverlay, needToShowTut);
   SetShown(tutorialRenderer, needToShowTut);
 }
@@ -244,6 +253,176 @@ void BaseGame::CheckTutorialDisplay() {
   EnterPhase(Phase::Tutorial);
   Observe(NotificationNames::kOnTutorialTap,
           [this](const engine::Notification&) { OnTutorialTap(); });
+  PlayTutorial();
+}
+
+void BaseGame::PlayTutorial() {
+  const int entry = shownTutorial_;
+  if (entry < 0) return;
+  tutorialPlaying_ = entry;
+  // The arm plays on the scene itself: the blocker still takes the taps but
+  // no longer dims what the child is to watch.
+  if (engine::SceneObject* blocker = disablerOverlay.Get()) {
+    if (auto* image = blocker->GetComponent<engine::Image>()) {
+      disablerColour_ = image->color;
+      image->color.a = 0;
+    }
+  }
+  SetUpTutorial(entry);
+  TutorialHand* hand = tutorialHand.Get();
+  if (!hand) {
+    GetLog().Warning("No tutorial hand in this scene: the tutorial only waits for its tap");
+    return;
+  }
+  std::vector<TutorialHand::Move> round;
+  const std::size_t line = entry == 0 ? 0 : 1;
+  if (line < tutorialLines.size() && tutorialLines[line]) {
+    const auto clip = tutorialLines[line];
+    round.push_back(TutorialHand::Step([this, clip] { tutorialLine_ = PlayEffect(clip); }));
+    round.push_back(TutorialHand::Pause(static_cast<float>(clip->Length()) + 0.3f));
+  } else {
+    GetLog().Warning("No spoken line for tutorial " + std::to_string(entry));
+  }
+  for (TutorialHand::Move& move : TutorialRound(entry)) round.push_back(std::move(move));
+  round.push_back(TutorialHand::Pause(1));
+  GetLog().Info("Tutorial " + std::to_string(entry) + " played on the scene");
+  hand->Play(std::move(round));
+}
+
+void BaseGame::EndTutorial() {
+  const int entry = tutorialPlaying_;
+  if (entry < 0) return;
+  tutorialPlaying_ = -1;
+  if (TutorialHand* hand = tutorialHand.Get()) hand->Stop();
+  // The line stops with the tutorial: the game's first word comes soon.
+  if (tutorialLine_ && !tutorialLine_->finished()) tutorialLine_->Finish();
+  tutorialLine_.reset();
+  ClearTutorial(entry);
+  if (engine::SceneObject* blocker = disablerOverlay.Get()) {
+    if (auto* image = blocker->GetComponent<engine::Image>()) image->color = disablerColour_;
+  }
+}
+
+BaseGame::CardPtr BaseGame::TutorialCard() const {
+  return overallCards.empty() ? nullptr : overallCards.front();
+}
+
+void BaseGame::SayTutorialWord() {
+  const CardPtr card = TutorialCard();
+  if (!card) return;
+  if (Speaker* speaker = speakerScript.Get()) speaker->Say(card->key);
+}
+
+// ------------------------------------------------------------ the stage tutorial
+
+namespace {
+
+void Fill(const engine::Handle<engine::Image>& image, float amount) {
+  if (engine::Image* i = image.Get()) i->fillAmount = amount;
+}
+
+}  // namespace
+
+void BaseGame::SetUpTutorial(int entry) {
+  if (entry != 0 || IsReview()) return;
+  SetShown(timerScript, true);
+  SetShown(bonusScript, true);
+  if (Timer* timer = timerScript.Get()) Fill(timer->liquid, 1);
+  if (Bonus* bonus = bonusScript.Get()) {
+    Fill(bonus->liquid, 0);
+    SetShown(bonus->purpleButton, false);
+  }
+}
+
+std::vector<TutorialHand::Move> BaseGame::TutorialRound(int entry) {
+  std::vector<TutorialHand::Move> round;
+  Timer* timer = timerScript.Get();
+  Bonus* bonus = bonusScript.Get();
+  if (entry != 0 || IsReview() || !timer || !bonus) return round;
+  const engine::Handle<Timer> bar(timer);
+  const engine::Handle<Bonus> meter(bonus);
+  const auto slot = [meter](bool full) {
+    if (Bonus* b = meter.Get(); b && b->firstBonus)
+      b->firstBonus->sprite = full ? b->purpleBlob : b->blueBlob;
+  };
+  // The bar drains while the arm points at it.
+  round.push_back(TutorialHand::Step([this, bar, meter, slot] {
+    if (Timer* t = bar.Get()) Fill(t->liquid, 1);
+    if (Bonus* b = meter.Get()) {
+      Fill(b->liquid, 0);
+      SetShown(b->purpleButton, false);
+    }
+    slot(false);
+  }));
+  round.push_back(TutorialHand::GoTo(TutorialHand::At(timer->Owner()), 1.2f));
+  round.push_back(TutorialHand::Step([this, bar] {
+    Timer* t = bar.Get();
+    if (!t || !t->liquid) return;
+    engine::TweenOptions options;
+    options.time = 2.5f;
+    options.ease = engine::Ease::Linear;
+    options.onUpdate = [bar](float v) {
+      if (Timer* tt = bar.Get()) Fill(tt->liquid, v);
+    };
+    ValueTo(t->liquid->Owner(), 1, 0.35f, std::move(options));
+  }));
+  round.push_back(TutorialHand::Pause(2.7f));
+  // Five right answers fill the lightning gauge, a fifth at a time.
+  engine::SceneObject* gauge = bonus->liquid ? bonus->liquid->Owner().Parent() : nullptr;
+  round.push_back(TutorialHand::GoTo(TutorialHand::At(gauge ? *gauge : bonus->Owner()), 1.0f));
+  for (int i = 1; i <= 5; ++i) {
+    round.push_back(TutorialHand::Step([meter, i] {
+      if (Bonus* b = meter.Get()) Fill(b->liquid, 0.2f * static_cast<float>(i));
+    }));
+    round.push_back(TutorialHand::Pause(0.45f));
+  }
+  round.push_back(TutorialHand::Step([this, meter, slot] {
+    Bonus* b = meter.Get();
+    if (!b) return;
+    Fill(b->liquid, 0);
+    slot(true);
+    SetShown(b->purpleButton, true);
+    PlayEffect(b->fillSnd);
+  }));
+  round.push_back(TutorialHand::Pause(0.8f));
+  // The arm taps the lightning: the time comes back.
+  const std::function<engine::Vector3()> button = bonus->purpleButton
+                                                      ? TutorialHand::At(*bonus->purpleButton.Get())
+                                                      : TutorialHand::At(bonus->Owner());
+  round.push_back(TutorialHand::GoTo(button, 1.0f));
+  round.push_back(TutorialHand::Touch([this, bar, meter, slot] {
+    if (Bonus* b = meter.Get()) SetShown(b->purpleButton, false);
+    slot(false);
+    Timer* t = bar.Get();
+    if (!t || !t->liquid) return;
+    PlayEffect(t->refillSnd);
+    engine::TweenOptions options;
+    options.time = Timer::kRefillTime;
+    options.ease = engine::Ease::OutCubic;
+    options.onUpdate = [bar](float v) {
+      if (Timer* tt = bar.Get()) Fill(tt->liquid, v);
+    };
+    ValueTo(t->liquid->Owner(), 0.35f, 1, std::move(options));
+  }));
+  round.push_back(TutorialHand::Lift());
+  round.push_back(TutorialHand::Pause(1.6f));
+  return round;
+}
+
+void BaseGame::ClearTutorial(int entry) {
+  if (entry != 0 || IsReview()) return;
+  if (Timer* timer = timerScript.Get()) {
+    if (timer->liquid) Tweens().Stop(timer->liquid->Owner());
+    Fill(timer->liquid, 1);
+  }
+  if (Bonus* bonus = bonusScript.Get()) {
+    Fill(bonus->liquid, 0);
+    SetShown(bonus->purpleButton, false);
+    if (bonus->firstBonus) bonus->firstBonus->sprite = bonus->blueBlob;
+  }
+  // As the scene opened them: the game shows them again when it starts.
+  SetShown(timerScript, false);
+  SetShown(bonusScript, false);
 }
 
 bool BaseGame::OnTutorialTap() {
@@ -251,6 +430,7 @@ bool BaseGame::OnTutorialTap() {
   if (phase_ != Phase::Tutorial || !windows || !windows->gamePopupInteractionEnabled) return false;
   Notifications().RemoveObserver(*this, NotificationNames::kOnTutorialTap);
   windows->DisableInteractionState();
+  EndTutorial();
   SetShown(disablerOverlay, false);
   SetShown(tutorialRenderer, false);
   const int shown = shownTutorial_;
@@ -265,7 +445,8 @@ void BaseGame::SceneIntro() {
 }
 
 void BaseGame::InitGame() {
-  if (currentDifficulty >= 2 && !IsReview()) {
+  playStartedAt_ = GetClock().Time();
+  if (HasStageClock()) {
     SetShown(bonusScript, true);
     SetShown(timerScript, true);
     Observe(NotificationNames::kOnBonusTap, [this](const engine::Notification&) { OnBonusTap(); });
@@ -354,7 +535,7 @@ void BaseGame::NoteWordAsked() {
   reminders_ = 0;
 }
 
-bool BaseGame::PaceGivesHints() const { return paceGivesHints_; }
+bool BaseGame::PaceGivesHints() { return GameRuntime::CurrentPace() != Pace::Book; }
 
 void BaseGame::WatchForAQuietChild() {
   const WindowManager* windows = WindowManager::Instance();
@@ -388,6 +569,8 @@ void BaseGame::PostAnswer(bool right) const {
   answer.wordKey = currentCard->key;
   answer.right = right;
   answer.seconds = std::max(0.0, GetClock().Time() - wordAskedAt_);
+  answeringSeconds_ += answer.seconds;
+  if (!right) ++misses_;
   GameRuntime::Answered().Post(answer);
 }
 
@@ -404,7 +587,7 @@ void BaseGame::ScoreRightAnswer() {
   PostAnswer(true);
   ++consecutiveHit;
   ++rightAnswers_;
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->AddLiquid(kBonusHitValue);
   }
   score += currentCard->value();
@@ -418,7 +601,7 @@ void BaseGame::CountWrongAnswer() {
   PostAnswer(false);
   mistakeIsMade = true;
   consecutiveHit = 0;
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->RemoveBonusStreak();
   }
 }
@@ -445,7 +628,7 @@ void BaseGame::OnScoreAchieved() {
   // The meter tells on every update at the target; the first one counts.
   if (gameWon) return;
   GetLog().Info("Target reached");
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Timer* timer = timerScript.Get()) timer->PauseTimer();
     barWasDraining_ = false;  // stopped on purpose: a resume leaves it stopped
   }
@@ -497,7 +680,7 @@ void BaseGame::PauseGame() {
     popup->Owner().SetActive(true);
   }
   // Only a bar that was draining is started again on resume.
-  if (currentDifficulty >= 2 && !IsReview()) {
+  if (HasStageClock()) {
     if (Timer* timer = timerScript.Get()) {
       barWasDraining_ = timer->timerStarted;
       timer->PauseTimer();
@@ -527,7 +710,7 @@ void BaseGame::SlowResume() {
   EnterPhase(Phase::Running);
   if (WindowManager* windows = WindowManager::Instance()) windows->RevertInteractionState();
   if (barWasDraining_) {
-    if (currentDifficulty >= 2 && !IsReview()) {
+    if (HasStageClock()) {
       if (Timer* timer = timerScript.Get()) timer->StartTimer();
     }
     if (IsReview()) {
@@ -569,6 +752,7 @@ void BaseGame::OnTimerUp() {
   GameEndPopup* popup = gameEndPopup.Get();
   bool stageClear = false;
   if (currentDifficulty >= 2) {
+    LogStageEnd();
     CheckEndGameAchievements();
     if (currentDifficulty == 3) {
       popup = stageClearPopup.Get();
@@ -584,6 +768,18 @@ void BaseGame::OnTimerUp() {
                 " achievements" + (stageClear ? ", stage clear" : ""));
   popup->UpdateDisplay(score, currentGoal, runtimeAchievements, stageClear);
   popup->Owner().SetActive(true);
+}
+
+void BaseGame::LogStageEnd() const {
+  std::string line = "Stage " + std::to_string(currentDifficulty) + " ended at " +
+                     std::to_string(score) + "/" + std::to_string(currentGoal) + " points after " +
+                     std::to_string(static_cast<long>(GetClock().Time() - playStartedAt_)) +
+                     " s of play (" + std::to_string(rightAnswers_) + " right, " +
+                     std::to_string(misses_) + " missed, " +
+                     std::to_string(static_cast<long>(answeringSeconds_)) + " s answering)";
+  if (HasStageClock()) line += ", " + std::to_string(static_cast<long>(gameTimeLimit)) + " s given";
+  line += std::string(" (") + PaceName(pace_) + ")";
+  GetLog().Info(line);
 }
 
 bool BaseGame::Award(int index) {
@@ -622,10 +818,12 @@ void BaseGame::CheckEndGameAchievements() {
   // A game with no right answer was not played: nothing earned for how it was played.
   if (rightAnswers_ > 0) {
     if (currentUser->currentBonus == UserData::kMaxBonus) changed |= Award(0);
-    if (!hasUsedBonus) changed |= Award(2);
+    // Without a clock there is no bonus to do without and no time to have left.
+    if (!hasUsedBonus && PaceRunsOut(pace_)) changed |= Award(2);
     if (!mistakeIsMade) changed |= Award(1);
   }
-  if (const Timer* timer = timerScript.Get(); timer && timer->HasHalfTimeLeft())
+  if (const Timer* timer = timerScript.Get();
+      timer && PaceRunsOut(pace_) && timer->HasHalfTimeLeft())
     changed |= Award(3);
   if (currentDifficulty == 3) {
     const GameManager* game = GameManager::Instance();
@@ -667,13 +865,14 @@ bool BaseGame::SaveProgress() {
 
 void BaseGame::PlayClick() { PlayEffect(clickSnd); }
 
-void BaseGame::PlayEffect(const std::shared_ptr<const engine::AudioClip>& clip) {
+std::shared_ptr<Sound> BaseGame::PlayEffect(const std::shared_ptr<const engine::AudioClip>& clip) {
   AudioManager* audio = AudioManager::Main();
-  if (!audio || !clip) return;
+  if (!audio || !clip) return nullptr;
   try {
-    audio->PlayNewSound(clip, false, false, {});
+    return audio->PlayNewSound(clip, false, false, {});
   } catch (const std::exception& e) {
     GetLog().Warning("The sound " + clip->Name() + " not played: " + e.what());
+    return nullptr;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Sound.h"
 #include "core/WindowManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -28,8 +29,10 @@
 #include "game/Score.h"
 #include "game/Speaker.h"
 #include "game/Timer.h"
+#include "game/TutorialHand.h"
 #include "game/ZB_Card.h"
 #include "progress/UserData.h"
+#include "runtime/Pace.h"
 
 class BaseGame : public engine::Behaviour {
   ENGINE_COMPONENT(BaseGame)
@@ -56,11 +59,12 @@ class BaseGame : public engine::Behaviour {
         .Field("roundTimerScript", &BaseGame::roundTimerScript)
         .Field("speakerScript", &BaseGame::speakerScript)
         .Field("transitionIn", &BaseGame::transitionIn)
-        .Field("tutorialAlerts", &BaseGame::tutorialAlerts)
         .Field("levelAlertSprites", &BaseGame::levelAlertSprites)
         .Field("levelAlertOverlay", &BaseGame::levelAlertOverlay)
         .Field("disablerOverlay", &BaseGame::disablerOverlay)
         .Field("tutorialRenderer", &BaseGame::tutorialRenderer)
+        .Field("tutorialHand", &BaseGame::tutorialHand)
+        .Field("tutorialLines", &BaseGame::tutorialLines)
         .Field("mainMusic", &BaseGame::mainMusic)
         .Field("aSource", &BaseGame::aSource)
         .Field("pausePopup", &BaseGame::pausePopup)
@@ -87,11 +91,15 @@ class BaseGame : public engine::Behaviour {
   engine::Handle<RoundTimer> roundTimerScript;
   engine::Handle<Speaker> speakerScript;
   engine::Handle<engine::SceneObject> transitionIn;
-  std::vector<SpritePtr> tutorialAlerts;     // [0] the stage tutorial, [1] the game's
   std::vector<SpritePtr> levelAlertSprites;  // stages 1 to 3
   engine::Handle<engine::Image> levelAlertOverlay;
   engine::Handle<engine::SceneObject> disablerOverlay;
+  // Takes the tap that ends a tutorial: the whole screen, see-through.
   engine::Handle<engine::Image> tutorialRenderer;
+  // The arm that plays the tutorial on the scene, and what it says:
+  // [0] the stage tutorial's line, [1] the game's own.
+  engine::Handle<TutorialHand> tutorialHand;
+  std::vector<std::shared_ptr<const engine::AudioClip>> tutorialLines;
   std::shared_ptr<const engine::AudioClip> mainMusic;
   engine::Handle<engine::AudioSource> aSource;
   engine::Handle<PausePopup> pausePopup;
@@ -170,10 +178,17 @@ class BaseGame : public engine::Behaviour {
   // The first word has been asked (or the game ended or was left since).
   bool HasStarted() const { return phase_ >= Phase::Running; }
   bool HasHeldStep() const { return static_cast<bool>(MethodToCall); }
+  // The tutorial entry being played on the scene, -1 for none.
+  int TutorialPlaying() const { return tutorialPlaying_; }
   int CurrentUnit() const { return currentUnit; }
   int CurrentDifficulty() const { return currentDifficulty; }
   int CurrentGoal() const { return currentGoal; }
   float GameTimeLimit() const { return gameTimeLimit; }
+  // The pace this game runs at (the child's, taken when the scene starts).
+  Pace GamePace() const { return pace_; }
+  // Stage 2 or 3 of a unit game at a pace that runs out: the countdown bar and
+  // the bonus meter are played.
+  bool HasStageClock() const { return currentDifficulty >= 2 && !IsReview() && PaceRunsOut(pace_); }
   int CurrentScore() const { return score; }
   const CardPtr& CurrentCard() const { return currentCard; }
   const std::vector<CardPtr>& OverallCards() const { return overallCards; }
@@ -186,9 +201,8 @@ class BaseGame : public engine::Behaviour {
   int Multiplier() const { return multiplier; }
   const std::vector<SpritePtr>& RuntimeAchievements() const { return runtimeAchievements; }
   // Whether the pace of play lets the game point out the right card: the
-  // adaptive and untimed paces do, the book's pace does not. The one place
-  // the pace of play is asked for hints.
-  bool PaceGivesHints() const;
+  // adaptive and untimed paces do, the book's pace does not.
+  static bool PaceGivesHints();
   // Reminders given for the word asked now.
   int RemindersForThisWord() const { return reminders_; }
   // Right answers given in this game so far, and how many in a row now.
@@ -215,7 +229,7 @@ class BaseGame : public engine::Behaviour {
   void CannotDeal(const std::string& why);
   void PlayClick();
   // A sound effect through the scene's audio manager (the sound switch obeyed).
-  void PlayEffect(const std::shared_ptr<const engine::AudioClip>& clip);
+  std::shared_ptr<Sound> PlayEffect(const std::shared_ptr<const engine::AudioClip>& clip);
   static void SetShown(engine::SceneObject* object, bool shown);
   template <class T>
   static void SetShown(const engine::Handle<T>& handle, bool shown) {
@@ -244,6 +258,19 @@ class BaseGame : public engine::Behaviour {
   void ChooseTutorial();
   // After a tap that closed the tutorial: its entry is seen, and saved.
   void MarkShownTutorialSeen(int shown);
+  // The tutorial `entry` played on the scene by the arm: what the game puts
+  // out for it, one round of the arm's moves (the line is said before each),
+  // and putting it all back as the intro expects the scene. Entry 0, the
+  // stage tutorial, is the same for the unit games: the time bar drains,
+  // five right answers fill the lightning, and the arm taps it.
+  virtual void SetUpTutorial(int entry);
+  virtual std::vector<TutorialHand::Move> TutorialRound(int entry);
+  virtual void ClearTutorial(int entry);
+  // The card the tutorial asks for: the first the unit deals; none without cards.
+  virtual CardPtr TutorialCard() const;
+  // The speaker says the tutorial card's word.
+  void SayTutorialWord();
+
   // The tutorial entry now shown, -1 for none.
   int shownTutorial_ = -1;
 
@@ -301,6 +328,11 @@ class BaseGame : public engine::Behaviour {
 
  private:
   void BuildDeck();
+  void PlayTutorial();
+  void EndTutorial();
+  int tutorialPlaying_ = -1;
+  std::shared_ptr<Sound> tutorialLine_;  // the line being said
+  engine::Color disablerColour_{};
   // Counts the quiet while a word waits for its answer; at kReminderAfter
   // the word is said again (and the right card wiggles, see PaceGivesHints).
   void WatchForAQuietChild();
@@ -312,8 +344,6 @@ class BaseGame : public engine::Behaviour {
   Phase phase_ = Phase::Opening;
   float quietFor_ = 0;
   int reminders_ = 0;
-  // Until the paces of play come, the book's is the only one: no hints.
-  bool paceGivesHints_ = false;
   // The one step held back during a pause; run once by the resume.
   std::function<void()> MethodToCall;
   int unitType_ = 1;
@@ -321,5 +351,13 @@ class BaseGame : public engine::Behaviour {
   // pause: only then does the resume start it again.
   bool barWasDraining_ = false;
   UserData ownRecord_;
-  double wordAskedAt_ = 0;  // game time
+  double wordAskedAt_ = 0;    // game time
+  double playStartedAt_ = 0;  // game time of InitGame, for the end's log line
+  // What this game's answers took, for the same line (PostAnswer is const).
+  mutable double answeringSeconds_ = 0;
+  mutable int misses_ = 0;
+  Pace pace_ = Pace::Book;
+  // The stage's time at the child's pace, logged with why.
+  void ChooseStageTime();
+  void LogStageEnd() const;
 };

@@ -11,6 +11,7 @@
 #include "game/SettingsPopup.h"
 #include "game/Speaker.h"
 #include "game/Timer.h"
+#include "game/TutorialHand.h"
 
 void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
   // One line per framework component type.
@@ -24,4 +25,5 @@ void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameEndPopup>();
   registry.Register<ReviewEndPopup>();
   registry.Register<AchievementImage>();
+  registry.Register<TutorialHand>();
 }

@@ -39,9 +39,8 @@ void ChildSwitch::To(const std::string& id) {
   if (id == UserDataManager::ProfileId() && UserDataManager::Instance() &&
       UserDataManager::Instance()->currentUser)
     return;
-  // What the last child played is kept before the next one's record comes.
-  if (UserDataManager::Instance() && UserDataManager::Instance()->currentUser)
-    UserDataManager::SaveUserData();
+  // No save here: the last child's progress was kept at its own moments, and a
+  // record that was never played must not leave a file behind.
   UserDataManager::SetProfile(id);
   Info("Child playing: " + UserDataManager::ProfileId());
   LoadOrCreate(BookId());

@@ -31,6 +31,15 @@ std::string LimitText(int minutes) {
   return minutes <= 0 ? "Time a day: no limit" : "Time a day: " + std::to_string(minutes) + " min";
 }
 
+std::string PaceText(Pace pace) {
+  switch (pace) {
+    case Pace::Book: return "Timing: the book's";
+    case Pace::Adaptive: return "Timing: fits the child";
+    case Pace::Untimed: return "Timing: none";
+  }
+  return "";
+}
+
 constexpr engine::Vector2 kTileSize = {300, 140};
 
 }  // namespace
@@ -109,10 +118,14 @@ void GrownUpsCorner::Build() {
   };
   volumeRow("Music", 10, music_, &GrownUpsCorner::ChangeMusic);
   volumeRow("Voice", -150, voice_, &GrownUpsCorner::ChangeVoice);
-  engine::Button& limit =
-      ScreenParts::WordButton(*this, child, "Limit", "", {-60, -310}, {830, 140},
-                              ScreenParts::kCalm, [this] { NextTimeLimit(); });
+  engine::Button& limit = ScreenParts::WordButton(
+      *this, child, "Limit", "", {-300, -310}, {540, 140}, ScreenParts::kCalm,
+      [this] { NextTimeLimit(); }, 42);
   limit_ = engine::Handle<engine::Text>(ScreenParts::WordOf(limit.Owner()));
+  engine::Button& pace = ScreenParts::WordButton(
+      *this, child, "Pace", "", {270, -310}, {540, 140}, ScreenParts::kCalm, [this] { NextPace(); },
+      42);
+  pace_ = engine::Handle<engine::Text>(ScreenParts::WordOf(pace.Owner()));
   ScreenParts::WordButton(
       *this, child, "Reset", "Start this book again", {-300, -450}, {540, 140},
       ScreenParts::kDanger, [this] { ResetPicked(); }, 42);
@@ -195,6 +208,7 @@ void GrownUpsCorner::Refresh() {
   if (engine::Text* voice = voice_.Get())
     voice->text = "Voice and effects: " + std::to_string(settings_.voiceVolume) + "%";
   if (engine::Text* limit = limit_.Get()) limit->text = LimitText(settings_.dailyMinutes);
+  if (engine::Text* pace = pace_.Get()) pace->text = PaceText(settings_.pace);
   if (engine::SceneObject* remove = removeButton_.Get())
     remove->SetActive(child->id != ProfileList::kFirstId);
 }
@@ -274,6 +288,17 @@ void GrownUpsCorner::NextTimeLimit() {
   const auto* at = std::find(begin, end, settings_.dailyMinutes);
   settings_.dailyMinutes = (at == end || at + 1 == end) ? *begin : *(at + 1);
   SaveSettings();
+  Refresh();
+}
+
+void GrownUpsCorner::NextPace() {
+  settings_.pace = settings_.pace == Pace::Book       ? Pace::Adaptive
+                   : settings_.pace == Pace::Adaptive ? Pace::Untimed
+                                                      : Pace::Book;
+  SaveSettings();
+  // The child playing gets the new timing from the next game on.
+  std::string why;
+  if (picked_ == UserDataManager::ProfileId()) UserDataManager::KeepPace(settings_.pace, why);
   Refresh();
 }
 

@@ -15,8 +15,8 @@
 #include "engine/object/Handle.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "profiles/ChildSettings.h"
 #include "profiles/ProfileList.h"
+#include "progress/ChildSettings.h"
 
 class LetterKeypad;
 
@@ -48,6 +48,7 @@ class GrownUpsCorner : public engine::Behaviour {
   void ChangeMusic(int by);
   void ChangeVoice(int by);
   void NextTimeLimit();
+  void NextPace();
   void ResetPicked();
   void RemovePicked();
   void SeeProgress();
@@ -79,6 +80,7 @@ class GrownUpsCorner : public engine::Behaviour {
   engine::Handle<engine::Text> music_;
   engine::Handle<engine::Text> voice_;
   engine::Handle<engine::Text> limit_;
+  engine::Handle<engine::Text> pace_;
   engine::Handle<engine::Text> status_;
   std::function<void()> onYes_;
   ProfileList list_;

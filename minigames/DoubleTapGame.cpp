@@ -82,3 +82,21 @@ void DoubleTapGame::PauseGame() {
   // The replacement waits for the resume instead of being lost.
   if (replacing) RunOrHoldBack([this] { ReplaceAndAsk(); });
 }
+
+void DoubleTapGame::AnswerInTutorial(std::vector<TutorialHand::Move>& round,
+                                     const engine::Handle<Robot>& robot) {
+  // A tap turns the card up to look; a second tap on it chooses it.
+  round.push_back(TutorialHand::Touch([robot] {
+    if (Robot* r = robot.Get()) r->playAnimation("flipon");
+  }));
+  round.push_back(TutorialHand::Lift());
+  round.push_back(TutorialHand::Pause(1.4f));
+  round.push_back(TutorialHand::Touch([robot] {
+    if (Robot* r = robot.Get()) r->playAnimation("correct");
+  }));
+  round.push_back(TutorialHand::Lift());
+  round.push_back(TutorialHand::Pause(1.6f));
+  round.push_back(TutorialHand::Step([robot] {
+    if (Robot* r = robot.Get()) r->playAnimation("flipoff");
+  }));
+}

@@ -41,6 +41,8 @@ class DoubleTapGame : public TapGame {
   void ShowDealt(Robot&) override {}  // dealt face down
   void BeforeTaps() override;
   const char* WhistleName() const override { return "whistleforceon"; }
+  void AnswerInTutorial(std::vector<TutorialHand::Move>& round,
+                        const engine::Handle<Robot>& robot) override;
 
  private:
   // The answered robot's card goes down, and the replacement follows.

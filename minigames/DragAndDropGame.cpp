@@ -117,7 +117,7 @@ void DragAndDropGame::SceneIntro() {
 
 void DragAndDropGame::InitGame() {
   BaseGame::InitGame();
-  if (currentDifficulty >= 2) {
+  if (HasStageClock()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->InitialiseBonusGUI();
   }
   Observe(NotificationNames::kOnWeightAnimEnd,
@@ -157,12 +157,106 @@ void DragAndDropGame::StartQuestions() {
       shelfCard->LoadCard(card->key);
     card->cardHoldingThis = engine::Handle<CardHolder>(shelfCard);
   }
-  if (currentDifficulty >= 2) {
+  if (HasStageClock()) {
     if (Timer* timer = timerScript.Get()) timer->StartTimer();
   }
   BeginRunning();
   ResetWeightAnimation();
   AskQuestion();
+}
+
+// ------------------------------------------------------------ the tutorial
+
+void DragAndDropGame::SetUpTutorial(int entry) {
+  if (entry == 0) {
+    BaseGame::SetUpTutorial(entry);
+    return;
+  }
+  const std::size_t shown = std::min(static_cast<std::size_t>(std::max(displayNum, 0)),
+                                     std::min(allCardsInShelf.size(), overallCards.size()));
+  for (std::size_t i = 0; i < shown; ++i) {
+    DraggingCard* shelfCard = allCardsInShelf[i].Get();
+    if (!shelfCard) continue;
+    shelfCard->Owner().SetActive(true);
+    if (overallCards[i]->cardSprite)
+      shelfCard->SetCard(overallCards[i]->cardSprite);
+    else
+      shelfCard->LoadCard(overallCards[i]->key);
+  }
+}
+
+std::vector<TutorialHand::Move> DragAndDropGame::TutorialRound(int entry) {
+  if (entry == 0) return BaseGame::TutorialRound(entry);
+  std::vector<TutorialHand::Move> round;
+  DraggingCard* first = allCardsInShelf.empty() ? nullptr : allCardsInShelf.front().Get();
+  engine::Image* face = first ? first->innerCardImage.Get() : nullptr;
+  engine::SceneObject* drop = cardDrop.Get();
+  if (!face || !drop || !first->myCanvas) return round;
+  // The whole card face goes with the arm: the picture's parent.
+  engine::SceneObject* carried = face->Owner().Parent() ? face->Owner().Parent() : &face->Owner();
+  const engine::Handle<engine::SceneObject> carriedHandle(carried);
+  round.push_back(TutorialHand::Step([this] { SayTutorialWord(); }));
+  round.push_back(TutorialHand::Pause(1.3f));
+  round.push_back(TutorialHand::GoTo(TutorialHand::At(*carried), 1.4f));
+  round.push_back(TutorialHand::Touch([this, carriedHandle, first] {
+    engine::SceneObject* object = carriedHandle.Get();
+    engine::Canvas* canvas = first->myCanvas.Get();
+    if (!object || !canvas) return;
+    // Lifted onto the drag canvas, as a real drag lifts a card, so it is
+    // drawn over the scale.
+    carriedFace_ = carriedHandle;
+    carriedFrom_ = engine::Handle<engine::SceneObject>(object->Parent());
+    carriedAt_ = object->GetTransform().LocalPosition();
+    carriedIndex_ = object->SiblingIndex();
+    object->SetParent(&canvas->Owner(), true);
+    if (TutorialHand* hand = tutorialHand.Get()) hand->Carry(object);
+  }));
+  round.push_back(TutorialHand::GoTo(TutorialHand::At(*drop), 1.6f));
+  round.push_back(TutorialHand::Lift());
+  // Let go on the scale: the card goes onto its free place, as a right card does.
+  const engine::Handle<DraggingCard> shelfCard(first);
+  round.push_back(TutorialHand::Step([this, shelfCard] {
+    if (TutorialHand* hand = tutorialHand.Get()) hand->Carry(nullptr);
+    PutTutorialCardBack();
+    DraggingCard* card = shelfCard.Get();
+    WeightAnimation* scale = weightAnimation.Get();
+    const CardPtr word = TutorialCard();
+    if (!card || !scale || !word) return;
+    card->Owner().SetActive(false);
+    scale->ShowCard(emptyCardPointer);
+    scale->SetCard(emptyCardPointer, word->cardSprite);
+    for (engine::SpriteRenderer* part :
+         {scale->CardAt(emptyCardPointer), scale->FrameAt(emptyCardPointer)})
+      if (part) part->Owner().GetTransform().SetLocalScale({1, 1, 1});
+  }));
+  round.push_back(TutorialHand::Pause(1.6f));
+  round.push_back(TutorialHand::Step([this, shelfCard] {
+    if (WeightAnimation* scale = weightAnimation.Get()) scale->ResetCards();
+    if (DraggingCard* card = shelfCard.Get()) card->Owner().SetActive(true);
+  }));
+  return round;
+}
+
+void DragAndDropGame::PutTutorialCardBack() {
+  engine::SceneObject* object = carriedFace_.Get();
+  engine::SceneObject* home = carriedFrom_.Get();
+  carriedFace_ = {};
+  carriedFrom_ = {};
+  if (!object || !home) return;
+  object->SetParent(home, false);
+  object->SetSiblingIndex(carriedIndex_);
+  object->GetTransform().SetLocalPosition(carriedAt_);
+}
+
+void DragAndDropGame::ClearTutorial(int entry) {
+  if (entry == 0) {
+    BaseGame::ClearTutorial(entry);
+    return;
+  }
+  PutTutorialCardBack();
+  if (WeightAnimation* scale = weightAnimation.Get()) scale->ResetCards();
+  // The shelf is dealt when the game starts, as without a tutorial.
+  for (const auto& card : allCardsInShelf) SetShown(card, false);
 }
 
 // ------------------------------------------------------------ a word

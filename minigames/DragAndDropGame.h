@@ -100,6 +100,11 @@ class DragAndDropGame : public BaseGame {
   void OnCreate() override;
   void OnCorrectAnswer() override;
   void OnWrongAnswer() override;
+  // The tutorial on the shelf: the arm lifts the first card the unit deals,
+  // carries it onto the scale's free place and lets it go there.
+  void SetUpTutorial(int entry) override;
+  std::vector<TutorialHand::Move> TutorialRound(int entry) override;
+  void ClearTutorial(int entry) override;
   // Every card on the scale earns its first points.
   bool LaterAnswersEarnLess() const override { return false; }
 
@@ -111,6 +116,12 @@ class DragAndDropGame : public BaseGame {
   DraggingCard* Dragged() const;
   // A card held by the finger goes back on the shelf at once (pause, time up).
   void ReleaseDrag();
+  // The shelf card's picture the tutorial carried, back in its place.
+  void PutTutorialCardBack();
+  engine::Handle<engine::SceneObject> carriedFace_;
+  engine::Handle<engine::SceneObject> carriedFrom_;
+  engine::Vector3 carriedAt_{};
+  int carriedIndex_ = 0;
   // scaleDrop over the pan as the scale stands now (it sinks as cards go on).
   void SpreadDropOverScale();
   // The scale could not be made: the grown-up is told and the map opens.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -15,7 +16,9 @@
 #include "engine/object/Transform.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/TweenEngine.h"
+#include "game/PaceTimes.h"
 #include "progress/UserData.h"
+#include "progress/UserDataManager.h"
 
 namespace {
 
@@ -62,14 +65,6 @@ void ReviewGame::InitScene() {
   needToShowTut = currentUser && currentUser->tutorialStatus &&
                   currentUser->tutorialStatus->size() > static_cast<std::size_t>(kReviewTutorial) &&
                   (*currentUser->tutorialStatus)[kReviewTutorial] == 0;
-  if (needToShowTut) {
-    if (engine::Image* renderer = tutorialRenderer.Get()) {
-      if (tutorialAlerts.size() > 1)
-        renderer->sprite = tutorialAlerts[1];
-      else
-        GetLog().Error("No tutorial picture for the review");
-    }
-  }
   shownTutorial_ = needToShowTut ? kReviewTutorial : -1;
   SetShown(disablerOverlay, needToShowTut);
   SetShown(tutorialRenderer, needToShowTut);
@@ -122,8 +117,65 @@ void ReviewGame::CheckTutorialDisplay() {
 bool ReviewGame::OnTutorialTap() {
   // A second tap in the same frame is refused by the base: one pool only.
   if (!BaseGame::OnTutorialTap()) return false;
-  PlaceCharacters();
+  // The tutorial put the robots on the belts already, unless it could not
+  // yet; the review then starts as it would have from the tap.
+  if (!poolBuilt_)
+    PlaceCharacters();
+  else if (static_cast<int>(charactersInScene.size()) >= StartCount())
+    ScheduleStart();
   return true;
+}
+
+void ReviewGame::SetUpTutorial(int entry) {
+  if (entry != kReviewTutorial) return;
+  ShowTheBeltsInUse();
+  PlaceCharacters();
+}
+
+void ReviewGame::ChooseTutorialRobot() {
+  tutorialRobot_ = {};
+  // The robot nearest the middle, so the arm meets it well inside the screen.
+  float best = kTutorialReach;
+  for (const RobotHandle& handle : charactersInScene) {
+    Robot* robot = handle.Get();
+    if (!robot || !robot->cardHeld || !robot->Owner().ActiveInHierarchy()) continue;
+    const float from = std::abs(robot->Owner().GetTransform().Position().x);
+    if (from < best) {
+      best = from;
+      tutorialRobot_ = handle;
+    }
+  }
+}
+
+BaseGame::CardPtr ReviewGame::TutorialCard() const {
+  const Robot* robot = tutorialRobot_.Get();
+  return robot ? robot->cardHeld : nullptr;
+}
+
+std::vector<TutorialHand::Move> ReviewGame::TutorialRound(int entry) {
+  std::vector<TutorialHand::Move> round;
+  if (entry != kReviewTutorial) return round;
+  round.push_back(TutorialHand::Step([this] {
+    ChooseTutorialRobot();
+    SayTutorialWord();
+  }));
+  round.push_back(TutorialHand::Pause(1.3f));
+  // Followed as it rides: the arm meets the card where it is at each frame.
+  const auto card = [this] {
+    const Robot* robot = tutorialRobot_.Get();
+    if (!robot) return tutorialHand ? tutorialHand->restAt : engine::Vector3{};
+    const engine::SpriteRenderer* picture = robot->picObj.Get();
+    // Low on the card, so the arm leaves most of the picture to be seen.
+    return (picture ? picture->Owner() : robot->Owner()).GetTransform().Position() +
+           engine::Vector3{0, -kTutorialTapBelow, 0};
+  };
+  round.push_back(TutorialHand::GoTo(card, 1.4f));
+  round.push_back(TutorialHand::Touch([this] {
+    if (Robot* robot = tutorialRobot_.Get()) robot->playAnimation("correct");
+  }));
+  round.push_back(TutorialHand::Lift());
+  round.push_back(TutorialHand::GoTo(card, 1.2f));
+  return round;
 }
 
 void ReviewGame::SceneIntro() {
@@ -135,6 +187,10 @@ void ReviewGame::SceneIntro() {
     options.ease = engine::Ease::OutBack;
     ScaleTo(banner->Owner(), {.x = 1, .y = 1}, std::move(options));
   }
+  ShowTheBeltsInUse();
+}
+
+void ReviewGame::ShowTheBeltsInUse() {
   if (!hasMultipleBelts) {
     SetShown(Contraption(6), false);
     SetShown(Contraption(7), false);
@@ -204,6 +260,12 @@ void ReviewGame::FillBelts() {
   filling_ = false;
   // Short of robots (missing templates): the belts go on filling as they run.
   if (static_cast<int>(charactersInScene.size()) < StartCount()) return;
+  // Filled for the tutorial: its tap starts the review.
+  if (CurrentPhase() == Phase::Tutorial) return;
+  ScheduleStart();
+}
+
+void ReviewGame::ScheduleStart() {
   startPending_ = true;
   Invoke("StartReview", girderTweenTime + kBannerHold, [this] {
     startPending_ = false;
@@ -260,6 +322,7 @@ void ReviewGame::PlaceACharacter(bool onTop) {
   charactersInScene.push_back(handle);
   // Once only: a word missing later (nothing to ask) must not restart the scores.
   if (!filling_ && !startPending_ && !HasStarted() && !currentCard &&
+      CurrentPhase() != Phase::Tutorial &&
       static_cast<int>(charactersInScene.size()) >= StartCount())
     StartGame();
 }
@@ -287,6 +350,11 @@ float ReviewGame::X(const Robot& robot) { return robot.Owner().GetTransform().Lo
 // ------------------------------------------------------------ the belts
 
 void ReviewGame::FixedUpdate() {
+  // The belts carry what the child looks for, so a window draws them at its
+  // frame rate while they run; behind the end popup they are only scenery.
+  SetUpdateMotion(!conveyorRunning ? engine::Motion::Still
+                  : HasEnded()     ? engine::Motion::Looping
+                                   : engine::Motion::Moving);
   if (conveyorRunning) MoveConveyor(DeltaTime());
 }
 
@@ -371,6 +439,10 @@ void ReviewGame::MoveConveyor(float dt) {
 
 void ReviewGame::InitGame() {
   BaseGame::InitGame();
+  const PaceTimes::Choice round =
+      PaceTimes::RoundTime(GamePace(), roundTimerMaxTime, UserDataManager::PlayersAnswers());
+  roundTime_ = round.seconds;
+  GetLog().Info(round.why);
   life = kLifeCount;
   if (RoundTimer* timer = roundTimerScript.Get()) {
     timer->UpdateScore(0);
@@ -400,7 +472,7 @@ void ReviewGame::AskQuestion() {
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(currentCard->key);
   NoteWordAsked();
   if (RoundTimer* timer = roundTimerScript.Get()) {
-    timer->InitialiseTimerGUI(roundTimerMaxTime);
+    timer->InitialiseTimerGUI(roundTime_);
     timer->StartTimer();
   }
   round_ = Round::Asked;
@@ -450,6 +522,11 @@ void ReviewGame::OnWrongAnswer() {
 
 void ReviewGame::OnRoundTimerUp() {
   if (round_ != Round::Asked || HasEnded()) return;
+  if (!PaceRunsOut(GamePace())) {
+    // Untimed: the bar has scored the word down to its least, and the word waits.
+    GetLog().Info("The word waits (untimed)");
+    return;
+  }
   GetLog().Info("Timer Up");
   round_ = Round::Answered;
   CountWrongAnswer();

@@ -40,6 +40,10 @@ class ReviewGame : public BaseGame {
   // Robots on the belts before the first word is said.
   static constexpr int kTwoBeltStart = 7;
   static constexpr int kOneBeltStart = 4;
+  // The tutorial's arm taps a robot at most this far from the middle.
+  static constexpr float kTutorialReach = 700;
+  // ... and this far below its card's middle.
+  static constexpr float kTutorialTapBelow = 35;
   // The belts are run forward when the robots are made, so they open filled;
   // the banner has this long after its entrance before the first word.
   static constexpr double kBannerHold = 0.5;
@@ -170,6 +174,9 @@ class ReviewGame : public BaseGame {
   bool ConveyorRunning() const { return conveyorRunning; }
   int CharacterPadding() const { return characterPadding; }
   float RoundTimerMaxTime() const { return roundTimerMaxTime; }
+  // Seconds of the round timer per word at the child's pace (the book's
+  // roundTimerMaxTime at the book's pace); chosen when the review starts.
+  float RoundTime() const { return roundTime_; }
   int CurrentSpeed() const { return currentSpeed; }
   int TrackedSpeedStage() const { return trackedSpeedStage; }
   engine::Vector3 RotateSpeed() const { return rotateSpeed; }
@@ -180,8 +187,21 @@ class ReviewGame : public BaseGame {
  protected:
   void Start() override;
   void FixedUpdate() override;
+  // The tutorial on the running belts: the robots are put on them at once,
+  // and the arm taps the one holding the word as it rides by.
+  void SetUpTutorial(int entry) override;
+  std::vector<TutorialHand::Move> TutorialRound(int entry) override;
+  CardPtr TutorialCard() const override;
 
  private:
+  // The robot the tutorial answers: one on the screen with a card, chosen
+  // as each round begins; none while none is there.
+  void ChooseTutorialRobot();
+  // The lower belt goes where the review rides on one.
+  void ShowTheBeltsInUse();
+  // The first word after the banner's entrance.
+  void ScheduleStart();
+  RobotHandle tutorialRobot_;
   engine::SceneObject* Contraption(std::size_t index) const;
   void ShowLives();
   void PlaySound(const ClipPtr& clip);
@@ -207,6 +227,7 @@ class ReviewGame : public BaseGame {
   std::vector<RobotHandle> charactersInScene;
   float beltSpeedIncrement = 5;
   float roundTimerMaxTime = 8;
+  float roundTime_ = 8;
   int characterPadding = 560;
   float trackedGearTime = 0;
   int trackedSpeedStage = 0;

@@ -34,3 +34,12 @@ void SingleTapGame::OnCharacterAnimEnd(const engine::Notification& note) {
   else if (name == "wrong")
     RunOrHoldBack([this] { Whistle(); });
 }
+
+void SingleTapGame::AnswerInTutorial(std::vector<TutorialHand::Move>& round,
+                                     const engine::Handle<Robot>& robot) {
+  // One tap on the robot with the word's picture: it smiles.
+  round.push_back(TutorialHand::Touch([robot] {
+    if (Robot* r = robot.Get()) r->playAnimation("correct");
+  }));
+  round.push_back(TutorialHand::Lift());
+}

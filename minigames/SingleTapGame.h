@@ -34,4 +34,6 @@ class SingleTapGame : public TapGame {
     return WindowManager::GameScenes::game1;
   }
   void ShowDealt(Robot& robot) override { robot.playAnimation("flipon"); }
+  void AnswerInTutorial(std::vector<TutorialHand::Move>& round,
+                        const engine::Handle<Robot>& robot) override;
 };

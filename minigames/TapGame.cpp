@@ -96,6 +96,90 @@ void TapGame::InitCharacter(const std::shared_ptr<const engine::Template>& chara
   ++charNum;
 }
 
+// ------------------------------------------------------------ the tutorial
+
+void TapGame::SetUpTutorial(int entry) {
+  if (entry == 0) {
+    BaseGame::SetUpTutorial(entry);
+    return;
+  }
+  // The girders where the intro would bring them, the robots on them.
+  for (std::size_t i = 0; i < platforms.size() && i < kGirderCount; ++i) {
+    engine::SceneObject* girder = platforms[i].Get();
+    if (!girder) continue;
+    girder->SetActive(true);
+    engine::Vector3 at = girder->GetTransform().LocalPosition();
+    at.x = girderDestinations[i];
+    girder->GetTransform().SetLocalPosition(at);
+    girder->GetTransform().SetLocalScale({1, 1, 1});
+  }
+  const std::size_t shown = std::min(characters.size(), overallCards.size());
+  for (std::size_t i = 0; i < shown; ++i) {
+    Robot* robot = characters[i].Get();
+    if (!robot) continue;
+    robot->Owner().SetActive(true);
+    ShowDealt(*robot);
+    const CardPtr& card = overallCards[i];
+    if (card->cardSprite) {
+      robot->SetCardTexture(card->cardSprite);
+    } else {
+      robot->SetCardTexture(nullptr);
+      robot->InitialiseCard(card->key);
+    }
+  }
+  tutorialRobot_ = shown > 0 ? static_cast<int>(shown / 2) : -1;
+}
+
+BaseGame::CardPtr TapGame::TutorialCard() const {
+  if (tutorialRobot_ < 0 || static_cast<std::size_t>(tutorialRobot_) >= overallCards.size())
+    return nullptr;
+  return overallCards[static_cast<std::size_t>(tutorialRobot_)];
+}
+
+std::function<engine::Vector3()> TapGame::CardPointOf(const Robot& robot) {
+  const engine::SpriteRenderer* picture = robot.picObj.Get();
+  // Low on the card, so the arm leaves most of the picture to be seen.
+  return [at = TutorialHand::At(picture ? picture->Owner() : robot.Owner())] {
+    return at() + engine::Vector3{0, -kTutorialTapBelow, 0};
+  };
+}
+
+std::vector<TutorialHand::Move> TapGame::TutorialRound(int entry) {
+  if (entry == 0) return BaseGame::TutorialRound(entry);
+  std::vector<TutorialHand::Move> round;
+  if (tutorialRobot_ < 0) return round;
+  const engine::Handle<Robot> robot = characters[static_cast<std::size_t>(tutorialRobot_)];
+  if (!robot.Get()) return round;
+  round.push_back(TutorialHand::Step([this] { SayTutorialWord(); }));
+  round.push_back(TutorialHand::Pause(1.3f));
+  round.push_back(TutorialHand::GoTo(CardPointOf(*robot.Get()), 1.4f));
+  AnswerInTutorial(round, robot);
+  round.push_back(TutorialHand::Pause(1.8f));
+  return round;
+}
+
+void TapGame::ClearTutorial(int entry) {
+  if (entry == 0) {
+    BaseGame::ClearTutorial(entry);
+    return;
+  }
+  // Back as the intro expects them: robots put away with no movement left
+  // to report, girders off the scene.
+  for (const engine::Handle<Robot>& handle : characters) {
+    if (Robot* robot = handle.Get()) {
+      robot->playAnimation("idle");
+      robot->Owner().SetActive(false);
+    }
+  }
+  for (std::size_t i = 0; i < platforms.size() && i < kGirderCount; ++i)
+    if (engine::SceneObject* girder = platforms[i].Get()) girder->SetActive(false);
+  if (!platforms.empty()) {
+    if (engine::SceneObject* first = platforms[0].Get())
+      first->GetTransform().SetLocalScale({0, 0, 1});
+  }
+  tutorialRobot_ = -1;
+}
+
 // ------------------------------------------------------------ the intro
 
 void TapGame::SceneIntro() {
@@ -138,7 +222,7 @@ void TapGame::PresentGirders() {
 
 void TapGame::InitGame() {
   BaseGame::InitGame();
-  if (currentDifficulty >= 2) {
+  if (HasStageClock()) {
     if (Bonus* bonus = bonusScript.Get()) bonus->InitialiseBonusGUI();
   }
   StartQuestions();
@@ -170,7 +254,7 @@ void TapGame::StartQuestions() {
                             : "the unit has no cards to deal");
     return;
   }
-  if (currentDifficulty >= 2) {
+  if (HasStageClock()) {
     if (Timer* timer = timerScript.Get()) timer->StartTimer();
   }
   BeginRunning();

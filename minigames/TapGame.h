@@ -27,6 +27,8 @@ class TapGame : public BaseGame {
   // Girders start one canvas width away, whatever the window's size.
   static constexpr float kReferenceWidth = 1920;
   static constexpr double kDealRetry = 0.5;
+  // The tutorial's arm taps this far below a card's middle.
+  static constexpr float kTutorialTapBelow = 60;
 
   template <class R>
   static void RegisterFields(R& r) {
@@ -80,6 +82,18 @@ class TapGame : public BaseGame {
   // The animation a robot plays to point out the right card.
   virtual const char* WhistleName() const { return "whistle"; }
 
+  // The tutorial on the girders: the robots hold the unit's first cards and
+  // the arm answers the middle robot's word as this game is answered.
+  void SetUpTutorial(int entry) override;
+  std::vector<TutorialHand::Move> TutorialRound(int entry) override;
+  void ClearTutorial(int entry) override;
+  CardPtr TutorialCard() const override;
+  // The arm's answer on `robot` (its card turned up first in the memory game).
+  virtual void AnswerInTutorial(std::vector<TutorialHand::Move>& round,
+                                const engine::Handle<Robot>& robot) = 0;
+  // The world point of a robot's card: where a finger taps it.
+  static std::function<engine::Vector3()> CardPointOf(const Robot& robot);
+
   Robot* HolderOf(const CardPtr& card) const;
   static bool Holds(const CardPtr& card, const Robot* robot);
   // A right tap: the robot smiles and the answer scores.
@@ -93,4 +107,5 @@ class TapGame : public BaseGame {
   std::vector<engine::Handle<Robot>> characters;
   int charNum = 0;
   engine::Handle<Robot> tappedChar;
+  int tutorialRobot_ = -1;  // the robot whose card the tutorial asks for
 };

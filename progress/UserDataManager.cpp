@@ -99,6 +99,10 @@ const std::string& UserDataManager::LastSaveError() { return State().lastSaveErr
 
 void UserDataManager::OnCreate() {
   const engine::Handle<UserDataManager> self(this);
+  GameRuntime::Answered().Listen([self](const AnsweredWord& answer) {
+    if (UserDataManager* manager = self.Get())
+      manager->recentAnswers_.Add({answer.unitType, answer.right, answer.seconds});
+  });
   GameRuntime::Answers().provided.soundEnabledForPlayer = [self] {
     const UserDataManager* manager = self.Get();
     return !manager || !manager->currentUser || manager->currentUser->isSoundEnabled;
@@ -129,6 +133,7 @@ void UserDataManager::LoadUserData(const std::string& bookId,
   State().saveFileName = SaveFileName(bookId);
   State().saveFilePath = folder + "/" + State().saveFileName;
   UsePlayerSettings();
+  UseRecentAnswers();
   State().saveBlocked.clear();
   State().loadedBytes.clear();
   State().loadedBytesKept = false;
@@ -343,6 +348,8 @@ bool UserDataManager::SaveFailed(std::string why, const std::string& plainWhy) {
 }
 
 bool UserDataManager::SaveUserData() {
+  // The answers are the pace's, not progress: kept whether or not the record can be.
+  KeepRecentAnswers();
   UserDataManager* manager = Instance();
   if (!manager || !manager->currentUser) return SaveFailed("no player record to save", "");
   if (!State().saveBlocked.empty()) return SaveFailed(State().saveBlocked, "");
@@ -446,6 +453,27 @@ bool UserDataManager::KeepPace(Pace pace, std::string& error) {
   }
   Info(std::string("Pace ") + PaceName(pace) + " kept in " + settings.Path());
   return true;
+}
+
+void UserDataManager::UseRecentAnswers() {
+  UserDataManager* manager = Instance();
+  if (!manager) return;
+  std::vector<std::string> problems;
+  manager->recentAnswers_ = RecentAnswers::Read(PlayerFolder(), problems);
+  for (const std::string& problem : problems) Warning(problem);
+}
+
+void UserDataManager::KeepRecentAnswers() {
+  UserDataManager* manager = Instance();
+  if (!manager || !manager->recentAnswers_.Changed()) return;
+  std::string why;
+  if (!manager->recentAnswers_.Write(why)) Warning("The recent answers were not kept: " + why);
+}
+
+const AnswerHistory& UserDataManager::PlayersAnswers() {
+  static const RecentAnswers none;
+  const UserDataManager* manager = Instance();
+  return manager ? manager->recentAnswers_ : none;
 }
 
 bool UserDataManager::SaveAvailable() {

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "progress/AnswerHistory.h"
 #include "progress/PlayerSettings.h"
+#include "progress/RecentAnswers.h"
 #include "progress/UserData.h"
 #include "runtime/Singleton.h"
 
@@ -92,6 +94,11 @@ class UserDataManager : public Singleton<UserDataManager> {
   // makes it the pace in force; false with `error` when the file could not be
   // written (the pace is still used for this run).
   static bool KeepPace(Pace pace, std::string& error);
+  // The playing child's recent answers, for the pace: every answer of the
+  // games (GameRuntime::Answered) since LoadUserData read them from the child's
+  // folder, kept there with every save of the record. The one place the pace's
+  // history comes from.
+  static const AnswerHistory& PlayersAnswers();
 
  private:
   static void RecoverFromCorruptFile(engine::Storage& storage,
@@ -114,8 +121,13 @@ class UserDataManager : public Singleton<UserDataManager> {
   static bool SaveFailed(std::string why, const std::string& plainWhy);
   static bool RefusedName(std::string& why);
   static void UsePlayerSettings();
+  static void UseRecentAnswers();
+  static void KeepRecentAnswers();
 
  protected:
   // Answers the player's sound switch for the audio manager while it exists.
   void OnCreate() override;
+
+ private:
+  RecentAnswers recentAnswers_;
 };

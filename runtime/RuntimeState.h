@@ -29,6 +29,8 @@ struct RuntimeState {
   // The child playing: "1" is the first profile, whose files are in the data
   // folder itself.
   std::string profileId = "1";
+  // The child was named on the command line (--profile): nobody is asked who plays.
+  bool profileGiven = false;
   // The child whose progress page opens next, and the scene (a WindowManager
   // scene number) its back button returns to; empty: the child playing.
   std::string progressProfileId;

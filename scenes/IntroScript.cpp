@@ -12,6 +12,7 @@
 #include "engine/object/Transform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenEngine.h"
+#include "grownups/ProfilePicker.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
@@ -119,6 +120,17 @@ void IntroScript::Enter() {
 }
 
 void IntroScript::LoadHome() {
+  // With more than one child on the installation the child says who plays first.
+  if (ProfilePicker::IsNeeded() && !childPicked_) {
+    const engine::Handle<IntroScript> self(this);
+    ProfilePicker::Show(*GetWorld(), [self] {
+      if (IntroScript* intro = self.Get()) {
+        intro->childPicked_ = true;
+        intro->LoadHome();
+      }
+    });
+    return;
+  }
   UserDataManager::SaveUserData();
   WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
 }

@@ -97,5 +97,6 @@ class IntroScript : public engine::Behaviour {
   engine::Handle<engine::SceneObject> introAnimObj;
   std::shared_ptr<const engine::Sprite> introBg;
   bool sceneDone = false;
+  bool childPicked_ = false;  // the picker of children answered (or was not needed)
   bool titleShown = false;
 };

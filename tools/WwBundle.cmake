@@ -86,6 +86,19 @@ function(ww_generate_for_bundle source contentRoot bundleFile outVar)
       VERBATIM)
     list(APPEND stamps ${stampDir}/effects.stamp)
   endif()
+  # The lines the games say to the child, in the voice of the words.
+  if(relative STREQUAL "commonassets" AND EXISTS ${contentRoot}/spoken/lines.json)
+    add_custom_command(
+      OUTPUT ${stampDir}/lines.stamp
+      COMMAND ${dropBundle}
+      COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/lines.py --lines ${contentRoot}/spoken/lines.json
+              --out ${out}/Lines --cache ${stampDir}/lines --stamp ${stampDir}/lines.stamp
+      DEPENDS ${WW_CONTENT_TOOLS}/lines.py ${WW_CONTENT_TOOLS}/words.py ${WW_CONTENT_TOOLS}/audio.py
+              ${WW_CONTENT_TOOLS}/bookfiles.py ${contentRoot}/spoken/lines.json
+      COMMENT "Saying the games' lines"
+      VERBATIM)
+    list(APPEND stamps ${stampDir}/lines.stamp)
+  endif()
   if(relative STREQUAL "commonassets" AND IS_DIRECTORY ${contentRoot}/music)
     file(GLOB tunes CONFIGURE_DEPENDS ${contentRoot}/music/*.abc)
     add_custom_command(

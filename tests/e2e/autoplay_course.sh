@@ -3,14 +3,24 @@
 # (`wordworks --autoplay`); then the run's status and summary and the save
 # file are checked: every node done, the player past the last one, a trophy
 # for each review of the book's level list, the course achievements earned.
+# More arguments go to the bot (a slower child: --think 4-6 --accuracy 0.7);
+# with --pace adaptive the log must show stage times no shorter than the
+# book's and some longer, with --pace untimed no stage that ran out.
 #
-#   autoplay_course.sh PATH/TO/wordworks OUTPUT_FOLDER BOOK [SEED]
+#   autoplay_course.sh PATH/TO/wordworks OUTPUT_FOLDER BOOK [SEED [BOT ARGUMENTS...]]
 set -uo pipefail
 
-game=${1:?usage: autoplay_course.sh PATH/TO/wordworks OUTPUT_FOLDER BOOK [SEED]}
-book=${3:?usage: autoplay_course.sh PATH/TO/wordworks OUTPUT_FOLDER BOOK [SEED]}
+usage="usage: autoplay_course.sh PATH/TO/wordworks OUTPUT_FOLDER BOOK [SEED [BOT ARGUMENTS...]]"
+game=${1:?$usage}
+book=${3:?$usage}
 seed=${4:-1}
-out=${2:?usage: autoplay_course.sh PATH/TO/wordworks OUTPUT_FOLDER BOOK [SEED]}/autoplay_$book
+botArgs=("${@:5}")
+suffix=$(printf '%s' "${botArgs[*]:-}" | tr -cs 'A-Za-z0-9.' '_' | sed 's/^_//')
+out=${2:?$usage}/autoplay_$book${suffix:+_$suffix}
+pace=
+for ((i = 0; i + 1 < ${#botArgs[@]}; ++i)); do
+  [[ ${botArgs[i]} == --pace ]] && pace=${botArgs[i + 1]}
+done
 here=$(cd "$(dirname "$0")" && pwd)
 levels=$here/../../content/books/$book/main/zbLevel.txt
 
@@ -27,15 +37,30 @@ start=$(date +%s)
 # A course takes about half a minute in release and a few minutes under the
 # sanitizers on a small machine; the bot itself reports a game that gets stuck.
 timeout 1200 "$game" --headless --book "$book" --autoplay --seed "$seed" --data-dir "$out/data" \
-  --log "$out/run.log" >run.out 2>run.err
+  --log "$out/run.log" "${botArgs[@]}" >run.out 2>run.err
 status=$?
 [[ $status -eq 0 ]] || fail "the bot ended with $status: $(tail -n 5 run.err)"
 summary=$(grep '^autoplay: courses' run.out) || fail "no summary in $(cat run.out)"
-problems=$(python3 - "$summary" "data/pk_${book}userdata.dat" "$levels" <<'PY'
+problems=$(python3 - "$summary" "data/pk_${book}userdata.dat" "$levels" "$pace" run.log <<'PY'
 import re, sys
 import xml.etree.ElementTree as ET
-summary, save, levels = sys.argv[1:]
+summary, save, levels, pace, log = sys.argv[1:]
 problems = []
+log = open(log, errors="replace").read()
+if pace == "adaptive":
+    times = re.findall(r"Stage [23] time (\d+) s \(adaptive: .*; book (\d+) s\)", log)
+    if not times:
+        problems.append("no adaptive stage time in the log")
+    if any(int(t) < int(b) for t, b in times):
+        problems.append("a stage time below the book's: %r" % times)
+    if not any(int(t) > int(b) for t, b in times):
+        problems.append("no stage given more than the book's time: %r" % times)
+if pace == "untimed":
+    if re.search(r"Stage [23] time ", log):
+        problems.append("a stage was timed in the untimed pace")
+    ends = re.findall(r"Stage [23] ended at (\d+)/(\d+) points", log)
+    if not ends or any(a != b for a, b in ends):
+        problems.append("a stage ended short of its goal: %r" % ends)
 m = re.search(r"courses (\d+), nodes played (\d+), questions (\d+) \(right (\d+), wrong (\d+)\), "
               r"furthest unit (\d+), ([\d.]+) game seconds", summary)
 lines = [l.split(",") for l in open(levels).read().splitlines()[1:] if l.strip()]

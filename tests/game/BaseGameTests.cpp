@@ -60,30 +60,16 @@ TEST(BaseGameRegistry, TheStandInCarriesTheControllerFieldsFirstInOrder) {
   ASSERT_NE(type, nullptr);
   std::vector<std::string> names;
   for (const engine::FieldInfo& f : type->Fields()) names.push_back(f.name);
-  const std::vector<std::string> expected = {"bonusScript",
-                                             "scoreScript",
-                                             "timerScript",
-                                             "roundTimerScript",
-                                             "speakerScript",
-                                             "transitionIn",
-                                             "tutorialAlerts",
-                                             "levelAlertSprites",
-                                             "levelAlertOverlay",
-                                             "disablerOverlay",
-                                             "tutorialRenderer",
-                                             "mainMusic",
-                                             "aSource",
-                                             "pausePopup",
-                                             "gameEndPopup",
-                                             "stageClearPopup",
-                                             "allAchievementSprites",
-                                             "clickSnd",
-                                             "answerButtons",
-                                             "answerImages",
-                                             "reviewEndPopup",
-                                             "questionPause",
-                                             "reviewQuestionCount",
-                                             "reviewQuestionTime"};
+  const std::vector<std::string> expected = {
+      "bonusScript",       "scoreScript",       "timerScript",
+      "roundTimerScript",  "speakerScript",     "transitionIn",
+      "levelAlertSprites", "levelAlertOverlay", "disablerOverlay",
+      "tutorialRenderer",  "tutorialHand",      "tutorialLines",
+      "mainMusic",         "aSource",           "pausePopup",
+      "gameEndPopup",      "stageClearPopup",   "allAchievementSprites",
+      "clickSnd",          "answerButtons",     "answerImages",
+      "reviewEndPopup",    "questionPause",     "reviewQuestionCount",
+      "reviewQuestionTime"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(game.App().GetComponents().Find("BaseGame"), nullptr);
 }
@@ -347,7 +333,7 @@ TEST_F(BaseGameTest, TheTutorialChoiceAndItsTap) {
     EXPECT_EQ(g.disablerOverlay->ActiveSelf(), shown) << name;
     EXPECT_EQ(g.IsRunning(), !shown) << name;
     if (!shown) continue;
-    EXPECT_EQ(tutorialImage->sprite, c.shown == 0 ? stageTutorial : gameTutorial) << name;
+    EXPECT_EQ(g.TutorialPlaying(), c.shown) << name;
     EXPECT_TRUE(Windows().gamePopupInteractionEnabled) << name;
     ASSERT_TRUE(game.Tap("Canvas/Tutorial")) << name;
     std::vector<std::int32_t> after = before;
@@ -355,6 +341,7 @@ TEST_F(BaseGameTest, TheTutorialChoiceAndItsTap) {
     EXPECT_EQ(status, after) << name;
     EXPECT_EQ(Saved().tutorialStatus, after) << name;
     EXPECT_FALSE(tutorialImage->Owner().ActiveSelf()) << name;
+    EXPECT_EQ(g.TutorialPlaying(), -1) << name;
     EXPECT_TRUE(g.IsRunning()) << name;
     EXPECT_EQ(g.questionsAsked, 1) << name;
   }
@@ -367,7 +354,7 @@ TEST_F(BaseGameTest, ASecondTutorialTapInTheSameFrameMarksNothing) {
   std::vector<std::int32_t>& status = *Record()->tutorialStatus;
   std::fill(status.begin(), status.end(), 0);
   RecordingGame& g = Build();
-  ASSERT_EQ(tutorialImage->sprite, gameTutorial);
+  ASSERT_EQ(g.TutorialPlaying(), 1);
   Post("OnTutorialTap");
   Post("OnTutorialTap");
   EXPECT_EQ(status[1], 1);

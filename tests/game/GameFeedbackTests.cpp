@@ -26,6 +26,7 @@
 #include "minigames/TapGame.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
+#include "runtime/Pace.h"
 #include "tests/fixtures/harness/GameHarness.h"
 #include "tests/game/GameStateProbe.h"
 
@@ -48,16 +49,17 @@ constexpr Played kDoubleTap{"double tap", 3, 3};
 constexpr Played kReview{"review", 4, 4};
 constexpr const char* kDropSquare = "Canvas/ScaleArea/CardDrop";
 
-HarnessOptions Kx1() {
+HarnessOptions Kx1(Pace pace) {
   HarnessOptions options;
   options.book = "kx1";
   options.content = WW_STREAMING_ASSETS_DIR;
+  options.pace = pace;
   return options;
 }
 
 class GameFeedbackTest : public ::testing::Test {
  protected:
-  GameFeedbackTest() : game(Kx1()) {}
+  explicit GameFeedbackTest(Pace pace = Pace::Book) : game(Kx1(pace)) {}
 
   void SetUp() override {
     game.Boot();
@@ -72,7 +74,7 @@ class GameFeedbackTest : public ::testing::Test {
                           "the end of the scene change");
   }
 
-  ::testing::AssertionResult Open(const Played& p, bool hints = false) {
+  ::testing::AssertionResult Open(const Played& p) {
     GameManager& manager = *GameManager::Instance();
     UserData& record = *UserDataManager::Instance()->currentUser;
     record.currentUnit = p.unit;
@@ -92,7 +94,6 @@ class GameFeedbackTest : public ::testing::Test {
     if (auto r = game.WaitForScene(name); !r) return r;
     if (auto r = SceneDone(); !r) return r;
     if (!G()) return ::testing::AssertionFailure() << "no game controller";
-    GameStateProbe::PaceGivesHints(*G()) = hints;
     return ::testing::AssertionSuccess();
   }
 
@@ -230,15 +231,22 @@ TEST_F(GameFeedbackTest, AWrongDropBuzzesAsTheCardFliesHomeAndThenTheWordComes) 
   }
 }
 
+// The reminders at each pace of play.
+class GameReminderTest : public GameFeedbackTest, public ::testing::WithParamInterface<Pace> {
+ protected:
+  GameReminderTest() : GameFeedbackTest(GetParam()) {}
+};
+
 // A child who does not touch the screen for 8 s hears the word again, every
 // 8 s; from the second reminder on the right card wiggles, only where the
-// pace of play gives hints, and it comes back to rest exactly. A touch
-// starts the count again, and a new word starts the reminders again.
-TEST_F(GameFeedbackTest, AQuietChildHearsTheWordAgainAndTheRightCardWigglesWhereThePaceHints) {
+// pace of play gives hints (adaptive, untimed), and it comes back to rest
+// exactly. A touch starts the count again, and a new word the reminders.
+TEST_P(GameReminderTest, AQuietChildHearsTheWordAgainAndTheRightCardWigglesWhereThePaceHints) {
+  const bool hints = GetParam() != Pace::Book;
   for (const Played& p : {kSingleTap, kDrag, kDoubleTap}) {
-    for (const bool hints : {false, true}) {
-      SCOPED_TRACE(std::string(p.name) + (hints ? ", hints" : ", the book's pace"));
-      ASSERT_TRUE(Open(p, hints));
+    {
+      SCOPED_TRACE(p.name);
+      ASSERT_TRUE(Open(p));
       ASSERT_TRUE(Asked());
       const std::string word = G()->CurrentCard()->key;
       CardHolder* right = RightHolder();
@@ -285,5 +293,11 @@ TEST_F(GameFeedbackTest, AQuietChildHearsTheWordAgainAndTheRightCardWigglesWhere
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPace, GameReminderTest,
+                         ::testing::Values(Pace::Book, Pace::Adaptive, Pace::Untimed),
+                         [](const ::testing::TestParamInfo<Pace>& info) {
+                           return std::string(PaceName(info.param));
+                         });
 
 }  // namespace

@@ -376,16 +376,16 @@ TEST_F(GameScenesTest, UnitOnePlayedThroughItsStagesIntoTheNextGame) {
   ExpectNoErrors();
 }
 
-// A new player sees the game's tutorial over the blocker the first time, and
-// the stage tutorial at the first timed stage; a tap on it starts the game.
+// A new player sees the game's tutorial played on the scene the first time,
+// and the stage tutorial at the first timed stage; a tap starts the game.
 TEST_F(GameScenesTest, TheTutorialsShowOnceAndATapStartsTheGame) {
   struct Case {
     int stage;
     int entry;  // the tutorial entry shown
-    const char* picture;
+    const char* what;
   };
-  for (const Case& c : {Case{1, 1, "TutorialGame"}, Case{2, 0, "TutorialStage"}}) {
-    SCOPED_TRACE(c.picture);
+  for (const Case& c : {Case{1, 1, "the game's"}, Case{2, 0, "the stage's"}}) {
+    SCOPED_TRACE(c.what);
     if (c.stage == 1)
       std::fill(Record()->tutorialStatus->begin(), Record()->tutorialStatus->end(), 0);
     Record()->currentUnit = 1;
@@ -399,13 +399,15 @@ TEST_F(GameScenesTest, TheTutorialsShowOnceAndATapStartsTheGame) {
         [wipe] { return wipe->GetTransform().LocalPosition().y <= -BaseGame::kTransitionY; },
         "the wipe to go", 3));
     game.Frames(1);
-    EXPECT_EQ(game.Find(tutorial)->GetComponent<engine::Image>()->sprite->Name(), c.picture);
+    EXPECT_EQ(Controller()->TutorialPlaying(), c.entry);
+    EXPECT_TRUE(Controller()->tutorialHand->IsPlaying());
     EXPECT_TRUE(Shown("Canvas/Hud/DisablerOverlay"));
     EXPECT_FALSE(Controller()->IsRunning());
     EXPECT_FALSE(game.Driver().TapReaches(*game.Find(kPauseButton)));
     ASSERT_TRUE(game.Tap(tutorial));
     ASSERT_TRUE(QuestionOpen());
     EXPECT_FALSE(Shown(tutorial));
+    EXPECT_FALSE(Shown("Canvas/Hud/TutorialHand"));
     EXPECT_FALSE(Shown("Canvas/Hud/DisablerOverlay"));
     EXPECT_EQ((*Saved().tutorialStatus)[static_cast<std::size_t>(c.entry)], 1);
   }

@@ -19,7 +19,6 @@ struct GameStateProbe {
   static std::vector<BaseGame::CardPtr>& CardsOnScreen(BaseGame& g) { return g.cardsOnScreen; }
   static std::vector<BaseGame::CardPtr>& CardsOnDeck(BaseGame& g) { return g.cardsOnDeck; }
   static int& ConsecutiveHit(BaseGame& g) { return g.consecutiveHit; }
-  static bool& PaceGivesHints(BaseGame& g) { return g.paceGivesHints_; }
 
   static bool& ConveyorRunning(ReviewGame& g) { return g.conveyorRunning; }
   static float& TrackedGearTime(ReviewGame& g) { return g.trackedGearTime; }

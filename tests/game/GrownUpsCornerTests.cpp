@@ -14,9 +14,11 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/SceneObject.h"
 #include "grownups/GrownUpsCorner.h"
-#include "profiles/ChildSettings.h"
 #include "profiles/ProfileList.h"
+#include "progress/ChildSettings.h"
+#include "progress/PlayerSettings.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
@@ -66,6 +68,7 @@ struct GrownUpsCornerTest : ::testing::Test {
 };
 
 TEST_F(GrownUpsCornerTest, AChildIsAddedWithItsOwnSettingsAndRemovedWithItsFiles) {
+  const Pace playing = GameRuntime::CurrentPace();
   Shot("corner-first.png");
   ASSERT_TRUE(Tap("Add"));
   ASSERT_TRUE(Type("BEN"));
@@ -82,13 +85,16 @@ TEST_F(GrownUpsCornerTest, AChildIsAddedWithItsOwnSettingsAndRemovedWithItsFiles
   ASSERT_TRUE(Tap("Child/VoiceUp"));  // already at the most
   ASSERT_TRUE(Tap("Child/Limit"));
   ASSERT_TRUE(Tap("Child/Limit"));
+  ASSERT_TRUE(Tap("Child/Pace"));  // from the new player's adaptive on to untimed
   Shot("corner-ben.png");
   std::vector<std::string> problems;
   const ChildSettings ben = ChildSettings::Read((Data() / "profiles" / "2").string(), problems);
   EXPECT_EQ(ben.musicVolume, 80);
   EXPECT_EQ(ben.voiceVolume, 100);
   EXPECT_EQ(ben.dailyMinutes, 30);
-  EXPECT_FALSE(fs::exists(Data() / ChildSettings::kFileName))
+  EXPECT_EQ(ben.pace, Pace::Untimed);
+  EXPECT_EQ(GameRuntime::CurrentPace(), playing) << "Ben is not the child playing";
+  EXPECT_FALSE(fs::exists(Data() / PlayerSettings::kFileName))
       << "the first child's stays as it was";
 
   ASSERT_TRUE(Tap("Child/Rename"));
@@ -137,7 +143,7 @@ TEST_F(GrownUpsCornerTest, StartingTheBookAgainLeavesTheChildAtTheBeginning) {
 TEST_F(GrownUpsCornerTest, EveryButtonIsABigTarget) {
   for (const char* path : {"Add", "Done", "Quit", "Children/Child1", "Child/Rename", "Child/Robot",
                            "Child/Progress", "Child/MusicDown", "Child/MusicUp", "Child/VoiceDown",
-                           "Child/VoiceUp", "Child/Limit", "Child/Reset"}) {
+                           "Child/VoiceUp", "Child/Limit", "Child/Pace", "Child/Reset"}) {
     SCOPED_TRACE(path);
     const engine::SceneObject* button = game.Find(kScreen + std::string(path));
     ASSERT_NE(button, nullptr);

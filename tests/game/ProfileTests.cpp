@@ -5,14 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "profiles/ChildSettings.h"
 #include "profiles/ProfileList.h"
+#include "progress/ChildSettings.h"
+#include "progress/PlayerSettings.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
@@ -221,7 +223,7 @@ TEST(ProfileList, ABadNameOrRobotInTheFileIsMadeHarmless) {
 
 TEST(ChildSettings, KeepsTheLinesOfOtherSettingsWhenItWrites) {
   Folder folder;
-  WriteFile(folder.path / ChildSettings::kFileName,
+  WriteFile(folder.path / PlayerSettings::kFileName,
             "# set by a grown-up\npace = adaptive\nmusicVolume = 40\nnewer.key = 7\n");
   std::vector<std::string> problems;
   ChildSettings settings = ChildSettings::Read(folder.str(), problems);
@@ -231,7 +233,7 @@ TEST(ChildSettings, KeepsTheLinesOfOtherSettingsWhenItWrites) {
   settings.dailyMinutes = 30;
   std::string why;
   ASSERT_TRUE(settings.Save(folder.str(), why)) << why;
-  EXPECT_EQ(ReadFile(folder.path / ChildSettings::kFileName),
+  EXPECT_EQ(ReadFile(folder.path / PlayerSettings::kFileName),
             "# set by a grown-up\npace = adaptive\nmusicVolume = 70\nnewer.key = 7\n"
             "voiceVolume = 100\ndailyMinutes = 30\n");
   problems.clear();
@@ -240,19 +242,21 @@ TEST(ChildSettings, KeepsTheLinesOfOtherSettingsWhenItWrites) {
   EXPECT_EQ(back.dailyMinutes, 30);
 }
 
-TEST(ChildSettings, ALineThatDoesNotReadKeepsItsDefaultAndIsNamed) {
+TEST(ChildSettings, AValueThatDoesNotReadKeepsItsDefaultAndIsNamed) {
+  Folder folder;
+  WriteFile(folder.path / PlayerSettings::kFileName,
+            "musicVolume = 140\nvoiceVolume = loud\ndailyMinutes = 20\nplayedDay = yesterday\n"
+            "playedSeconds = -5\npace = untimed\n");
   std::vector<std::string> problems;
-  const ChildSettings s = ChildSettings::Parse(
-      "musicVolume = 140\nvoiceVolume = loud\ndailyMinutes = 20\nplayedDay = yesterday\n"
-      "playedSeconds = -5\n",
-      problems);
+  const ChildSettings s = ChildSettings::Read(folder.str(), problems);
   EXPECT_EQ(s.musicVolume, 100);
   EXPECT_EQ(s.voiceVolume, 100);
   EXPECT_EQ(s.dailyMinutes, 0);
   EXPECT_EQ(s.playedDay, "");
   EXPECT_EQ(s.playedSeconds, 0);
+  EXPECT_EQ(s.pace, Pace::Untimed) << "the good line beside them still counts";
   ASSERT_EQ(problems.size(), 5u);
-  EXPECT_EQ(problems[0], "player.conf:1: \"140\" is not a value of musicVolume");
+  EXPECT_EQ(problems[0], "player.conf: \"140\" is not a value of musicVolume");
 }
 
 TEST(ChildSettings, TheDailyLimitCountsTodayOnlyAndALiftedBreakLastsTheDay) {
@@ -331,6 +335,48 @@ TEST(ProfileFolders, AnotherChildKeepsItsOwnSaveFileInItsFolder) {
   EXPECT_EQ(UserDataManager::SaveFilePath(), own.string());
   EXPECT_TRUE(fs::exists(own));
   EXPECT_EQ(ReadFile(first), before) << "the first child's progress is untouched";
+}
+
+}  // namespace
+
+namespace {
+
+// Three children on the installation: the intro's enter button asks who plays,
+// and the child tapped goes on with their own progress.
+TEST(ProfilePicking, TheIntroAsksWhoPlaysAndTheChildGoesOnWithTheirOwnRecord) {
+  Folder data;
+  ProfileList list;
+  list.Rename("1", "Anna");
+  list.Add("Ben", 1);
+  list.Add("Cleo", 2);
+  std::string why;
+  ASSERT_TRUE(list.Save(data.str(), why)) << why;
+  const auto bytes = SerialiseHelper::Serialise(Progress(3));
+  WriteFile(data.path / "profiles" / "2" / "pk_fixtureuserdata.dat",
+            std::string(bytes->begin(), bytes->end()));
+
+  game::test::HarnessOptions options;
+  options.dataFolder = data.str();
+  GameHarness game(options);
+  game.Boot();
+  ASSERT_TRUE(game.WaitForObject("Canvas/EnterButton", 30));
+  EXPECT_EQ(game.Player()->currentUnit, 1) << "the first child's, until the pick";
+  ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
+  ASSERT_TRUE(game.WaitForObject("ProfilePicker/Screen/Child2"));
+  EXPECT_FALSE(game.Find("ProfilePicker/Screen/Child4")->ActiveInHierarchy());
+  game.Seconds(2);
+  EXPECT_EQ(game.State()["scene"], "Intro") << "the map waits for the child";
+  if (const char* folder = std::getenv("WW_MENU_SCENE_SHOTS")) {
+    fs::create_directories(folder);
+    ASSERT_TRUE(game.Screenshot((fs::path(folder) / "who-is-playing.png").string()));
+  }
+  ASSERT_TRUE(game.Tap("ProfilePicker/Screen/Child2"));
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  EXPECT_EQ(GameRuntime::State().profileId, "2");
+  EXPECT_EQ(game.Player()->currentUnit, 3);
+  EXPECT_EQ(UserDataManager::SaveFilePath(),
+            (data.path / "profiles" / "2" / "pk_fixtureuserdata.dat").string());
+  EXPECT_FALSE(fs::exists(data.path / "pk_fixtureuserdata.dat")) << "Anna has not played yet";
 }
 
 }  // namespace

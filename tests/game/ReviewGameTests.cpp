@@ -378,6 +378,24 @@ TEST_F(ReviewGameTest, TheWheelsTickAndTheSurfacesScrollWithoutEnd) {
   }
 }
 
+// The belts carry the robot the child looks for: a window that slowed them
+// with the looping scenery showed them jumping a belt's width at a time.
+TEST_F(ReviewGameTest, AWindowDrawsRunningBeltsAtItsFrameRateAndSlowsThemBehindTheEndPopup) {
+  ASSERT_TRUE(Open(kReview1));
+  ReviewGame* g = G();
+  ASSERT_TRUE(game.WaitUntil([g] { return g->QuestionOpen(); }, "the first word"));
+  engine::Application& app = game.App();
+  const double frame = 1 / app.FrameRate();
+  // Untouched for longer than the looping scenery stays at the frame rate.
+  game.Seconds(engine::Application::kIdleAfterSeconds + 1);
+  ASSERT_TRUE(g->IsRunning());
+  EXPECT_NEAR(app.SecondsToNextFrame(), frame, 1e-9) << "the belts run in play";
+
+  ASSERT_TRUE(game.WaitUntil([g] { return g->HasEnded(); }, "the lives run out", 60));
+  game.Seconds(engine::Application::kAsleepAfterSeconds + 1);
+  EXPECT_GT(app.SecondsToNextFrame(), frame) << "behind the end popup they are scenery";
+}
+
 // ---------------------------------------------------------------- answers
 
 TEST_F(ReviewGameTest, ARightTapScoresAndAsksTheNextWordOnTheSameRobot) {
@@ -775,7 +793,8 @@ TEST_F(ReviewGameTest, TwoTutorialTapsInOneFrameBuildOnePool) {
   ReviewGame* g = G();
   ASSERT_TRUE(game.WaitUntil([] { return WindowManager::Instance()->gamePopupInteractionEnabled; },
                              "the tutorial"));
-  EXPECT_FALSE(g->PoolBuilt());
+  // The tutorial puts the robots on the belts to show the game on them.
+  EXPECT_TRUE(g->PoolBuilt());
   engine::SceneObject* tutorial = game.Find("Canvas/Hud/TutorialRenderer");
   game.App().GetNotifications().Post(*tutorial, "OnTutorialTap");
   game.App().GetNotifications().Post(*tutorial, "OnTutorialTap");

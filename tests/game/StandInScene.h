@@ -183,7 +183,6 @@ class StandInTest : public ::testing::Test {
     g.roundTimerScript = round;
     g.speakerScript = speaker;
     g.transitionIn = &wipe;
-    g.tutorialAlerts = {stageTutorial, gameTutorial};
     g.levelAlertSprites = {MakeSprite("stage1"), MakeSprite("stage2"), MakeSprite("stage3")};
     g.levelAlertOverlay = alertImage;
     g.disablerOverlay = &disabler;
@@ -223,8 +222,6 @@ class StandInTest : public ::testing::Test {
 
   game::test::GameHarness game{WithStandIn()};
   bool booted = false;
-  SpritePtr stageTutorial = MakeSprite("tutorial_stage");
-  SpritePtr gameTutorial = MakeSprite("tutorial_game");
   std::vector<SpritePtr> achievementSprites = MakeAchievementSprites();
   RecordingGame* controller = nullptr;
   engine::AudioSource* music = nullptr;

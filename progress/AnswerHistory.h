@@ -1,0 +1,19 @@
+// AnswerHistory: what the pace reads of a child's past answers — the most
+// recent ones, oldest first. The pace asks only this, so where the answers
+// come from (a small file beside the save file today) changes in one place:
+// UserDataManager::PlayersAnswers.
+#pragma once
+
+#include <vector>
+
+struct PastAnswer {
+  int unitType = 0;  // 1 single tap, 2 drag, 3 double tap, 4 review
+  bool right = false;
+  double seconds = 0;  // from the word said to the answer
+};
+
+class AnswerHistory {
+ public:
+  virtual ~AnswerHistory() = default;
+  virtual std::vector<PastAnswer> Recent() const = 0;
+};

@@ -12,7 +12,9 @@
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "engine/object/RectTransform.h"
+#include "engine/object/World.h"
 #include "engine/ui/Image.h"
+#include "grownups/GrownUpsCorner.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "summary/SummaryBuilder.h"
@@ -62,7 +64,16 @@ void ChildProgress::Open(const std::string& profileId, WindowManager::GameScenes
   RuntimeState& state = GameRuntime::State();
   state.progressProfileId = profileId;
   state.progressReturnScene = static_cast<std::int32_t>(back);
+  state.progressBackToCorner = false;
   WindowManager::ChangeScene(WindowManager::GameScenes::childprogress);
+}
+
+void ChildProgress::OpenFromCorner(const std::string& profileId) {
+  engine::World* world = GameRuntime::World();
+  if (world)
+    if (GrownUpsCorner* corner = world->FindFirst<GrownUpsCorner>()) corner->Close();
+  Open(profileId, WindowManager::GameScenes::levelselection);
+  GameRuntime::State().progressBackToCorner = true;
 }
 
 float ChildProgress::WordCellSize(std::size_t count, float width, float height) {
@@ -107,7 +118,16 @@ void ChildProgress::BackToCorner() {
       GetLog().Error(std::string("ChildProgress: ") + e.what());
     }
   }
-  WindowManager::ChangeScene(GameRuntime::State().progressReturnScene);
+  const RuntimeState& state = GameRuntime::State();
+  WindowManager::ChangeScene(state.progressReturnScene);
+  engine::World* world = GetWorld();
+  if (!state.progressBackToCorner || !world) return;
+  // Back where the grown-up was: the corner, with the same child picked.
+  GrownUpsCorner::Show(*world);
+  GrownUpsCorner& corner = GrownUpsCorner::Ensure(*world);
+  const std::vector<Profile>& children = corner.Children().All();
+  for (std::size_t i = 0; i < children.size(); ++i)
+    if (children[i].id == summary_.profileId) corner.Pick(i);
 }
 
 void ChildProgress::ShowTitle() {

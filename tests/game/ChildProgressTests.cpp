@@ -16,6 +16,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "grownups/GrownUpsCorner.h"
 #include "profiles/ProfileList.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
@@ -217,6 +218,38 @@ TEST_F(ChildProgressTest, TheWordMemoryGivesTheRingsTheMissedWordsAndTheBars) {
   EXPECT_NEAR(height(14) / height(1), 12.0 / 30.0, 1e-4);
   EXPECT_NE(TextAt("Canvas/Facts").find("1 of 66 words known, 3 learning"), std::string::npos)
       << TextAt("Canvas/Facts");
+}
+
+TEST_F(ChildProgressTest, SeeProgressInTheCornerOpensThePickedChildAndBackReturnsToTheCorner) {
+  ASSERT_TRUE(game.WaitForObject("Canvas/EnterButton", 30));
+  ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  ASSERT_TRUE(SceneChangeDone());
+  // Added once the map is up (with two children the enter button asks who plays).
+  AddChild("Ben", {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_TRUE(game.Tap("Canvas/Hud/SettingsButton"));
+  game.Seconds(0.6);
+  ASSERT_TRUE(game.Tap("Canvas/SettingsPopup/GrownUpsButton"));
+  ASSERT_TRUE(game.AnswerGate());
+  GrownUpsCorner& corner = GrownUpsCorner::Ensure(game.App().GetWorld());
+  ASSERT_TRUE(corner.IsOpen());
+  ASSERT_TRUE(game.Tap("GrownUpsCorner/Screen/Children/Child2"));
+  ASSERT_EQ(corner.Picked(), otherId);
+
+  ASSERT_TRUE(game.Tap("GrownUpsCorner/Screen/Child/Progress"));
+  ASSERT_TRUE(game.WaitForScene("ChildProgress"));
+  ASSERT_TRUE(SceneChangeDone());
+  EXPECT_FALSE(corner.IsOpen()) << "the corner would cover the page";
+  EXPECT_EQ(TextAt("Canvas/Title"), "Ben");
+  EXPECT_EQ(TextAt("Canvas/Map/Heading"), "The map: 3 of 12 places done");
+
+  ASSERT_TRUE(game.Tap("Canvas/BackButton"));
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  ASSERT_TRUE(SceneChangeDone());
+  EXPECT_TRUE(corner.IsOpen());
+  EXPECT_EQ(corner.Picked(), otherId);
+  // The page only looked: the child playing is still the first.
+  EXPECT_EQ(UserDataManager::ProfileId(), "1");
 }
 
 TEST(ChildProgressCells, EveryWordOfABookFitsItsAreaInTheLargestCellsThatHoldThem) {

@@ -15,7 +15,7 @@ const char* StateClass(WordState state) {
   switch (state) {
     case WordState::Known: return "known";
     case WordState::Learning: return "learning";
-    case WordState::NotYet: return "notyet";
+    case WordState::NotYetSeen: return "notyet";
   }
   return "notyet";
 }
@@ -23,9 +23,9 @@ const char* StateClass(WordState state) {
 // A mark that tells the state without colour, too.
 const char* StateMark(WordState state) {
   switch (state) {
-    case WordState::Known: return "\u25CF";     // full disc
-    case WordState::Learning: return "\u25D0";  // half disc
-    case WordState::NotYet: return "\u25CB";    // empty circle
+    case WordState::Known: return "\u25CF";       // full disc
+    case WordState::Learning: return "\u25D0";    // half disc
+    case WordState::NotYetSeen: return "\u25CB";  // empty circle
   }
   return "\u25CB";
 }
@@ -33,7 +33,7 @@ const char* StateMark(WordState state) {
 // What each mark and ring means.
 std::string Legend() {
   std::string html = "<p class=\"legend\">";
-  for (const WordState state : {WordState::Known, WordState::Learning, WordState::NotYet})
+  for (const WordState state : {WordState::Known, WordState::Learning, WordState::NotYetSeen})
     html += "<span class=\"key\"><span class=\"mark " + std::string(StateClass(state)) + "\">" +
             StateMark(state) + "</span> " + std::string(ChildSummary::StateName(state)) + "</span>";
   return html + "</p>";
@@ -162,7 +162,7 @@ std::string ProgressReport::ClassTable(const ReportInput& input, const PictureCl
             std::to_string(child.WordsIn(WordState::Known)) + " of " +
             std::to_string(child.words.size()) + "</td>";
     for (const ChildSummary::Word& column : words) {
-      WordState state = WordState::NotYet;
+      WordState state = WordState::NotYetSeen;
       for (const ChildSummary::Word& word : child.words)
         if (word.key == column.key) state = word.state;
       const std::string name(ChildSummary::StateName(state));
@@ -182,7 +182,7 @@ std::string ProgressReport::ChildSection(const ChildSummary& child, const Pictur
           std::to_string(child.nodes.size()) + " places of the map done &middot; " +
           std::to_string(child.WordsIn(WordState::Known)) + " words known, " +
           std::to_string(child.WordsIn(WordState::Learning)) + " learning, " +
-          std::to_string(child.WordsIn(WordState::NotYet)) + " not yet &middot; " +
+          std::to_string(child.WordsIn(WordState::NotYetSeen)) + " not yet seen &middot; " +
           HtmlText::Number(child.MinutesInDays()) + " minutes in the last " +
           std::to_string(child.days.size()) + " days</p>";
   for (const std::string& note : child.notes) html += "<p class=\"note\">" + E(note) + "</p>";

@@ -4,7 +4,7 @@
 // on each of the last fourteen days as bars, the ten words most often missed and
 // the reviews' best scores. It shows the child Open was given (the current
 // child by default) from one ChildSummary, and its back button returns to the
-// scene it was opened from.
+// scene it was opened from, or to the grown-ups' corner it was opened from.
 #pragma once
 
 #include <memory>
@@ -53,6 +53,9 @@ class ChildProgress : public engine::Behaviour {
   // Shows the progress of the child `profileId`; back returns to `back`.
   static void Open(const std::string& profileId,
                    WindowManager::GameScenes back = WindowManager::GameScenes::levelselection);
+  // The corner's "See progress": the corner closes for the page, and back
+  // opens it again on the map (where the corner is reached), that child picked.
+  static void OpenFromCorner(const std::string& profileId);
 
   engine::Handle<engine::Text> titleText;
   engine::Handle<engine::Text> factsText;

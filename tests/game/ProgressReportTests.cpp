@@ -91,7 +91,7 @@ ChildSummary Child(const std::string& id, const std::string& name) {
   child.reviews = {{1, "Review 1", 350}};
   child.words = {{"cat", "cat", WordState::Known, 0},
                  {"dog", "dog", WordState::Learning, 3},
-                 {"fish", "<fish>", WordState::NotYet, 0}};
+                 {"fish", "<fish>", WordState::NotYetSeen, 0}};
   child.mostMissed = {{"dog", "dog", 3}};
   const sys_days today = sys_days{year{2027} / January / 14};
   for (int i = 13; i >= 0; --i) child.days.push_back({today - days(i), 0});
@@ -199,7 +199,7 @@ TEST(ProgressReport, TheClassTableHasARowAChildAndAColumnAWord) {
   EXPECT_EQ(ProgressReport::Html(input).find("id=\"class\""), std::string::npos);
 
   ChildSummary ben = Child("2", "Ben");
-  ben.words[0].state = WordState::NotYet;
+  ben.words[0].state = WordState::NotYetSeen;
   ben.words[2].state = WordState::Known;
   input.children.push_back(ben);
   const std::string html = ProgressReport::Html(input);
@@ -209,7 +209,7 @@ TEST(ProgressReport, TheClassTableHasARowAChildAndAColumnAWord) {
   EXPECT_EQ(Count(rows, "<th class=\"wordhead\""), 3u);
   EXPECT_EQ(Count(rows, "<td class=\"name\">"), 2u);
   EXPECT_NE(rows.find("title=\"Mia, cat: known\""), std::string::npos);
-  EXPECT_NE(rows.find("title=\"Ben, cat: not yet\""), std::string::npos);
+  EXPECT_NE(rows.find("title=\"Ben, cat: not yet seen\""), std::string::npos);
   EXPECT_NE(rows.find("title=\"Ben, &lt;fish&gt;: known\""), std::string::npos);
   EXPECT_NE(rows.find("title=\"Mia, dog: learning\""), std::string::npos);
 }

@@ -325,7 +325,7 @@ std::vector<RecentAnswer> WordMemory::RecentAnswers(const std::string& profile,
   Guard([&] {
     auto rows = db_->Prepare(
         "SELECT word, unit, unit_type, stage, correct, seconds, answered_at FROM answers "
-        "WHERE profile = ?1 AND book = ?2 AND (?3 = 0 OR unit_type = ?3) "
+        "WHERE profile = ?1 AND (?2 = '' OR book = ?2) AND (?3 = 0 OR unit_type = ?3) "
         "ORDER BY id DESC LIMIT ?4");
     rows->Bind(profile, book, unitType, limit);
     while (rows->Step()) {

@@ -4,6 +4,7 @@
 #include "core/GrownUpNotice.h"
 #include "engine/base/Log.h"
 #include "engine/time/Clock.h"
+#include "progress/RecentAnswers.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
@@ -176,6 +177,20 @@ void WordMemoryKeeper::OnAnswer(const AnsweredWord& answer) {
   if (!EnsureSession(answer.book)) return;
   if (!memory_->Record(answer, sessionProfile_, session_, Moment::Now()))
     Failed("record an answer");
+}
+
+const AnswerHistory& WordMemoryKeeper::PlayersAnswers() {
+  const AnswerHistory& file = UserDataManager::PlayersAnswers();
+  WordMemory* memory = Memory();
+  if (!memory) return file;
+  if (!history_.Load(*memory, GameRuntime::State().profileId,
+                     static_cast<int>(RecentAnswers::kKept))) {
+    Failed("read the recent answers");
+    return file;
+  }
+  // A file with more answers than the memory was kept before the memory
+  // was (an installation updated): it knows the child better until then.
+  return history_.Recent().size() >= file.Recent().size() ? history_ : file;
 }
 
 bool WordMemoryKeeper::Forget(const std::string& profile, const std::string& book) {

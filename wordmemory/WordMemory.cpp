@@ -82,6 +82,22 @@ bool WordMemory::Failure::Damaged() const {
 
 bool WordMemory::Failure::DiskFull() const { return code == SQLITE_FULL; }
 
+std::string WordMemory::Failure::PlainWords() const {
+  switch (code) {
+    case SQLITE_FULL: return "the device is full";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return "its file is damaged";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "the data folder cannot be written";
+    case SQLITE_CANTOPEN: return "its file cannot be opened";
+    case SQLITE_NOMEM: return "the device is out of memory";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another program is using its file";
+    default: return "its file cannot be read or written";
+  }
+}
+
 template <class Body>
 bool WordMemory::Guard(Body&& body) {
   try {

@@ -31,6 +31,8 @@ class WordMemory {
     std::string message;
     bool Damaged() const;   // the file is not a sound database (any more)
     bool DiskFull() const;  // there was no room to write
+    // Why, for the grown-up: "the device is full", "the data folder cannot be written", ...
+    std::string PlainWords() const;
     explicit operator bool() const { return code != 0; }
   };
 

@@ -103,8 +103,7 @@ void WordMemoryKeeper::Open() {
     const std::string why = opened.tooNew
                                 ? "it was written by a newer version of WordWorks and is left "
                                   "as it is"
-                            : opened.failure.DiskFull() ? "the device is full"
-                                                        : opened.failure.message;
+                                : opened.failure.PlainWords();
     Tell(kNoticeUnavailable,
          "Which words the child knows is not recorded this time: " + why + "." + kNotAffected);
     return;
@@ -131,10 +130,8 @@ void WordMemoryKeeper::Failed(const char* doing) {
              "; the next start begins a new one." + kNotAffected);
     return;
   }
-  Tell(kNoticeNotKept,
-       "Which words the child knows is not being recorded: " +
-           std::string(failure.DiskFull() ? "the device is full" : failure.message) + "." +
-           kNotAffected);
+  Tell(kNoticeNotKept, "Which words the child knows is not being recorded: " +
+                           failure.PlainWords() + "." + kNotAffected);
 }
 
 // ------------------------------------------------------------ sessions and answers

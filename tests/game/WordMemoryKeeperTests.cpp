@@ -130,10 +130,12 @@ class Start {
   static std::vector<std::string> UnitOneWords() {
     return GameManager::Instance()->GetCourse().Node(1)->DealtKeys();
   }
-  bool Told(const char* reason) const {
+  bool Told(const char* reason) const { return !Notice(reason).empty(); }
+  // What the grown-up was told for `reason`; empty when nothing.
+  static std::string Notice(const char* reason) {
     for (const auto& notice : GameRuntime::Notices().All())
-      if (notice.reason == reason) return true;
-    return false;
+      if (notice.reason == reason) return notice.text;
+    return {};
   }
 
   GameHarness game;
@@ -416,7 +418,9 @@ TEST(WordMemoryInTheGame, AMemoryThatCannotBeOpenedLeavesTheGamePlayingAndSaving
   fs::create_directories(installation.Memory() / "in-the-way");
   Start start(installation);
   ASSERT_TRUE(PlaysAndSaves(start));
-  EXPECT_TRUE(start.Told(WordMemoryKeeper::kNoticeUnavailable));
+  EXPECT_NE(start.Notice(WordMemoryKeeper::kNoticeUnavailable).find("cannot be opened"),
+            std::string::npos)
+      << start.Notice(WordMemoryKeeper::kNoticeUnavailable);
   EXPECT_TRUE(installation.SetAside().empty());
   EXPECT_TRUE(fs::is_directory(installation.Memory() / "in-the-way"));
   EXPECT_EQ(WordMemoryKeeper::Instance()->Memory(), nullptr);
@@ -434,7 +438,9 @@ TEST(WordMemoryInTheGame, AFullDiskStopsTheRecordingButNotTheGameNorItsSaves) {
   ASSERT_TRUE(start.Answer(true));
   ASSERT_TRUE(start.Answer(false));
   start.game.Seconds(WordMemoryKeeper::kSessionWriteEvery + 1);
-  EXPECT_TRUE(start.Told(WordMemoryKeeper::kNoticeNotKept));
+  EXPECT_NE(start.Notice(WordMemoryKeeper::kNoticeNotKept).find("the device is full"),
+            std::string::npos)
+      << start.Notice(WordMemoryKeeper::kNoticeNotKept);
   EXPECT_GT(FullDiskVfs::RefusedWrites(), 0);
   UserDataManager::Instance()->currentUser->currentUnit = 2;
   EXPECT_TRUE(UserDataManager::SaveUserData()) << UserDataManager::LastSaveError();

@@ -5,6 +5,7 @@
 // memory that leaves the game playing and saving progress, with the
 // grown-up told.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -410,6 +411,36 @@ TEST(WordMemoryInTheGame, ADamagedMemoryIsKeptAsideAndTheGameStartsANewOne) {
   EXPECT_EQ(fs::file_size(installation.folder / installation.SetAside()[0]), 4096u);
   // The new memory has this run's answers.
   EXPECT_EQ(Count(installation.Memory(), "1"), 3);
+}
+
+// Damaged under the running game (another program writing over it): the
+// next answer finds it out, the file goes aside, the game plays on without.
+TEST(WordMemoryInTheGame, AMemoryDamagedWhileTheGameRunsIsSetAsideAndTheGamePlaysOn) {
+  Installation installation;
+  Start start(installation);
+  ASSERT_TRUE(start.OpenUnitOne());
+  ASSERT_TRUE(start.Answer(true));
+  {
+    // Everything into the file itself, then its pages after the first overwritten.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(installation.Memory().string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::fstream file(installation.Memory(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4096);
+    for (int i = 0; i < 4096 * 8; ++i) file.put(static_cast<char>(0x5a));
+  }
+  ASSERT_TRUE(start.Answer(true));
+  ASSERT_TRUE(start.Answer(false));
+  EXPECT_TRUE(start.Told(WordMemoryKeeper::kNoticeSetAside));
+  EXPECT_EQ(WordMemoryKeeper::Instance()->Memory(), nullptr) << "none for the rest of the run";
+  EXPECT_EQ(installation.SetAside().size(), 1u);
+  EXPECT_FALSE(fs::exists(installation.Memory()));
+  ASSERT_TRUE(start.Answer(true));
+  UserDataManager::Instance()->currentUser->currentUnit = 2;
+  EXPECT_TRUE(UserDataManager::SaveUserData());
+  EXPECT_EQ(GameHarness::Saved().currentUnit, 2);
 }
 
 TEST(WordMemoryInTheGame, AMemoryThatCannotBeOpenedLeavesTheGamePlayingAndSaving) {

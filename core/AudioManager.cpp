@@ -68,7 +68,28 @@ void AudioManager::RegisterSound(const std::shared_ptr<Sound>& sound) {
   // The sound decides when it starts, also if this object is switched off and on.
   source.playOnAwake = false;
   source.SetClip(sound->clip);
+  source.volume = GameRuntime::State().effectsVolume;
   sound->source = &source;
+}
+
+void AudioManager::Start() {
+  // The scene's own source comes before any sound's: it is the music.
+  const std::vector<engine::AudioSource*> sources = Owner().GetComponents<engine::AudioSource>();
+  if (!sources.empty() && std::none_of(sounds.begin(), sounds.end(), [&](const auto& sound) {
+        return sound->source.Get() == sources.front();
+      })) {
+    music_ = engine::Handle<engine::AudioSource>(sources.front());
+    musicSceneVolume_ = sources.front()->volume;
+  }
+  ApplyVolumes();
+}
+
+void AudioManager::ApplyVolumes() {
+  const RuntimeState& state = GameRuntime::State();
+  if (engine::AudioSource* music = music_.Get())
+    music->volume = musicSceneVolume_ * state.musicVolume;
+  for (const auto& sound : sounds)
+    if (engine::AudioSource* source = sound->source.Get()) source->volume = state.effectsVolume;
 }
 
 void AudioManager::StopAllSounds() {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/behaviour/Behaviour.h"
+#include "engine/object/Handle.h"
 #include "engine/time/OwnedAction.h"
 
 class Sound;
@@ -44,6 +46,9 @@ class AudioManager : public engine::Behaviour {
                                   bool interrupts = false, SoundCallback callback = {});
   // Adds the sound (once) and gives it an audio source on this object if it has none.
   void RegisterSound(const std::shared_ptr<Sound>& sound);
+  // The child's volumes on this scene's music (the camera's own source, from
+  // the scene's volume) and on every sound made here; again after a change.
+  void ApplyVolumes();
   // Stops the source of every registered sound that is playing; routines
   // awaiting those sounds go on, told they did not finish.
   void StopAllSounds();
@@ -53,6 +58,7 @@ class AudioManager : public engine::Behaviour {
   std::vector<std::shared_ptr<Sound>> sounds;
 
  protected:
+  void Start() override;
   void Update() override;
   // Routines awaiting a sound of this manager go on when it goes.
   void OnDestroy() override;
@@ -61,4 +67,6 @@ class AudioManager : public engine::Behaviour {
   std::shared_ptr<Sound> Configure(std::shared_ptr<Sound> sound, bool loop, bool interrupts,
                                    SoundCallback callback);
   std::shared_ptr<Sound> Start(std::shared_ptr<Sound> sound);
+  engine::Handle<engine::AudioSource> music_;
+  float musicSceneVolume_ = 1;
 };

@@ -313,6 +313,15 @@ void BaseGame::SayTutorialWord() {
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(card->key);
 }
 
+TutorialHand::Move BaseGame::TutorialArmAway(float seconds) {
+  return TutorialHand::GoTo(
+      [this] {
+        const TutorialHand* hand = tutorialHand.Get();
+        return hand ? hand->restAt : engine::Vector3{};
+      },
+      seconds);
+}
+
 // ------------------------------------------------------------ the stage tutorial
 
 namespace {
@@ -819,12 +828,12 @@ void BaseGame::CheckEndGameAchievements() {
   if (rightAnswers_ > 0) {
     if (currentUser->currentBonus == UserData::kMaxBonus) changed |= Award(0);
     // Without a clock there is no bonus to do without and no time to have left.
-    if (!hasUsedBonus && PaceRunsOut(pace_)) changed |= Award(2);
+    if (!hasUsedBonus && PaceRunsOut(pace_)) changed |= Award(kWithoutBonusAchievement);
     if (!mistakeIsMade) changed |= Award(1);
   }
   if (const Timer* timer = timerScript.Get();
       timer && PaceRunsOut(pace_) && timer->HasHalfTimeLeft())
-    changed |= Award(3);
+    changed |= Award(kHalfTimeLeftAchievement);
   if (currentDifficulty == 3) {
     const GameManager* game = GameManager::Instance();
     MarkCompleted(game ? game->selectedUnit : currentUnit);

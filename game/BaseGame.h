@@ -109,6 +109,10 @@ class BaseGame : public engine::Behaviour {
   std::shared_ptr<const engine::AudioClip> clickSnd;
 
   static constexpr int kBonusTimerIncreaseValue = 30;
+  // The achievements a stage earns by its clock: without the bonus, and with
+  // half the time left. Not earned where nothing runs out (Pace::Untimed).
+  static constexpr int kWithoutBonusAchievement = 2;
+  static constexpr int kHalfTimeLeftAchievement = 3;
   // A child who has not touched the screen this long while a word waits
   // hears it again; from the second time on the right card wiggles too
   // where the pace of play gives hints.
@@ -270,6 +274,9 @@ class BaseGame : public engine::Behaviour {
   virtual CardPtr TutorialCard() const;
   // The speaker says the tutorial card's word.
   void SayTutorialWord();
+  // The arm's way back to its rest off the screen's edge, so the child sees
+  // what its move did.
+  TutorialHand::Move TutorialArmAway(float seconds);
 
   // The tutorial entry now shown, -1 for none.
   int shownTutorial_ = -1;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/AudioManager.h"
 #include "core/GrownUpGate.h"
 #include "core/ScreenParts.h"
 #include "engine/app/Application.h"
@@ -90,52 +91,53 @@ void GrownUpsCorner::Build() {
            .Owner());
 
   // The child picked.
-  engine::SceneObject& child = ScreenParts::Child(root, "Child", {330, 30}, {1160, 820});
+  engine::SceneObject& child = ScreenParts::Child(root, "Child", {330, 40}, {1160, 820});
   robot_ = engine::Handle<engine::SceneObject>(
-      &RobotBadge::Build(*this, child, "Picture", {-490, 330}, 150));
+      &RobotBadge::Build(*this, child, "Picture", {-500, 360}, 130));
   name_ = engine::Handle<engine::Text>(
-      &ScreenParts::Label(ScreenParts::Child(child, "Name", {90, 330}, {960, 120}), "", 72,
+      &ScreenParts::Label(ScreenParts::Child(child, "Name", {-60, 360}, {720, 120}), "", 72,
                           engine::Alignment::MiddleLeft));
-  const engine::Vector2 wide = {360, 140};
-  ScreenParts::WordButton(*this, child, "Rename", "Rename", {-390, 170}, wide, ScreenParts::kCalm,
+  name_->raycastTarget = false;
+  const engine::Vector2 wide = {360, 130};
+  ScreenParts::WordButton(*this, child, "Rename", "Rename", {-390, 220}, wide, ScreenParts::kCalm,
                           [this] { RenamePicked(); });
   ScreenParts::WordButton(
-      *this, child, "Robot", "Another robot", {0, 170}, wide, ScreenParts::kCalm,
+      *this, child, "Robot", "Another robot", {0, 220}, wide, ScreenParts::kCalm,
       [this] { NextRobot(); }, 42);
   ScreenParts::WordButton(
-      *this, child, "Progress", "See progress", {390, 170}, wide, ScreenParts::kCalm,
+      *this, child, "Progress", "See progress", {390, 220}, wide, ScreenParts::kCalm,
       [this] { SeeProgress(); }, 44);
   const auto volumeRow = [&](const char* name, float y, engine::Handle<engine::Text>& label,
                              void (GrownUpsCorner::*change)(int)) {
     ScreenParts::WordButton(
-        *this, child, std::string(name) + "Down", "-", {-490, y}, {150, 140}, ScreenParts::kKey,
+        *this, child, std::string(name) + "Down", "-", {-490, y}, {150, 130}, ScreenParts::kKey,
         [this, change] { (this->*change)(-kVolumeStep); }, 80);
     label = engine::Handle<engine::Text>(&ScreenParts::Label(
-        ScreenParts::Child(child, std::string(name) + "Level", {-60, y}, {680, 140}), "", 48));
+        ScreenParts::Child(child, std::string(name) + "Level", {-60, y}, {680, 130}), "", 48));
     ScreenParts::WordButton(
-        *this, child, std::string(name) + "Up", "+", {370, y}, {150, 140}, ScreenParts::kKey,
+        *this, child, std::string(name) + "Up", "+", {370, y}, {150, 130}, ScreenParts::kKey,
         [this, change] { (this->*change)(kVolumeStep); }, 80);
   };
-  volumeRow("Music", 10, music_, &GrownUpsCorner::ChangeMusic);
-  volumeRow("Voice", -150, voice_, &GrownUpsCorner::ChangeVoice);
+  volumeRow("Music", 80, music_, &GrownUpsCorner::ChangeMusic);
+  volumeRow("Voice", -60, voice_, &GrownUpsCorner::ChangeVoice);
   engine::Button& limit = ScreenParts::WordButton(
-      *this, child, "Limit", "", {-300, -310}, {540, 140}, ScreenParts::kCalm,
+      *this, child, "Limit", "", {-300, -200}, {540, 130}, ScreenParts::kCalm,
       [this] { NextTimeLimit(); }, 42);
   limit_ = engine::Handle<engine::Text>(ScreenParts::WordOf(limit.Owner()));
   engine::Button& pace = ScreenParts::WordButton(
-      *this, child, "Pace", "", {270, -310}, {540, 140}, ScreenParts::kCalm, [this] { NextPace(); },
+      *this, child, "Pace", "", {270, -200}, {540, 130}, ScreenParts::kCalm, [this] { NextPace(); },
       42);
   pace_ = engine::Handle<engine::Text>(ScreenParts::WordOf(pace.Owner()));
   ScreenParts::WordButton(
-      *this, child, "Reset", "Start this book again", {-300, -450}, {540, 140},
+      *this, child, "Reset", "Start this book again", {-300, -340}, {540, 130},
       ScreenParts::kDanger, [this] { ResetPicked(); }, 42);
   removeButton_ = engine::Handle<engine::SceneObject>(
       &ScreenParts::WordButton(
-           *this, child, "Remove", "Remove this child", {270, -450}, {540, 140},
+           *this, child, "Remove", "Remove this child", {270, -340}, {540, 130},
            ScreenParts::kDanger, [this] { RemovePicked(); }, 42)
            .Owner());
   status_ = engine::Handle<engine::Text>(
-      &ScreenParts::Label(ScreenParts::Child(root, "Status", {330, -515}, {1160, 50}), "", 30));
+      &ScreenParts::Label(ScreenParts::Child(root, "Status", {250, 470}, {700, 60}), "", 30));
   ScreenParts::WordButton(
       *this, root, "Quit", "Quit the game", {-620, -455}, {620, 140}, ScreenParts::kDanger,
       [this] { QuitGame(); }, 40);
@@ -273,13 +275,23 @@ void GrownUpsCorner::NextRobot() {
 void GrownUpsCorner::ChangeMusic(int by) {
   settings_.musicVolume = std::clamp(settings_.musicVolume + by, 0, 100);
   SaveSettings();
+  UseVolumes();
   Refresh();
 }
 
 void GrownUpsCorner::ChangeVoice(int by) {
   settings_.voiceVolume = std::clamp(settings_.voiceVolume + by, 0, 100);
   SaveSettings();
+  UseVolumes();
   Refresh();
+}
+
+// The child playing hears a change at once, the music under the corner too.
+void GrownUpsCorner::UseVolumes() {
+  if (picked_ != UserDataManager::ProfileId()) return;
+  GameRuntime::State().musicVolume = static_cast<float>(settings_.musicVolume) / 100;
+  GameRuntime::State().effectsVolume = static_cast<float>(settings_.voiceVolume) / 100;
+  if (AudioManager* audio = AudioManager::Main()) audio->ApplyVolumes();
 }
 
 void GrownUpsCorner::NextTimeLimit() {

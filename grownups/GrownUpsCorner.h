@@ -65,6 +65,7 @@ class GrownUpsCorner : public engine::Behaviour {
   void Reload();
   void SaveList();
   void SaveSettings();
+  void UseVolumes();
   void Confirm(const std::string& question, std::function<void()> yes);
   std::string PickedFolder() const;
 

@@ -128,8 +128,14 @@ ProfileList ProfileList::Read(const std::string& dataFolder, std::string& proble
     problem = tooLarge ? std::string(kFileName) + " is too long to be a list of children" : why;
     return list;
   }
+  return Parse(std::string(bytes.begin(), bytes.end()), problem);
+}
+
+ProfileList ProfileList::Parse(const std::string& text, std::string& problem) {
+  problem.clear();
+  ProfileList list;
   pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
+  const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
   const pugi::xml_node root = document.child("profiles");
   if (!parsed || !root) {
     problem = std::string(kFileName) + " cannot be read as a list of children" +
@@ -163,7 +169,7 @@ ProfileList ProfileList::Read(const std::string& dataFolder, std::string& proble
   return list;
 }
 
-bool ProfileList::Save(const std::string& dataFolder, std::string& why) const {
+std::string ProfileList::Text() const {
   pugi::xml_document document;
   pugi::xml_node declaration = document.append_child(pugi::node_declaration);
   declaration.append_attribute("version") = "1.0";
@@ -179,10 +185,14 @@ bool ProfileList::Save(const std::string& dataFolder, std::string& why) const {
   }
   std::ostringstream out;
   document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
+}
+
+bool ProfileList::Save(const std::string& dataFolder, std::string& why) const {
   engine::Storage storage(dataFolder);
   if (!storage.IsReady()) {
     why = storage.FolderError();
     return false;
   }
-  return storage.ReplaceAtomically(kFileName, out.str(), why);
+  return storage.ReplaceAtomically(kFileName, Text(), why);
 }

@@ -35,6 +35,10 @@ class ProfileList {
   // damaged file is named in `problem` and read as far as it goes (the first
   // child is always there), so no child's files are ever lost to it.
   static ProfileList Read(const std::string& dataFolder, std::string& problem);
+  // The file's text read as Read reads the file.
+  static ProfileList Parse(const std::string& text, std::string& problem);
+  // The file's text as Save writes it.
+  std::string Text() const;
   // Replaces the file atomically; false with the reason when nothing was written.
   bool Save(const std::string& dataFolder, std::string& why) const;
 
@@ -65,6 +69,8 @@ class ProfileList {
   static std::string ShownName(const Profile& profile);
 
  private:
+  friend bool operator==(const ProfileList&, const ProfileList&) = default;
+
   std::vector<Profile> profiles_;
   int nextId_ = 2;
 };

@@ -84,14 +84,18 @@ bool ChildSettings::Save(const std::string& folder, std::string& why) const {
   }
   // A pace never set stays unset, so a child keeps following the default.
   if (file.Value(PlayerSettings::kPaceKey) || pace != file.GetPace()) file.SetPace(pace);
-  file.SetValue("musicVolume", std::to_string(musicVolume));
-  file.SetValue("voiceVolume", std::to_string(voiceVolume));
-  file.SetValue("dailyMinutes", std::to_string(dailyMinutes));
-  if (!playedDay.empty()) {
-    file.SetValue("playedDay", playedDay);
+  // A key the file lacks is written only once it differs from the default.
+  const ChildSettings defaults;
+  const auto keep = [&](const char* key, const std::string& value, const std::string& fallback) {
+    if (file.Value(key) || value != fallback) file.SetValue(key, value);
+  };
+  keep("musicVolume", std::to_string(musicVolume), std::to_string(defaults.musicVolume));
+  keep("voiceVolume", std::to_string(voiceVolume), std::to_string(defaults.voiceVolume));
+  keep("dailyMinutes", std::to_string(dailyMinutes), std::to_string(defaults.dailyMinutes));
+  keep("playedDay", playedDay, "");
+  if (!playedDay.empty())
     file.SetValue("playedSeconds", std::to_string(static_cast<int>(playedSeconds)));
-  }
-  if (!breakLiftedDay.empty()) file.SetValue("breakLiftedDay", breakLiftedDay);
+  keep("breakLiftedDay", breakLiftedDay, "");
   return file.Write(why);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/app/PlatformPaths.h"
 #include "engine/io/Storage.h"
 #include "profiles/ProfileList.h"
+#include "progress/ChildSettings.h"
 #include "progress/SerialiseHelper.h"
 #include "runtime/GameRuntime.h"
 
@@ -427,6 +428,10 @@ PlayerSettings UserDataManager::ReadPlayerSettings() {
 
 void UserDataManager::UsePlayerSettings() {
   std::vector<std::string> problems;
+  const ChildSettings child = ChildSettings::Read(PlayerFolder(), problems);
+  State().musicVolume = static_cast<float>(child.musicVolume) / 100;
+  State().effectsVolume = static_cast<float>(child.voiceVolume) / 100;
+  problems.clear();  // the same file's lines are named once, below
   const PlayerSettings settings = PlayerSettings::Read(PlayerFolder(), problems);
   const Pace kept = settings.GetPace(&problems);
   for (const std::string& problem : problems) Warning(problem);

@@ -31,6 +31,10 @@ struct RuntimeState {
   std::string profileId = "1";
   // The child was named on the command line (--profile): nobody is asked who plays.
   bool profileGiven = false;
+  // The child's volumes set in the grown-ups' corner (0 to 1): the scene's music,
+  // and the voice and effects the audio manager plays.
+  float musicVolume = 1;
+  float effectsVolume = 1;
   // The child whose progress page opens next (empty: the child playing), and
   // the scene (a WindowManager scene number) its back button returns to.
   std::string progressProfileId;

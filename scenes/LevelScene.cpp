@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/ScrollRect.h"
+#include "grownups/PlayTime.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "wordmemory/WordMemoryKeeper.h"
@@ -86,6 +87,8 @@ void LevelScene::OnCreate() {
 }
 
 void LevelScene::Start() {
+  // The child's daily time is counted from the map on; its break shows here.
+  if (engine::World* world = GetWorld()) PlayTime::Ensure(*world);
   if (SettingsPopup* popup = settingsPopup.Get()) popup->Owner().SetActive(false);
   // The word memory keeps the time played from the map on, not only in games.
   WordMemoryKeeper::Instance();

@@ -178,6 +178,21 @@ void WordMemoryKeeper::OnAnswer(const AnsweredWord& answer) {
     Failed("record an answer");
 }
 
+bool WordMemoryKeeper::Forget(const std::string& profile, const std::string& book) {
+  WordMemory* memory = Memory();
+  if (!memory) return false;
+  // The session being played goes with the rest; the next one starts afresh.
+  if (session_ && sessionProfile_ == profile && (book.empty() || book == sessionBook_))
+    session_ = 0;
+  if (!memory->Forget(profile, book)) {
+    Failed("forget a child's words");
+    return false;
+  }
+  GetLog().Info("Word memory: child " + profile + (book.empty() ? "" : " in " + book) +
+                " forgotten");
+  return true;
+}
+
 std::vector<DeckHint> WordMemoryKeeper::DeckHints(const std::string& book,
                                                   const std::vector<std::string>& words) {
   if (!EnsureSession(book)) return std::vector<DeckHint>(words.size(), DeckHint::AsTheBook);

@@ -45,6 +45,9 @@ class WordMemoryKeeper : public Singleton<WordMemoryKeeper> {
   std::vector<DeckHint> DeckHints(const std::string& book, const std::vector<std::string>& words);
   // Writes the current session's time now (the keeper also does every kSessionWriteEvery).
   void WriteSessionTime();
+  // Everything kept of child `profile` in `book` (every book when empty): a
+  // child removed, a book started again. False (logged) when it could not be.
+  bool Forget(const std::string& profile, const std::string& book = {});
 
  protected:
   void OnCreate() override;

@@ -9,16 +9,25 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/AudioManager.h"
 #include "core/GrownUpGate.h"
+#include "core/Sound.h"
+#include "core/WindowManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "grownups/GrownUpsCorner.h"
+#include "grownups/PlayTime.h"
 #include "profiles/ProfileList.h"
 #include "progress/ChildSettings.h"
 #include "progress/PlayerSettings.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "scenes/LevelScene.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
@@ -151,6 +160,105 @@ TEST_F(GrownUpsCornerTest, EveryButtonIsABigTarget) {
     EXPECT_GE(button->GetRectTransform()->Size().y, 130);
     EXPECT_TRUE(game.Driver().TapReaches(*button));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A daily limit of 15 minutes with 14 and a half played: the game in progress
+// plays on past the limit, the map then shows the break, and only the gate lifts it.
+TEST(PlayTimeLimit, TheBreakWaitsForTheMapAndOnlyTheGateLiftsIt) {
+  GameHarness game;
+  {
+    std::ofstream conf(fs::path(game.DataFolder()) / PlayerSettings::kFileName);
+    conf << "dailyMinutes = 15\nplayedDay = 2027-01-01\nplayedSeconds = 870\n";
+  }
+  game.Boot();
+  ASSERT_TRUE(game.WaitForObject("Canvas/EnterButton", 30));
+  ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  PlayTime& time = PlayTime::Ensure(game.App().GetWorld());
+  time.SetDay("2027-01-01");
+  EXPECT_FALSE(time.BreakShown());
+
+  // Into the first game before the time is up, and on playing past it.
+  ASSERT_TRUE(game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); }, "the map"));
+  const LevelScene* map = game.App().GetWorld().FindFirst<LevelScene>();
+  ASSERT_TRUE(map && !map->AllNodesShown().empty() && map->AllNodesShown()[0]);
+  ASSERT_TRUE(game.Tap(map->AllNodesShown()[0]->Owner().Path()));
+  ASSERT_TRUE(game.WaitUntil(
+      [&] { return game.App().GetScenes().ActiveSceneName() != "LevelSelection"; }, "a game"));
+  game.Seconds(40);
+  EXPECT_FALSE(time.BreakShown()) << "a game in progress is played to its end";
+  EXPECT_NE(game.App().GetScenes().ActiveSceneName(), "LevelSelection");
+
+  // Back on the map (as the pause popup's map button leads there), the break.
+  WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+  ASSERT_TRUE(game.WaitUntil([&] { return time.BreakShown(); }, "the break", 2));
+  if (const char* folder = std::getenv("WW_MENU_SCENE_SHOTS")) {
+    game.Seconds(0.5);
+    ASSERT_TRUE(game.Screenshot((fs::path(folder) / "time-for-a-break.png").string()));
+  }
+  std::vector<std::string> problems;
+  EXPECT_GE(ChildSettings::Read(game.DataFolder(), problems).playedSeconds, 900);
+  // The map under it takes no taps; a grown-up lifts it for the rest of the day.
+  EXPECT_FALSE(game.Driver().TapReaches(*game.Find("Canvas/Hud/SettingsButton")));
+  ASSERT_TRUE(game.Tap("PlayTime/Screen/GrownUps"));
+  ASSERT_TRUE(game.AnswerGate());
+  EXPECT_FALSE(time.BreakShown());
+  EXPECT_EQ(ChildSettings::Read(game.DataFolder(), problems).breakLiftedDay, "2027-01-01");
+  game.Seconds(5);
+  EXPECT_FALSE(time.BreakShown());
+}
+
+}  // namespace
+
+namespace {
+
+// The volumes a grown-up set for the child: the map's music plays at its
+// scene volume times the child's, every sound made at the child's voice and
+// effects volume; a change in the corner is heard at once.
+TEST(ChildVolumes, TheChildsVolumesReachTheMusicAndTheSounds) {
+  const auto mapMusic = [](GameHarness& game) -> engine::AudioSource* {
+    game.Boot();
+    if (!game.WaitForObject("Canvas/EnterButton", 30) || !game.Tap("Canvas/EnterButton") ||
+        !game.WaitForScene("LevelSelection"))
+      return nullptr;
+    engine::Camera* camera = engine::Camera::Main(game.App().GetWorld());
+    return camera ? camera->Owner().GetComponent<engine::AudioSource>() : nullptr;
+  };
+  GameHarness plain;
+  const engine::AudioSource* full = mapMusic(plain);
+  ASSERT_NE(full, nullptr);
+  const float sceneVolume = full->volume;
+  ASSERT_GT(sceneVolume, 0);
+
+  GameHarness game;
+  {
+    std::ofstream conf(fs::path(game.DataFolder()) / PlayerSettings::kFileName);
+    conf << "musicVolume = 50\nvoiceVolume = 30\n";
+  }
+  engine::AudioSource* music = mapMusic(game);
+  ASSERT_NE(music, nullptr);
+  EXPECT_FLOAT_EQ(music->volume, sceneVolume * 0.5f);
+  AudioManager* audio = AudioManager::Main();
+  ASSERT_NE(audio, nullptr);
+  const auto clip = engine::AudioClip::Create("beep", 1, 44100, std::vector<float>(441, 0.1f));
+  const auto sound = audio->NewSound(clip);
+  ASSERT_TRUE(sound && sound->source);
+  EXPECT_FLOAT_EQ(sound->source->volume, 0.3f);
+
+  // Through the corner: the music one step louder, at once.
+  ASSERT_TRUE(game.Tap("Canvas/Hud/SettingsButton"));
+  game.Seconds(0.6);
+  ASSERT_TRUE(game.Tap("Canvas/SettingsPopup/GrownUpsButton"));
+  ASSERT_TRUE(game.AnswerGate());
+  ASSERT_TRUE(game.Tap(std::string(kScreen) + "Child/MusicUp"));
+  ASSERT_TRUE(game.Tap(std::string(kScreen) + "Child/VoiceDown"));
+  EXPECT_FLOAT_EQ(music->volume, sceneVolume * 0.6f);
+  EXPECT_FLOAT_EQ(sound->source->volume, 0.2f);
 }
 
 }  // namespace

@@ -235,7 +235,8 @@ TEST(ChildSettings, KeepsTheLinesOfOtherSettingsWhenItWrites) {
   ASSERT_TRUE(settings.Save(folder.str(), why)) << why;
   EXPECT_EQ(ReadFile(folder.path / PlayerSettings::kFileName),
             "# set by a grown-up\npace = adaptive\nmusicVolume = 70\nnewer.key = 7\n"
-            "voiceVolume = 100\ndailyMinutes = 30\n");
+            "dailyMinutes = 30\n")
+      << "changed lines in place, new ones at the end, defaults left unwritten";
   problems.clear();
   const ChildSettings back = ChildSettings::Read(folder.str(), problems);
   EXPECT_EQ(back.musicVolume, 70);

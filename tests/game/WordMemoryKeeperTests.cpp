@@ -19,6 +19,7 @@
 #include "engine/app/Application.h"
 #include "engine/object/SceneObject.h"
 #include "engine/time/Clock.h"
+#include "grownups/ChildSwitch.h"
 #include "minigames/SingleTapGame.h"
 #include "minigames/ZB_AnimatedCharacter2020.h"
 #include "progress/UserData.h"
@@ -292,6 +293,38 @@ TEST(WordMemoryInTheGame, AChildChosenDuringTheRunStartsASessionOfTheirOwn) {
   ASSERT_TRUE(start.Answer(true));
   EXPECT_EQ(Count(installation.Memory(), "1"), 1);
   EXPECT_EQ(Count(installation.Memory(), "3"), 1);
+}
+
+// The corner's "start this book again" and "remove this child" take the
+// child's words with them, and nothing of anyone else's.
+TEST(WordMemoryInTheGame, AResetBookAndARemovedChildAreForgotten) {
+  Installation installation;
+  Start start(installation, "1");
+  ASSERT_TRUE(start.OpenUnitOne());
+  ASSERT_TRUE(start.Answer(false));
+  WordMemory& memory = *WordMemoryKeeper::Instance()->Memory();
+  const Moment now = Moment::Now();
+  AnsweredWord other;
+  other.book = "rv1";
+  other.wordKey = "cat";
+  ASSERT_TRUE(memory.Record(other, "1", memory.StartSession("1", "rv1", now), now));
+  other.book = "kx1";
+  ASSERT_TRUE(memory.Record(other, "2", memory.StartSession("2", "kx1", now), now));
+
+  ChildSwitch::ResetBook("1");
+  EXPECT_TRUE(memory.RecentAnswers("1", "kx1", 10).empty());
+  EXPECT_TRUE(memory.MostMissed("1", "kx1").empty());
+  EXPECT_DOUBLE_EQ(memory.MinutesPerDay("1", "kx1", now.day, 1)[0].minutes, 0);
+  EXPECT_EQ(memory.RecentAnswers("1", "rv1", 10).size(), 1u) << "the child's other book stays";
+  EXPECT_EQ(memory.RecentAnswers("2", "kx1", 10).size(), 1u) << "the other child's stays";
+  // The game goes on recording, in a session of its own.
+  ASSERT_TRUE(start.Answer(true));
+  EXPECT_EQ(memory.RecentAnswers("1", "kx1", 10).size(), 1u);
+
+  std::string why;
+  ChildSwitch::RemoveFiles("2", why);
+  EXPECT_TRUE(memory.RecentAnswers("2", "kx1", 10).empty());
+  EXPECT_EQ(memory.Profiles(), std::vector<std::string>{"1"});
 }
 
 // The game's own progress goes on whatever becomes of the memory.

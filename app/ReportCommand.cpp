@@ -228,6 +228,7 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
     SummarySources sources;
     sources.profileId = child.id;
     sources.name = ProfileList::ShownName(child);
+    sources.robot = child.robot;
     sources.bookId = content->SaveBookId();
     sources.course = &content->GetCourse();
     sources.specialWords = &content->SpecialWords();
@@ -242,6 +243,7 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
   if (!input.children.empty())
     for (const ChildSummary::Word& word : input.children.front().words) keys.push_back(word.key);
   input.pictures = content->Pictures(keys);
+  input.robotHead = ReportBook::SharedPicture(builtIn, "RobotHead");
   for (const std::string& problem : content->Problems()) err << "wordworks: " << problem << "\n";
 
   const fs::path target = fs::absolute(options.out);

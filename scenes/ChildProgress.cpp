@@ -15,6 +15,7 @@
 #include "engine/object/World.h"
 #include "engine/ui/Image.h"
 #include "grownups/GrownUpsCorner.h"
+#include "grownups/RobotBadge.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "summary/SummaryBuilder.h"
@@ -132,6 +133,9 @@ void ChildProgress::BackToCorner() {
 
 void ChildProgress::ShowTitle() {
   if (engine::Text* title = titleText.Get()) title->text = summary_.name;
+  if (engine::SceneObject* area = robotArea.Get())
+    RobotBadge::SetRobot(RobotBadge::Build(*this, *area, "Badge", {0, 0}, SizeOf(*area).x),
+                         summary_.robot);
   std::string facts = std::to_string(summary_.WordsIn(WordState::Known)) + " of " +
                       std::to_string(summary_.words.size()) + " words known, " +
                       std::to_string(summary_.WordsIn(WordState::Learning)) +

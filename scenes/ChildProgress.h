@@ -29,6 +29,7 @@ class ChildProgress : public engine::Behaviour {
     r.Field("titleText", &ChildProgress::titleText)
         .Field("factsText", &ChildProgress::factsText)
         .Field("mapHeading", &ChildProgress::mapHeading)
+        .Field("robotArea", &ChildProgress::robotArea)
         .Field("wordsArea", &ChildProgress::wordsArea)
         .Field("mapArea", &ChildProgress::mapArea)
         .Field("minutesArea", &ChildProgress::minutesArea)
@@ -60,6 +61,7 @@ class ChildProgress : public engine::Behaviour {
   engine::Handle<engine::Text> titleText;
   engine::Handle<engine::Text> factsText;
   engine::Handle<engine::Text> mapHeading;
+  engine::Handle<engine::SceneObject> robotArea;  // the child's robot picture goes here
   engine::Handle<engine::SceneObject> wordsArea;
   engine::Handle<engine::SceneObject> mapArea;
   engine::Handle<engine::SceneObject> minutesArea;

@@ -50,6 +50,7 @@ struct ChildSummary {
 
   std::string profileId;
   std::string name;
+  int robot = 0;  // the child's robot picture (ProfileList::kRobotColours)
   std::string bookId;
   std::vector<Node> nodes;
   std::vector<ReviewScore> reviews;  // the book's own reviews, by trophy slot

@@ -18,6 +18,7 @@ ChildSummary SummaryBuilder::Build(const SummarySources& sources) {
   ChildSummary summary;
   summary.profileId = sources.profileId;
   summary.name = sources.name;
+  summary.robot = sources.robot;
   summary.bookId = sources.bookId;
   AddCourse(sources, summary);
   if (sources.record) AddRecord(*sources.record, summary);
@@ -41,6 +42,7 @@ ChildSummary SummaryBuilder::ForPlayingBook(const std::string& profileId,
   const ProfileList children = ProfileList::Read(dataFolder, problem);
   const Profile* child = children.Find(profileId);
   sources.name = child ? ProfileList::ShownName(*child) : "Child " + profileId;
+  sources.robot = child ? child->robot : 0;
   const GameManager* game = GameManager::Instance();
   if (game) {
     sources.course = &game->GetCourse();

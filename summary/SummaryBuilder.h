@@ -19,6 +19,7 @@ class WordMemory;
 struct SummarySources {
   std::string profileId;
   std::string name;
+  int robot = 0;
   std::string bookId;
   const Course* course = nullptr;
   // The book's spellings of card keys; none spells every word as its key.

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "grownups/GrownUpsCorner.h"
+#include "grownups/RobotBadge.h"
 #include "profiles/ProfileList.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
@@ -159,6 +160,9 @@ TEST_F(ChildProgressTest, AnotherChildIsShownFromItsOwnFileAndBackLeadsWhereItCa
   Record()->completedUnits = std::vector<std::int32_t>(12, 1);
   Open(otherId, Scenes::trophy);
   EXPECT_EQ(TextAt("Canvas/Title"), "Zo\xC3\xAB");
+  const engine::Image* badge = ImageAt("Canvas/Robot/Badge");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->color, RobotBadge::Colour(2)) << "the robot the child picked";
   EXPECT_EQ(TextAt("Canvas/Map/Heading"), "The map: 2 of 12 places done");
   EXPECT_EQ(TextAt("Canvas/Scores/Area/Review2/Score"), "333");
   // Reading another child never touches the playing child's record.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "assets/BookShelf.h"
@@ -14,6 +15,7 @@
 #include "report/ReportBook.h"
 #include "summary/ChildRecordFile.h"
 #include "summary/SummaryBuilder.h"
+#include "wordmemory/WordMemory.h"
 
 namespace {
 
@@ -203,6 +205,20 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
     return kFailed;
   }
 
+  // The word memory is read as it is, also beside a running game; a missing one
+  // is an installation where no word was answered yet.
+  std::unique_ptr<WordMemory> memory;
+  std::string memoryProblem;
+  const fs::path memoryFile = fs::path(dataFolder) / WordMemory::kFileName;
+  std::error_code ec;
+  if (fs::exists(memoryFile, ec)) {
+    WordMemory::Opened opened = WordMemory::OpenForReading(memoryFile.string());
+    memory = std::move(opened.memory);
+    if (!memory)
+      memoryProblem = "The word memory cannot be read (" + opened.failure.message +
+                      "): words, misses and minutes are not shown.";
+  }
+
   ReportInput input;
   input.bookId = content->Id();
   input.bookTitle = content->Title();
@@ -212,10 +228,13 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
     SummarySources sources;
     sources.profileId = child.id;
     sources.name = ProfileList::ShownName(child);
+    sources.robot = child.robot;
     sources.bookId = content->SaveBookId();
     sources.course = &content->GetCourse();
     sources.specialWords = &content->SpecialWords();
     sources.today = today;
+    sources.memory = memory.get();
+    sources.memoryProblem = memoryProblem;
     ChildRecordFile::Read(dataFolder, child.id, content->SaveBookId(), sources.record,
                           sources.recordProblem);
     input.children.push_back(SummaryBuilder::Build(sources));
@@ -224,6 +243,7 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
   if (!input.children.empty())
     for (const ChildSummary::Word& word : input.children.front().words) keys.push_back(word.key);
   input.pictures = content->Pictures(keys);
+  input.robotHead = ReportBook::SharedPicture(builtIn, "RobotHead");
   for (const std::string& problem : content->Problems()) err << "wordworks: " << problem << "\n";
 
   const fs::path target = fs::absolute(options.out);

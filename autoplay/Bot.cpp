@@ -152,6 +152,16 @@ Bot::Result Bot::Run() {
         lastMove_ = Now();
       }
     }
+    // A word that ran out (a slow child's, in a long round) moves the game on
+    // as a tap would: a new word asked is no sign of being stuck.
+    if (engine::SceneObject* controller = driver_.Find("Controller")) {
+      const BaseGame* game = controller->GetComponent<BaseGame>();
+      const void* word = game ? game->CurrentCard().get() : nullptr;
+      if (word && word != lastWord_) {
+        lastWord_ = word;
+        lastAction_ = Now();
+      }
+    }
     const std::string scene = app.GetScenes().ActiveSceneName();
     if (scene == "LevelSelection" && !app.GetTransition().IsRunning() && CourseDone()) {
       FinishCourse();

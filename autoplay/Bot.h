@@ -96,6 +96,8 @@ class Bot {
   double lastAction_ = 0;
   double lastMove_ = 0;
   std::string lastPlace_;
+  // The word the game asked last: a new one is the game moving on, tapped or not.
+  const void* lastWord_ = nullptr;
   std::vector<int> unitsPlayed_;
   const BaseGame* lastGame_ = nullptr;  // the controller of the last question answered
   double answerAt_ = -1;                // when the open question gets its answer

@@ -106,8 +106,7 @@ void BaseGame::ChooseStageTime() {
   stage.cards = static_cast<int>(overallCards.size());
   stage.laterAnswersEarnLess = LaterAnswersEarnLess();
   stage.bookSeconds = gameTimeLimit;
-  const PaceTimes::Choice choice =
-      PaceTimes::StageTime(pace_, stage, UserDataManager::PlayersAnswers());
+  const PaceTimes::Choice choice = PaceTimes::StageTime(pace_, stage, PlayersPastAnswers());
   if (PaceRunsOut(pace_)) gameTimeLimit = choice.seconds;
   GetLog().Info(choice.why);
 }
@@ -168,6 +167,11 @@ void BaseGame::TakeWordMemoryIntoAccount() {
   cardsOnDeck = std::move(deck);
   GetLog().Info("Word memory: " + std::to_string(missedCount) + " missed before (" + missed +
                 "), " + std::to_string(known) + " known");
+}
+
+const AnswerHistory& BaseGame::PlayersPastAnswers() {
+  if (WordMemoryKeeper* keeper = WordMemoryKeeper::Instance()) return keeper->PlayersAnswers();
+  return UserDataManager::PlayersAnswers();
 }
 
 std::string BaseGame::CurrentBookId() {
@@ -311,6 +315,15 @@ void BaseGame::SayTutorialWord() {
   const CardPtr card = TutorialCard();
   if (!card) return;
   if (Speaker* speaker = speakerScript.Get()) speaker->Say(card->key);
+}
+
+TutorialHand::Move BaseGame::TutorialArmAway(float seconds) {
+  return TutorialHand::GoTo(
+      [this] {
+        const TutorialHand* hand = tutorialHand.Get();
+        return hand ? hand->restAt : engine::Vector3{};
+      },
+      seconds);
 }
 
 // ------------------------------------------------------------ the stage tutorial
@@ -819,12 +832,12 @@ void BaseGame::CheckEndGameAchievements() {
   if (rightAnswers_ > 0) {
     if (currentUser->currentBonus == UserData::kMaxBonus) changed |= Award(0);
     // Without a clock there is no bonus to do without and no time to have left.
-    if (!hasUsedBonus && PaceRunsOut(pace_)) changed |= Award(2);
+    if (!hasUsedBonus && PaceRunsOut(pace_)) changed |= Award(kWithoutBonusAchievement);
     if (!mistakeIsMade) changed |= Award(1);
   }
   if (const Timer* timer = timerScript.Get();
       timer && PaceRunsOut(pace_) && timer->HasHalfTimeLeft())
-    changed |= Award(3);
+    changed |= Award(kHalfTimeLeftAchievement);
   if (currentDifficulty == 3) {
     const GameManager* game = GameManager::Instance();
     MarkCompleted(game ? game->selectedUnit : currentUnit);

@@ -31,6 +31,7 @@
 #include "game/Timer.h"
 #include "game/TutorialHand.h"
 #include "game/ZB_Card.h"
+#include "progress/AnswerHistory.h"
 #include "progress/UserData.h"
 #include "runtime/Pace.h"
 
@@ -109,6 +110,10 @@ class BaseGame : public engine::Behaviour {
   std::shared_ptr<const engine::AudioClip> clickSnd;
 
   static constexpr int kBonusTimerIncreaseValue = 30;
+  // The achievements a stage earns by its clock: without the bonus, and with
+  // half the time left. Not earned where nothing runs out (Pace::Untimed).
+  static constexpr int kWithoutBonusAchievement = 2;
+  static constexpr int kHalfTimeLeftAchievement = 3;
   // A child who has not touched the screen this long while a word waits
   // hears it again; from the second time on the right card wiggles too
   // where the pace of play gives hints.
@@ -270,6 +275,9 @@ class BaseGame : public engine::Behaviour {
   virtual CardPtr TutorialCard() const;
   // The speaker says the tutorial card's word.
   void SayTutorialWord();
+  // The arm's way back to its rest off the screen's edge, so the child sees
+  // what its move did.
+  TutorialHand::Move TutorialArmAway(float seconds);
 
   // The tutorial entry now shown, -1 for none.
   int shownTutorial_ = -1;
@@ -290,6 +298,9 @@ class BaseGame : public engine::Behaviour {
   // The asked word once more, as the speaker says it when tapped: after a
   // miss, while the right card is shown, so the child hears which it was.
   void SayWordAgain();
+  // The child's past answers the pace reads: the word memory's, or the file
+  // beside the save file's when the memory cannot be used this run.
+  static const AnswerHistory& PlayersPastAnswers();
   // Tells the answer feed about an answer to the card asked.
   void PostAnswer(bool right) const;
   // Whether a card answered once earns less the next time (the drag game's

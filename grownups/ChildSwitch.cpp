@@ -10,6 +10,7 @@
 #include "profiles/ProfileList.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "wordmemory/WordMemoryKeeper.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ void ChildSwitch::ResetBook(const std::string& id) {
   for (const std::string& file : {name, name + UserDataManager::kBackupSuffix})
     if (storage.Exists(file) && !storage.Delete(file, why))
       Info("Could not delete " + file + ": " + why);
+  // Everything done in the book is lost, the words' memory too.
+  if (WordMemoryKeeper* words = WordMemoryKeeper::Instance()) words->Forget(id, book);
   Info("Progress of child " + id + " in " + book + " started again");
   // The child playing goes on from a new record at once.
   if (playing) {
@@ -70,6 +73,7 @@ bool ChildSwitch::RemoveFiles(const std::string& id, std::string& why) {
     why = "the first child's files are the data folder's own";
     return false;
   }
+  if (WordMemoryKeeper* words = WordMemoryKeeper::Instance()) words->Forget(id);
   std::error_code ec;
   std::filesystem::remove_all(ProfileList::FolderOf(UserDataManager::DataFolder(), id), ec);
   if (ec) why = ec.message();

@@ -12,8 +12,10 @@ class ChildSwitch {
   static std::string BookId();
   // Makes `id` the child playing and loads (or makes) its record of this book.
   static void To(const std::string& id);
-  // Starts the child's progress of this book again; its other books stay.
+  // Starts the child's progress of this book again, its words' memory too; its
+  // other books stay.
   static void ResetBook(const std::string& id);
-  // Removes every file of a child but the first (whose files are the data folder's own).
+  // Removes every file of a child but the first (whose files are the data
+  // folder's own) and forgets the child's words.
   static bool RemoveFiles(const std::string& id, std::string& why);
 };

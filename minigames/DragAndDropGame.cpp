@@ -229,7 +229,8 @@ std::vector<TutorialHand::Move> DragAndDropGame::TutorialRound(int entry) {
          {scale->CardAt(emptyCardPointer), scale->FrameAt(emptyCardPointer)})
       if (part) part->Owner().GetTransform().SetLocalScale({1, 1, 1});
   }));
-  round.push_back(TutorialHand::Pause(1.6f));
+  round.push_back(TutorialArmAway(1.0f));
+  round.push_back(TutorialHand::Pause(0.6f));
   round.push_back(TutorialHand::Step([this, shelfCard] {
     if (WeightAnimation* scale = weightAnimation.Get()) scale->ResetCards();
     if (DraggingCard* card = shelfCard.Get()) card->Owner().SetActive(true);

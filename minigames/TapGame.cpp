@@ -154,7 +154,8 @@ std::vector<TutorialHand::Move> TapGame::TutorialRound(int entry) {
   round.push_back(TutorialHand::Pause(1.3f));
   round.push_back(TutorialHand::GoTo(CardPointOf(*robot.Get()), 1.4f));
   AnswerInTutorial(round, robot);
-  round.push_back(TutorialHand::Pause(1.8f));
+  round.push_back(TutorialArmAway(1.2f));
+  round.push_back(TutorialHand::Pause(0.6f));
   return round;
 }
 

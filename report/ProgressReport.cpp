@@ -1,7 +1,9 @@
 #include "report/ProgressReport.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "profiles/ProfileList.h"
 #include "report/HtmlText.h"
 #include "report/ReportCharts.h"
 
@@ -15,7 +17,7 @@ const char* StateClass(WordState state) {
   switch (state) {
     case WordState::Known: return "known";
     case WordState::Learning: return "learning";
-    case WordState::NotYet: return "notyet";
+    case WordState::NotYetSeen: return "notyet";
   }
   return "notyet";
 }
@@ -23,9 +25,9 @@ const char* StateClass(WordState state) {
 // A mark that tells the state without colour, too.
 const char* StateMark(WordState state) {
   switch (state) {
-    case WordState::Known: return "\u25CF";     // full disc
-    case WordState::Learning: return "\u25D0";  // half disc
-    case WordState::NotYet: return "\u25CB";    // empty circle
+    case WordState::Known: return "\u25CF";       // full disc
+    case WordState::Learning: return "\u25D0";    // half disc
+    case WordState::NotYetSeen: return "\u25CB";  // empty circle
   }
   return "\u25CB";
 }
@@ -33,7 +35,7 @@ const char* StateMark(WordState state) {
 // What each mark and ring means.
 std::string Legend() {
   std::string html = "<p class=\"legend\">";
-  for (const WordState state : {WordState::Known, WordState::Learning, WordState::NotYet})
+  for (const WordState state : {WordState::Known, WordState::Learning, WordState::NotYetSeen})
     html += "<span class=\"key\"><span class=\"mark " + std::string(StateClass(state)) + "\">" +
             StateMark(state) + "</span> " + std::string(ChildSummary::StateName(state)) + "</span>";
   return html + "</p>";
@@ -57,6 +59,8 @@ h2{font-size:27px;margin:0}
 h3{font-size:18px;margin:18px 0 8px}
 section{background:#fff;border-radius:16px;padding:20px 24px;margin:0 0 28px;box-shadow:0 2px 6px rgba(59,47,74,.14)}
 .facts{margin:6px 0 4px;font-size:18px}
+.who{display:flex;align-items:center;gap:14px}
+.robot{display:inline-block;width:56px;height:56px;border-radius:12px;background:#a7b4c2 center/80% no-repeat}
 .note{background:#fff1d6;border-left:6px solid var(--learning);padding:8px 12px;margin:10px 0}
 .columns{display:flex;flex-wrap:wrap;gap:12px 36px;align-items:flex-start}
 .words{flex:1 1 520px;min-width:320px}
@@ -120,6 +124,8 @@ std::string ProgressReport::Html(const ReportInput& input) {
 
 std::string ProgressReport::Style(const ReportInput& input, PictureClasses& classes) {
   std::string css = kCss;
+  if (const std::string head = HtmlText::PictureDataUri(input.robotHead); !head.empty())
+    css += ".robot{background-image:url(" + head + ")}\n";
   // Each picture once, however often the page shows it.
   for (const ChildSummary& child : input.children)
     for (const ChildSummary::Word& word : child.words) {
@@ -142,6 +148,15 @@ std::string ProgressReport::Picture(const std::string& key, const PictureClasses
   return "<span class=\"pic" + picture + extraClass + "\"></span>";
 }
 
+std::string ProgressReport::Robot(const ChildSummary& child) {
+  const std::size_t count = ProfileList::kRobotColours.size();
+  const std::uint32_t rgb =
+      ProfileList::kRobotColours[static_cast<std::size_t>(std::max(0, child.robot)) % count];
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+  return std::string("<span class=\"robot\" style=\"background-color:") + colour + "\"></span>";
+}
+
 std::string ProgressReport::ClassTable(const ReportInput& input, const PictureClasses& classes) {
   // The columns are the first child's words: every child plays the same book.
   const std::vector<ChildSummary::Word>& words = input.children.front().words;
@@ -162,7 +177,7 @@ std::string ProgressReport::ClassTable(const ReportInput& input, const PictureCl
             std::to_string(child.WordsIn(WordState::Known)) + " of " +
             std::to_string(child.words.size()) + "</td>";
     for (const ChildSummary::Word& column : words) {
-      WordState state = WordState::NotYet;
+      WordState state = WordState::NotYetSeen;
       for (const ChildSummary::Word& word : child.words)
         if (word.key == column.key) state = word.state;
       const std::string name(ChildSummary::StateName(state));
@@ -177,12 +192,13 @@ std::string ProgressReport::ClassTable(const ReportInput& input, const PictureCl
 
 std::string ProgressReport::ChildSection(const ChildSummary& child, const PictureClasses& classes) {
   std::string html = "<section class=\"child\" id=\"child-" + E(child.profileId) + "\">";
-  html += "<h2 class=\"child-name\">" + E(DisplayName(child)) + "</h2>";
+  html += "<div class=\"who\">" + Robot(child) + "<h2 class=\"child-name\">" +
+          E(DisplayName(child)) + "</h2></div>";
   html += "<p class=\"facts\">" + std::to_string(child.NodesDone()) + " of " +
           std::to_string(child.nodes.size()) + " places of the map done &middot; " +
           std::to_string(child.WordsIn(WordState::Known)) + " words known, " +
           std::to_string(child.WordsIn(WordState::Learning)) + " learning, " +
-          std::to_string(child.WordsIn(WordState::NotYet)) + " not yet &middot; " +
+          std::to_string(child.WordsIn(WordState::NotYetSeen)) + " not yet seen &middot; " +
           HtmlText::Number(child.MinutesInDays()) + " minutes in the last " +
           std::to_string(child.days.size()) + " days</p>";
   for (const std::string& note : child.notes) html += "<p class=\"note\">" + E(note) + "</p>";

@@ -20,6 +20,8 @@ struct ReportInput {
   std::vector<ChildSummary> children;
   // The card pictures (PNG or JPEG) by card key; a word without one shows its spelling only.
   std::map<std::string, std::vector<std::uint8_t>> pictures;
+  // The robots' head (PNG), drawn on each child's colour beside the name; may be empty.
+  std::vector<std::uint8_t> robotHead;
 };
 
 class ProgressReport {
@@ -34,4 +36,5 @@ class ProgressReport {
   static std::string ChildSection(const ChildSummary& child, const PictureClasses& classes);
   static std::string Picture(const std::string& key, const PictureClasses& classes,
                              const std::string& extraClass);
+  static std::string Robot(const ChildSummary& child);
 };

@@ -74,6 +74,18 @@ std::optional<ReportBook> ReportBook::Read(const BookShelf::Book& book,
   return result;
 }
 
+std::vector<std::uint8_t> ReportBook::SharedPicture(const std::string& streamingAssets,
+                                                    const std::string& name) {
+  std::string why;
+  const std::shared_ptr<engine::Bundle> bundle = engine::Bundle::Open(
+      (std::filesystem::path(streamingAssets) / "commonsprites.hd").string(), why);
+  std::vector<std::uint8_t> bytes;
+  if (!bundle) return bytes;
+  if (const engine::Bundle::Entry* entry = bundle->Find(name, engine::AssetKind::Sprite))
+    if (!bundle->Read(*entry, bytes, why)) bytes.clear();
+  return bytes;
+}
+
 std::map<std::string, std::vector<std::uint8_t>> ReportBook::Pictures(
     const std::vector<std::string>& keys) {
   std::map<std::string, std::vector<std::uint8_t>> pictures;

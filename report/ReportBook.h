@@ -30,6 +30,9 @@ class ReportBook {
   // one is left out (its word shows without a picture) and named in Problems().
   std::map<std::string, std::vector<std::uint8_t>> Pictures(const std::vector<std::string>& keys);
   const std::vector<std::string>& Problems() const { return problems_; }
+  // A picture of the shared pictures in the built-in `streamingAssets`; empty when missing.
+  static std::vector<std::uint8_t> SharedPicture(const std::string& streamingAssets,
+                                                 const std::string& name);
 
  private:
   std::string id_;

@@ -36,13 +36,14 @@ struct RuntimeState {
   // and the voice and effects the audio manager plays.
   float musicVolume = 1;
   float effectsVolume = 1;
-  // Opens the progress page of a child (set by the map, which has the page; the
+  // Opens the progress page of a child (set where the page is registered; the
   // grown-ups' corner calls it).
   std::function<void(const std::string& profileId)> openChildProgress;
-  // The child whose progress page opens next, and the scene (a WindowManager
-  // scene number) its back button returns to; empty: the child playing.
+  // The child whose progress page opens next (empty: the child playing), and
+  // the scene (a WindowManager scene number) its back button returns to.
   std::string progressProfileId;
   std::int32_t progressReturnScene = 2;  // the level map
+  bool progressBackToCorner = false;     // and the grown-ups' corner opens there again
   // The pace in force: the playing child's (player.conf beside the save file,
   // read with the record), unless the command line or a test chose one for this run.
   Pace pace = kNewPlayerPace;

@@ -12,7 +12,10 @@
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "engine/object/RectTransform.h"
+#include "engine/object/World.h"
 #include "engine/ui/Image.h"
+#include "grownups/GrownUpsCorner.h"
+#include "grownups/RobotBadge.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "summary/SummaryBuilder.h"
@@ -62,7 +65,16 @@ void ChildProgress::Open(const std::string& profileId, WindowManager::GameScenes
   RuntimeState& state = GameRuntime::State();
   state.progressProfileId = profileId;
   state.progressReturnScene = static_cast<std::int32_t>(back);
+  state.progressBackToCorner = false;
   WindowManager::ChangeScene(WindowManager::GameScenes::childprogress);
+}
+
+void ChildProgress::OpenFromCorner(const std::string& profileId) {
+  engine::World* world = GameRuntime::World();
+  if (world)
+    if (GrownUpsCorner* corner = world->FindFirst<GrownUpsCorner>()) corner->Close();
+  Open(profileId, WindowManager::GameScenes::levelselection);
+  GameRuntime::State().progressBackToCorner = true;
 }
 
 float ChildProgress::WordCellSize(std::size_t count, float width, float height) {
@@ -107,11 +119,23 @@ void ChildProgress::BackToCorner() {
       GetLog().Error(std::string("ChildProgress: ") + e.what());
     }
   }
-  WindowManager::ChangeScene(GameRuntime::State().progressReturnScene);
+  const RuntimeState& state = GameRuntime::State();
+  WindowManager::ChangeScene(state.progressReturnScene);
+  engine::World* world = GetWorld();
+  if (!state.progressBackToCorner || !world) return;
+  // Back where the grown-up was: the corner, with the same child picked.
+  GrownUpsCorner::Show(*world);
+  GrownUpsCorner& corner = GrownUpsCorner::Ensure(*world);
+  const std::vector<Profile>& children = corner.Children().All();
+  for (std::size_t i = 0; i < children.size(); ++i)
+    if (children[i].id == summary_.profileId) corner.Pick(i);
 }
 
 void ChildProgress::ShowTitle() {
   if (engine::Text* title = titleText.Get()) title->text = summary_.name;
+  if (engine::SceneObject* area = robotArea.Get())
+    RobotBadge::SetRobot(RobotBadge::Build(*this, *area, "Badge", {0, 0}, SizeOf(*area).x),
+                         summary_.robot);
   std::string facts = std::to_string(summary_.WordsIn(WordState::Known)) + " of " +
                       std::to_string(summary_.words.size()) + " words known, " +
                       std::to_string(summary_.WordsIn(WordState::Learning)) +
@@ -136,9 +160,9 @@ void ChildProgress::ShowWords() {
                                 top - cell * static_cast<float>(i / columns)};
     engine::SceneObject& wordCell = ScreenParts::Child(*area, word.key, at, {cell, cell});
     engine::Color track = kNotYet;
-    track.a = word.state == WordState::NotYet ? 1.0f : 0.45f;
+    track.a = word.state == WordState::NotYetSeen ? 1.0f : 0.45f;
     Picture(ScreenParts::Child(wordCell, "Track", {0, 0}, {ring, ring}), ringSprite, track);
-    if (word.state != WordState::NotYet) {
+    if (word.state != WordState::NotYetSeen) {
       engine::Image& state =
           Picture(ScreenParts::Child(wordCell, "State", {0, 0}, {ring, ring}), ringSprite,
                   word.state == WordState::Known ? kKnown : kLearning);
@@ -248,11 +272,12 @@ void ChildProgress::ShowMissed() {
     return;
   }
   constexpr std::size_t kRows = 5;
+  constexpr float kColumnGap = 28;
   const float rowHeight = size.y / kRows;
-  const float columnWidth = size.x / 2;
+  const float columnWidth = (size.x - kColumnGap) / 2;
   for (std::size_t i = 0; i < summary_.mostMissed.size() && i < 2 * kRows; ++i) {
     const ChildSummary::Missed& missed = summary_.mostMissed[i];
-    const float x = (i < kRows ? -1 : 1) * columnWidth / 2;
+    const float x = (i < kRows ? -1 : 1) * (columnWidth + kColumnGap) / 2;
     const float y = size.y / 2 - rowHeight * (static_cast<float>(i % kRows) + 0.5f);
     engine::SceneObject& row = ScreenParts::Child(*area, "Missed" + std::to_string(i + 1), {x, y},
                                                   {columnWidth, rowHeight});

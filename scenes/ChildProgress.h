@@ -4,7 +4,7 @@
 // on each of the last fourteen days as bars, the ten words most often missed and
 // the reviews' best scores. It shows the child Open was given (the current
 // child by default) from one ChildSummary, and its back button returns to the
-// scene it was opened from.
+// scene it was opened from, or to the grown-ups' corner it was opened from.
 #pragma once
 
 #include <memory>
@@ -29,6 +29,7 @@ class ChildProgress : public engine::Behaviour {
     r.Field("titleText", &ChildProgress::titleText)
         .Field("factsText", &ChildProgress::factsText)
         .Field("mapHeading", &ChildProgress::mapHeading)
+        .Field("robotArea", &ChildProgress::robotArea)
         .Field("wordsArea", &ChildProgress::wordsArea)
         .Field("mapArea", &ChildProgress::mapArea)
         .Field("minutesArea", &ChildProgress::minutesArea)
@@ -53,10 +54,14 @@ class ChildProgress : public engine::Behaviour {
   // Shows the progress of the child `profileId`; back returns to `back`.
   static void Open(const std::string& profileId,
                    WindowManager::GameScenes back = WindowManager::GameScenes::levelselection);
+  // The corner's "See progress": the corner closes for the page, and back
+  // opens it again on the map (where the corner is reached), that child picked.
+  static void OpenFromCorner(const std::string& profileId);
 
   engine::Handle<engine::Text> titleText;
   engine::Handle<engine::Text> factsText;
   engine::Handle<engine::Text> mapHeading;
+  engine::Handle<engine::SceneObject> robotArea;  // the child's robot picture goes here
   engine::Handle<engine::SceneObject> wordsArea;
   engine::Handle<engine::SceneObject> mapArea;
   engine::Handle<engine::SceneObject> minutesArea;

@@ -19,11 +19,9 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/ScrollRect.h"
-#include "grownups/GrownUpsCorner.h"
 #include "grownups/PlayTime.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
-#include "scenes/ChildProgress.h"
 #include "wordmemory/WordMemoryKeeper.h"
 
 namespace {
@@ -91,8 +89,6 @@ void LevelScene::OnCreate() {
 void LevelScene::Start() {
   // The child's daily time is counted from the map on; its break shows here.
   if (engine::World* world = GetWorld()) PlayTime::Ensure(*world);
-  // The grown-ups' corner opens from here, and its "See progress" leads to the page.
-  GrownUpsCorner::SetProgressPage([](const std::string& id) { ChildProgress::Open(id); });
   if (SettingsPopup* popup = settingsPopup.Get()) popup->Owner().SetActive(false);
   // The word memory keeps the time played from the map on, not only in games.
   WordMemoryKeeper::Instance();

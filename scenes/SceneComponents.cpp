@@ -1,6 +1,7 @@
 #include "scenes/SceneComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "grownups/GrownUpsCorner.h"
 #include "scenes/ChildProgress.h"
 #include "scenes/IntroScript.h"
 #include "scenes/LevelScene.h"
@@ -24,4 +25,6 @@ void RegisterSceneComponents(engine::ComponentRegistry& registry) {
   registry.Register<TrophyCell>();
   registry.Register<TrophyScene>();
   registry.Register<ChildProgress>();
+  // The corner (below the scenes) opens the progress page through this.
+  GrownUpsCorner::SetProgressPage([](const std::string& id) { ChildProgress::OpenFromCorner(id); });
 }

@@ -15,6 +15,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
+#include "game/BaseGame.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
@@ -86,11 +87,19 @@ void TrophyScene::InitAchievements() {
     GetLog().Warning("TrophyScene: the record has " + std::to_string(earned.size()) +
                      " achievements for " + std::to_string(achievementIcons.size()) +
                      " shown; the missing ones count as not earned");
+  // Untimed, the stage clock's achievements cannot be earned: their place says so.
+  const bool untimed = !PaceRunsOut(GameRuntime::CurrentPace());
+  const auto timedOnly = [untimed](std::size_t i) {
+    return untimed &&
+           (i == BaseGame::kWithoutBonusAchievement || i == BaseGame::kHalfTimeLeftAchievement);
+  };
   for (std::size_t i = 0; i < achievementIcons.size(); ++i) {
     const bool got = i < earned.size() && earned[i] == 1;
     if (got) {
       if (engine::Image* icon = achievementIcons[i].Get())
         icon->material = engine::ImageMaterial::None;
+    } else if (timedOnly(i) && i < achievementTexts.size() && achievementTexts[i].Get()) {
+      achievementTexts[i].Get()->text = kTimedGamesOnly;
     } else if (i < achievementTitles.size()) {
       if (engine::SceneObject* title = achievementTitles[i].Get()) title->SetActive(false);
     }

@@ -1,6 +1,7 @@
 // TrophyScene: what the player has earned — a row per review with its best
 // score and badge tiers, and every achievement, in colour once earned and
-// greyed without its title before. It only reads the player record.
+// greyed without its title before (in the untimed pace, the two a stage's
+// clock earns say "Timed only" instead). It only reads the player record.
 #pragma once
 
 #include <memory>
@@ -36,6 +37,9 @@ class TrophyScene : public engine::Behaviour {
   std::vector<engine::Handle<engine::Image>> achievementIcons;
   std::vector<engine::Handle<engine::Text>> achievementTexts;
   std::shared_ptr<const engine::AudioClip> clickSnd;
+
+  // Under a stage clock's achievement not earned, in the untimed pace.
+  static constexpr const char* kTimedGamesOnly = "Timed only";
 
   void InitTrophies();
   void InitAchievements();

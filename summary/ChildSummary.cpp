@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "wordmemory/WordStateRule.h"
+
 std::size_t ChildSummary::NodesDone() const {
   return static_cast<std::size_t>(
       std::count_if(nodes.begin(), nodes.end(), [](const Node& node) { return node.done; }));
@@ -20,14 +22,7 @@ double ChildSummary::MinutesInDays() const {
   return total;
 }
 
-std::string_view ChildSummary::StateName(WordState state) {
-  switch (state) {
-    case WordState::NotYet: return "not yet";
-    case WordState::Learning: return "learning";
-    case WordState::Known: return "known";
-  }
-  return "not yet";
-}
+std::string_view ChildSummary::StateName(WordState state) { return WordStateRule::Name(state); }
 
 std::string ChildSummary::DateText(std::chrono::sys_days date) {
   const std::chrono::year_month_day ymd{date};

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "wordmemory/WordMemoryFacts.h"
+
 struct ChildSummary {
-  enum class WordState { NotYet, Learning, Known };
+  using WordState = ::WordState;  // the word memory's, by its rule (WordStateRule)
 
   // One node of the book's map, in map order.
   struct Node {
@@ -30,7 +32,7 @@ struct ChildSummary {
   struct Word {
     std::string key;       // names the picture
     std::string spelling;  // as the child sees it written
-    WordState state = WordState::NotYet;
+    WordState state = WordState::NotYetSeen;
     int misses = 0;
   };
   struct Missed {
@@ -48,6 +50,7 @@ struct ChildSummary {
 
   std::string profileId;
   std::string name;
+  int robot = 0;  // the child's robot picture (ProfileList::kRobotColours)
   std::string bookId;
   std::vector<Node> nodes;
   std::vector<ReviewScore> reviews;  // the book's own reviews, by trophy slot
@@ -60,7 +63,7 @@ struct ChildSummary {
   std::size_t NodesDone() const;
   std::size_t WordsIn(WordState state) const;
   double MinutesInDays() const;
-  // "not yet", "learning", "known"
+  // "not yet seen", "learning", "known"
   static std::string_view StateName(WordState state);
   // "2027-01-01"
   static std::string DateText(std::chrono::sys_days date);

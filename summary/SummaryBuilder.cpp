@@ -1,6 +1,9 @@
 #include "summary/SummaryBuilder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <map>
 #include <set>
 
 #include "core/Course.h"
@@ -8,11 +11,14 @@
 #include "profiles/ProfileList.h"
 #include "progress/UserDataManager.h"
 #include "summary/ChildRecordFile.h"
+#include "wordmemory/WordMemory.h"
+#include "wordmemory/WordMemoryKeeper.h"
 
 ChildSummary SummaryBuilder::Build(const SummarySources& sources) {
   ChildSummary summary;
   summary.profileId = sources.profileId;
   summary.name = sources.name;
+  summary.robot = sources.robot;
   summary.bookId = sources.bookId;
   AddCourse(sources, summary);
   if (sources.record) AddRecord(*sources.record, summary);
@@ -21,6 +27,8 @@ ChildSummary SummaryBuilder::Build(const SummarySources& sources) {
     const auto back = std::chrono::days(static_cast<int>(ChildSummary::kDayCount - 1 - i));
     summary.days.push_back({sources.today - back, 0});
   }
+  if (sources.memory) AddMemory(*sources.memory, summary);
+  if (!sources.memoryProblem.empty()) summary.notes.push_back(sources.memoryProblem);
   return summary;
 }
 
@@ -34,6 +42,7 @@ ChildSummary SummaryBuilder::ForPlayingBook(const std::string& profileId,
   const ProfileList children = ProfileList::Read(dataFolder, problem);
   const Profile* child = children.Find(profileId);
   sources.name = child ? ProfileList::ShownName(*child) : "Child " + profileId;
+  sources.robot = child ? child->robot : 0;
   const GameManager* game = GameManager::Instance();
   if (game) {
     sources.course = &game->GetCourse();
@@ -50,6 +59,12 @@ ChildSummary SummaryBuilder::ForPlayingBook(const std::string& profileId,
     ChildRecordFile::Read(dataFolder, profileId, sources.bookId, sources.record,
                           sources.recordProblem);
   }
+  WordMemoryKeeper* keeper = WordMemoryKeeper::Instance();
+  sources.memory = keeper ? keeper->Memory() : nullptr;
+  if (!sources.memory)
+    sources.memoryProblem =
+        "The word memory cannot be used on this device now: words, misses and minutes are not "
+        "shown.";
   return Build(sources);
 }
 
@@ -94,6 +109,49 @@ void SummaryBuilder::AddRecord(const UserData& record, ChildSummary& summary) {
       if (slot < best.size()) review.best = std::max(0, best[slot]);
     }
   }
+}
+
+void SummaryBuilder::AddMemory(WordMemory& memory, ChildSummary& summary) {
+  // Each query answers empty when it fails; the first failure is told.
+  std::string failed;
+  const auto check = [&memory, &failed] {
+    if (const WordMemory::Failure& failure = memory.LastFailure(); failure && failed.empty())
+      failed = failure.message;
+  };
+  std::vector<std::string> keys;
+  std::map<std::string, std::string> spellings;
+  for (const ChildSummary::Word& word : summary.words) {
+    keys.push_back(word.key);
+    spellings.emplace(word.key, word.spelling);
+  }
+  if (!keys.empty()) {
+    for (const WordStatus& status : memory.WordStates(summary.profileId, summary.bookId, keys))
+      for (ChildSummary::Word& word : summary.words)
+        if (word.key == status.word) {
+          word.state = status.state;
+          word.misses = status.misses;
+        }
+    check();
+  }
+  for (const MissedWord& missed : memory.MostMissed(
+           summary.profileId, summary.bookId, static_cast<int>(ChildSummary::kMostMissedCount))) {
+    if (missed.misses <= 0) continue;
+    const auto spelt = spellings.find(missed.word);
+    summary.mostMissed.push_back(
+        {missed.word, spelt == spellings.end() ? missed.word : spelt->second, missed.misses});
+  }
+  check();
+  // The time a child played, whatever the book: what a daily limit counts too.
+  const std::string lastDay = ChildSummary::DateText(summary.days.back().date);
+  for (const DayMinutes& day : memory.MinutesPerDay(summary.profileId, std::string(), lastDay,
+                                                    static_cast<int>(ChildSummary::kDayCount)))
+    for (ChildSummary::Day& shown : summary.days)
+      if (ChildSummary::DateText(shown.date) == day.day)
+        shown.minutes = std::isfinite(day.minutes) ? std::max(0.0, day.minutes) : 0.0;
+  check();
+  if (!failed.empty())
+    summary.notes.push_back("The word memory could not be read (" + failed +
+                            "): words, misses and minutes may be missing.");
 }
 
 std::chrono::sys_days SummaryBuilder::LocalToday() {

@@ -14,10 +14,12 @@
 #include "summary/ChildSummary.h"
 
 class Course;
+class WordMemory;
 
 struct SummarySources {
   std::string profileId;
   std::string name;
+  int robot = 0;
   std::string bookId;
   const Course* course = nullptr;
   // The book's spellings of card keys; none spells every word as its key.
@@ -25,6 +27,10 @@ struct SummarySources {
   // None: nothing saved yet, or unreadable (then `recordProblem` says why).
   std::optional<UserData> record;
   std::string recordProblem;
+  // Each word's state, the misses and the minutes played; none: not known
+  // (then `memoryProblem` says why, when there is a reason to give).
+  WordMemory* memory = nullptr;
+  std::string memoryProblem;
   std::chrono::sys_days today{};
 };
 
@@ -33,7 +39,8 @@ class SummaryBuilder {
   static ChildSummary Build(const SummarySources& sources);
   // The child `profileId` in the book this game is playing: the course and
   // spellings the boot read, the current child's record as it is in memory
-  // (newer than its file between saves), any other child's from its file.
+  // (newer than its file between saves), any other child's from its file,
+  // and the running game's word memory.
   static ChildSummary ForPlayingBook(const std::string& profileId, std::chrono::sys_days today);
   // Today by the device's own clock and time zone: the day a child played is
   // the day on the grown-up's calendar.
@@ -42,4 +49,5 @@ class SummaryBuilder {
  private:
   static void AddCourse(const SummarySources& sources, ChildSummary& summary);
   static void AddRecord(const UserData& record, ChildSummary& summary);
+  static void AddMemory(WordMemory& memory, ChildSummary& summary);
 };

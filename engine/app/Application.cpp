@@ -352,6 +352,9 @@ std::shared_ptr<const Texture> Application::CapturePicture() {
   const int x0 = static_cast<int>(c.x), y0 = static_cast<int>(c.y);
   const int cw = static_cast<int>(c.width), ch = static_cast<int>(c.height);
   if (cw <= 0 || ch <= 0 || x0 + cw > w || y0 + ch > h) return nullptr;
+  // No bars (a 16:9 screen, headless): the picture is the whole read-back.
+  if (x0 == 0 && y0 == 0 && cw == w && ch == h)
+    return Texture::FromPixels(cw, ch, std::move(pixels), "screenshot");
   std::vector<std::uint8_t> picture(static_cast<std::size_t>(cw) * ch * 4);
   for (int y = 0; y < ch; ++y)
     std::copy_n(pixels.begin() + (static_cast<std::ptrdiff_t>(y0 + y) * w + x0) * 4, cw * 4,

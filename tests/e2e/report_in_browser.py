@@ -3,14 +3,19 @@
 
   report_in_browser.py PATH/TO/wordworks OUTPUT_FOLDER
 
-Makes a data folder with the children's save files for kx1, writes the report
-with the game, then has Chromium read it (--dump-dom) and take a screenshot:
-every child's name is in the page as text (a name with markup in it stays
-text), each child has the map and the minutes chart, and the screenshot shows
-them. Exits 77 (skipped) only when Chromium is missing or cannot start here.
+Two children play kx1 by the bot on one installation (`--profile`, so their
+save files and word memories are their own), a third is only named, with
+markup in the name a grown-up might type. The game writes the report of the
+class; Chromium reads it (--dump-dom) and takes a screenshot: every child's
+name is in the page as text, never markup; each child has the map, the word
+grid and the minutes chart, with the places done the save files hold, words
+learning and missed from the word memory and the minutes played today as a
+bar; the screenshot shows the charts. Exits 77 (skipped) only when Chromium is
+missing or cannot start here.
 """
 import html.parser
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -20,15 +25,15 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from letterbox import read_png  # noqa: E402
 
 SKIP = 77
-KNOWN_GREEN = (0x6B, 0xCB, 0x77)  # leaf: a map node done, in the page's style
-WIDTH, HEIGHT = 1920, 3600  # the whole page of three children, as a desktop shows it
+LEAF = (0x6B, 0xCB, 0x77)  # a map place done, in the page's style
+SKY = (0x4D, 0x96, 0xFF)   # a day's bar of minutes
+WIDTH, HEIGHT = 1920, 3400  # the whole page of three children, as a desktop shows it
 
-# The children's progress in kx1: 12 places, reviews in trophy slots 1, 2 and 4.
-# The third name is markup a grown-up might type: the page must show it as text.
+# (name, bot options or None for a child who never played)
 CHILDREN = [
-    {"id": "1", "name": "Mia", "done": [1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0], "trophies": [630, 0, 0, 0]},
-    {"id": "2", "name": "Ben", "done": [1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "trophies": [0, 0, 0, 0]},
-    {"id": "4", "name": '<b>Zo\u00eb&"Bo"', "done": [1] * 12, "trophies": [420, 700, 0, 910]},
+    ("Mia", ["--accuracy", "0.9", "--seed", "3"]),
+    ("Ben", ["--accuracy", "0.7", "--seed", "4"]),
+    ('<b>Zo\u00eb&"Bo"', None),
 ]
 
 
@@ -37,27 +42,18 @@ def fail(message):
     sys.exit(1)
 
 
-def save_file(book, done, trophies):
-    ints = lambda values: "".join(f"\n    <int>{v}</int>" for v in values)
-    return (
-        '<?xml version="1.0" encoding="utf-8"?>\n'
-        '<UserData xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
-        'xmlns:xsd="http://www.w3.org/2001/XMLSchema">\n'
-        f"  <bookId>{book}</bookId>\n"
-        f"  <trophies>{ints(trophies)}\n  </trophies>\n"
-        f"  <completedUnits>{ints(done)}\n  </completedUnits>\n"
-        "</UserData>\n"
-    )
+def run(command, what, timeout=300):
+    done = subprocess.run(command, capture_output=True, text=True, timeout=timeout)
+    if done.returncode != 0:
+        fail(f"{what} ended with {done.returncode}: {done.stderr[-600:]}")
+    return done
 
 
-def profiles_file():
-    """The list of children as the game writes it (profiles.xml)."""
-    def attr(text):
-        return text.replace("&", "&amp;").replace("<", "&lt;").replace('"', "&quot;")
-    lines = [f'  <profile id="{c["id"]}" name="{attr(c["name"])}" robot="{i}"/>'
-             for i, c in enumerate(CHILDREN)]
-    return ('<?xml version="1.0" encoding="utf-8"?>\n<profiles format="1" nextId="5">\n'
-            + "\n".join(lines) + "\n</profiles>\n")
+def places_done(save_file):
+    """The 1s of completedUnits in a save file, as the game wrote it."""
+    text = save_file.read_text(encoding="utf-8")
+    block = re.search(r"<completedUnits>(.*?)</completedUnits>", text, re.S)
+    return re.findall(r"<int>(-?\d+)</int>", block.group(1)).count("1") if block else 0
 
 
 def chromium_command():
@@ -69,18 +65,23 @@ def chromium_command():
 
 
 class Page(html.parser.HTMLParser):
-    """The names of the children's sections and the charts in the DOM Chromium built."""
+    """What of the report a reader sees, from the DOM Chromium built."""
 
     def __init__(self):
         super().__init__()
-        self.names, self.charts, self.days, self.done_nodes, self.class_rows = [], [], 0, 0, 0
-        self.elements = []
+        self.names, self.charts, self.elements = [], [], []
+        self.sections = []  # per child: days, places done, words by state, missed words
+        self.class_rows = 0
         self._in_name = False
+        self._in_missed = False
 
     def handle_starttag(self, tag, attrs):
-        a = dict(attrs)
-        classes = (a.get("class") or "").split()
+        classes = (dict(attrs).get("class") or "").split()
         self.elements.append(tag)
+        if tag == "section" and "child" in classes:
+            self.sections.append({"days": 0, "done": 0, "known": 0, "learning": 0,
+                                  "notyet": 0, "missed": 0})
+        here = self.sections[-1] if self.sections else None
         if tag == "h2" and "child-name" in classes:
             self._in_name = True
             self.names.append("")
@@ -88,14 +89,25 @@ class Page(html.parser.HTMLParser):
             self.charts.append(classes[0])
         if tag == "td" and "name" in classes:
             self.class_rows += 1
+        if here is None:
+            return
         if tag == "g" and "day" in classes:
-            self.days += 1
+            here["days"] += 1
         if tag == "g" and "node" in classes and "done" in classes:
-            self.done_nodes += 1
+            here["done"] += 1
+        if tag == "div" and "word" in classes:
+            for state in ("known", "learning", "notyet"):
+                here[state] += state in classes
+        if tag == "ol" and "missed" in classes:
+            self._in_missed = True
+        if tag == "li" and self._in_missed:
+            here["missed"] += 1
 
     def handle_endtag(self, tag):
         if tag == "h2":
             self._in_name = False
+        if tag == "ol":
+            self._in_missed = False
 
     def handle_data(self, data):
         if self._in_name:
@@ -109,19 +121,19 @@ def main(argv):
     game, out = Path(argv[1]).resolve(), Path(argv[2]).resolve() / "report_in_browser"
     shutil.rmtree(out, ignore_errors=True)
     data = out / "data"
-    for child in CHILDREN:
-        folder = data if child["id"] == "1" else data / "profiles" / child["id"]
-        folder.mkdir(parents=True, exist_ok=True)
-        (folder / "pk_kx1userdata.dat").write_text(save_file("kx1", child["done"], child["trophies"]))
-    (data / "profiles.xml").write_text(profiles_file(), encoding="utf-8")
+    for name, bot in CHILDREN:
+        command = [str(game), "--headless", "--book", "kx1", "--data-dir", str(data),
+                   "--profile", name]
+        run(command + (["--autoplay"] + bot if bot else ["--run-for", "1"]), f"{name}'s game")
 
     report = out / "report.html"
-    run = subprocess.run(
-        [str(game), "report", "--book", "kx1", "--all", "--data-dir", str(data),
-         "--today", "2027-01-14", "--out", str(report)],
-        capture_output=True, text=True, timeout=60)
-    if run.returncode != 0 or not report.is_file():
-        fail(f"wordworks report ended with {run.returncode}: {run.stderr}")
+    run([str(game), "report", "--all", "--data-dir", str(data), "--out", str(report)],
+        "wordworks report", timeout=60)
+    done = [places_done(f) if f.is_file() else 0 for f in
+            [data / "pk_kx1userdata.dat"] +
+            [data / "profiles" / str(i) / "pk_kx1userdata.dat" for i in (2, 3)]]
+    if done[0] != 12 or done[1] == 0:
+        fail(f"the bot left places done {done}; the report has nothing to show")
 
     chromium = chromium_command()
     if not chromium:
@@ -148,36 +160,50 @@ def main(argv):
         fail(f"chromium could not read the report (status {dom.returncode}): {dom.stderr[-400:]}")
     page = Page()
     page.feed(dom.stdout)
-    expected = [child["name"] for child in CHILDREN]
+    expected = [name for name, _ in CHILDREN]
     if page.names != expected:
         fail(f"the children's names in the page are {page.names}, not {expected}")
+    for outside in ("script", "iframe", "object", "embed", "link", "b", "img"):
+        if outside in page.elements:
+            fail(f"the page has a <{outside}> element")
     for chart in ("map-chart", "minutes-chart"):
         if page.charts.count(chart) != len(CHILDREN):
             fail(f"{page.charts.count(chart)} {chart} charts for {len(CHILDREN)} children")
     if page.class_rows != len(CHILDREN):
         fail(f"the class table has {page.class_rows} rows for {len(CHILDREN)} children")
-    if page.days != 14 * len(CHILDREN):
-        fail(f"{page.days} days in the minutes charts, not 14 a child")
-    done = sum(sum(child["done"]) for child in CHILDREN)
-    if page.done_nodes != done:
-        fail(f"{page.done_nodes} map places drawn as done, the save files have {done}")
-    for outside in ("script", "iframe", "object", "embed", "link", "b"):
-        if outside in page.elements:
-            fail(f"the page has a <{outside}> element")
+    for (name, bot), section, places in zip(CHILDREN, page.sections, done):
+        words = section["known"] + section["learning"] + section["notyet"]
+        if section["days"] != 14 or words != 66:
+            fail(f"{name}: {section['days']} days and {words} words, not 14 and kx1's 66")
+        if section["done"] != places:
+            fail(f"{name}: {section['done']} places drawn done, the save file has {places}")
+        # One day of play: right answers raise a word to learning, never to known.
+        answered = section["learning"] + section["known"]
+        if bot and (answered == 0 or section["missed"] == 0):
+            fail(f"{name} played, but the page shows {answered} words answered and "
+                 f"{section['missed']} missed")
+        if not bot and (answered or section["missed"]):
+            fail(f"{name} never played, but the page shows words answered or missed")
 
     shot = out / "report.png"
-    run = subprocess.run(base + [f"--screenshot={shot}", report.as_uri()], **quiet)
-    if run.returncode != 0 or not shot.is_file():
-        fail(f"chromium took no screenshot (status {run.returncode}): {run.stderr[-400:]}")
+    taken = subprocess.run(base + [f"--screenshot={shot}", report.as_uri()], **quiet)
+    if taken.returncode != 0 or not shot.is_file():
+        fail(f"chromium took no screenshot (status {taken.returncode}): {taken.stderr[-400:]}")
     width, height, rows = read_png(shot)
     if (width, height) != (WIDTH, HEIGHT):
         fail(f"the screenshot is {width}x{height}, not {WIDTH}x{HEIGHT}")
-    green = sum(1 for row in rows for pixel in row if pixel == KNOWN_GREEN)
-    # Each place done is a disc of about 60 pixels across.
-    if green < done * 1500:
-        fail(f"the screenshot shows {green} pixels of the map's done colour for {done} places done")
-    print(f"report_in_browser: {len(CHILDREN)} children, {page.charts} charts, "
-          f"{green} pixels of places done; screenshot {shot}")
+    counts = {LEAF: 0, SKY: 0}
+    for row in rows:
+        for pixel in row:
+            if pixel in counts:
+                counts[pixel] += 1
+    # A place done is a disc about 60 pixels across; a day's bar is 34 wide.
+    if counts[LEAF] < sum(done) * 1500:
+        fail(f"the screenshot shows {counts[LEAF]} pixels of places done for {sum(done)} places")
+    if counts[SKY] < 2 * 34 * 20:
+        fail(f"the screenshot shows {counts[SKY]} pixels of minutes bars for two children who played")
+    print(f"report_in_browser: {len(CHILDREN)} children {page.names}, places done {done}, "
+          f"{counts[LEAF]} pixels of places done, {counts[SKY]} of bars; screenshot {shot}")
     return 0
 
 

@@ -18,6 +18,8 @@
 #include "summary/ChildSummary.h"
 #include "summary/SummaryBuilder.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
+#include "wordmemory/Moment.h"
+#include "wordmemory/WordMemory.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ TEST(ChildSummary, TheCourseGivesEachNodeAndEachWordOnceInTheOrderTheChildMeetsT
   for (const ChildSummary::Word& word : summary.words) {
     keys.push_back(word.key);
     spelt.push_back(word.spelling);
-    EXPECT_EQ(word.state, ChildSummary::WordState::NotYet);
+    EXPECT_EQ(word.state, ChildSummary::WordState::NotYetSeen);
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"cat", "dog", "teddy", "red", "blue", "sun", "moon"}));
   // Another book's spelling of "sun" is not this book's.
@@ -134,6 +136,122 @@ TEST(ChildSummary, TheRecordProblemIsANoteForTheGrownUp) {
   sources.recordProblem = "The progress file is damaged.";
   const ChildSummary summary = SummaryBuilder::Build(sources);
   EXPECT_EQ(summary.notes, std::vector<std::string>{"The progress file is damaged."});
+}
+
+// ---------------------------------------------------------------- the word memory
+
+// Noon of a day around the turn of 2027, on the day's own label.
+Moment Noon(sys_days day, int secondsLater = 0) {
+  const auto unix = duration_cast<seconds>(day.time_since_epoch()).count();
+  return {unix + 43200 + secondsLater, ChildSummary::DateText(day)};
+}
+
+class ChildSummaryMemoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    opened = WordMemory::Open((folder.Path() / WordMemory::kFileName).string());
+    ASSERT_NE(opened.memory, nullptr) << opened.failure.message;
+  }
+  WordMemory& Memory() { return *opened.memory; }
+  // `profile` answers `word` in `book` on `day`, right or not.
+  void Answer(const std::string& profile, const std::string& word, bool right, sys_days day,
+              const std::string& book = "kx1") {
+    const std::int64_t session = Memory().StartSession(profile, book, Noon(day));
+    AnsweredWord answer;
+    answer.book = book;
+    answer.unit = 1;
+    answer.unitType = 1;
+    answer.stage = 1;
+    answer.wordKey = word;
+    answer.right = right;
+    answer.seconds = 2;
+    ASSERT_TRUE(Memory().Record(answer, profile, session, Noon(day, 60)));
+  }
+  void Play(const std::string& profile, sys_days day, double minutes,
+            const std::string& book = "kx1") {
+    const std::int64_t session = Memory().StartSession(profile, book, Noon(day));
+    ASSERT_TRUE(
+        Memory().ExtendSession(session, Noon(day, static_cast<int>(minutes * 60)), minutes * 60));
+  }
+  ChildSummary Summary(const std::string& profile) {
+    SummarySources sources = Sources(course, std::nullopt);
+    sources.profileId = profile;
+    sources.memory = &Memory();
+    const std::vector<SpecialWord> spellings = {{"teddy", "kx1", "teddy bear", "teddy"}};
+    sources.specialWords = &spellings;
+    return SummaryBuilder::Build(sources);
+  }
+  static const ChildSummary::Word& WordOf(const ChildSummary& summary, const std::string& key) {
+    for (const ChildSummary::Word& word : summary.words)
+      if (word.key == key) return word;
+    ADD_FAILURE() << "no word " << key;
+    return summary.words.front();
+  }
+
+  TempFolder folder;
+  WordMemory::Opened opened;
+  const Course course = SmallCourse();
+};
+
+TEST_F(ChildSummaryMemoryTest, EachWordsStateMissesAndMinutesAreTheChildsOwn) {
+  using WordState = ChildSummary::WordState;
+  // cat: right on three days, known; dog: right once, learning; teddy missed
+  // three times, red once; moon never answered.
+  for (const int day : {1, 2, 3}) Answer("1", "cat", true, kToday - days(day));
+  Answer("1", "dog", true, kToday);
+  for (int i = 0; i < 3; ++i) Answer("1", "teddy", false, kToday - days(1));
+  Answer("1", "red", false, kToday);
+  // Another child's answers and another book's are not this child's in this book.
+  for (int i = 0; i < 5; ++i) Answer("2", "moon", false, kToday);
+  for (int i = 0; i < 5; ++i) Answer("1", "sun", false, kToday, "rv1");
+  Play("1", kToday, 12.5);
+  Play("1", kToday - days(13), 7);
+  Play("1", kToday - days(14), 30);       // before the fourteen days
+  Play("1", kToday - days(2), 5, "rv1");  // another book's time is still the child's
+  Play("2", kToday - days(1), 40);
+
+  const ChildSummary summary = Summary("1");
+  EXPECT_EQ(WordOf(summary, "cat").state, WordState::Known);
+  EXPECT_EQ(WordOf(summary, "dog").state, WordState::Learning);
+  EXPECT_EQ(WordOf(summary, "teddy").state, WordState::Learning);
+  EXPECT_EQ(WordOf(summary, "teddy").misses, 3);
+  EXPECT_EQ(WordOf(summary, "moon").state, WordState::NotYetSeen);
+  EXPECT_EQ(WordOf(summary, "sun").state, WordState::NotYetSeen);
+  EXPECT_EQ(summary.WordsIn(WordState::Known), 1u);
+
+  ASSERT_EQ(summary.mostMissed.size(), 2u);
+  EXPECT_EQ(summary.mostMissed[0].key, "teddy");
+  EXPECT_EQ(summary.mostMissed[0].spelling, "teddy bear");
+  EXPECT_EQ(summary.mostMissed[0].misses, 3);
+  EXPECT_EQ(summary.mostMissed[1].key, "red");
+
+  ASSERT_EQ(summary.days.size(), 14u);
+  EXPECT_DOUBLE_EQ(summary.days[13].minutes, 12.5);
+  EXPECT_DOUBLE_EQ(summary.days[11].minutes, 5);
+  EXPECT_DOUBLE_EQ(summary.days[12].minutes, 0);  // the other child's day
+  EXPECT_DOUBLE_EQ(summary.days[0].minutes, 7);
+  EXPECT_DOUBLE_EQ(summary.MinutesInDays(), 24.5);
+  EXPECT_TRUE(summary.notes.empty());
+
+  const ChildSummary other = Summary("2");
+  EXPECT_EQ(WordOf(other, "cat").state, WordState::NotYetSeen);
+  EXPECT_EQ(WordOf(other, "moon").misses, 5);
+  EXPECT_DOUBLE_EQ(other.MinutesInDays(), 40);
+}
+
+TEST_F(ChildSummaryMemoryTest, MoreThanTenMissedWordsShowTheTenMissedMost) {
+  const Course many =
+      Course::Read({"index,name,text,type,next,cards", "0,Unit 1,1,1,-1,a;b;c;d;e;f;g;h;i;j;k;l"});
+  const std::string keys = "abcdefghijkl";
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    for (std::size_t n = 0; n <= i; ++n) Answer("1", std::string(1, keys[i]), false, kToday);
+  SummarySources sources = Sources(many, std::nullopt);
+  sources.memory = &Memory();
+  const ChildSummary summary = SummaryBuilder::Build(sources);
+  ASSERT_EQ(summary.mostMissed.size(), ChildSummary::kMostMissedCount);
+  EXPECT_EQ(summary.mostMissed.front().key, "l");
+  EXPECT_EQ(summary.mostMissed.front().misses, 12);
+  EXPECT_EQ(summary.mostMissed.back().key, "c");
 }
 
 // ---------------------------------------------------------------- the save file

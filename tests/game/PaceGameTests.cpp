@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -39,10 +40,10 @@ using Scenes = WindowManager::GameScenes;
 constexpr const char* kTimerBar = "Canvas/Hud/TimerBar";
 constexpr const char* kBonusMeter = "Canvas/Hud/BonusMeter";
 
-HarnessOptions Kx1(std::optional<Pace> pace, const std::string& folder = "") {
+HarnessOptions Kx1(std::optional<Pace> pace, const std::string& folder = "", bool screen = false) {
   HarnessOptions options;
   options.book = "kx1";
-  options.screen = false;
+  options.screen = screen;
   options.pace = pace;
   options.dataFolder = folder;
   return options;
@@ -62,8 +63,8 @@ class PaceInTheGames : public ::testing::Test {
   // The harness at `pace` (none: the child's player.conf), with `answers` as
   // the child's recent answers file when given.
   void Start(std::optional<Pace> pace, const std::string& answers = "",
-             const std::string& folder = "") {
-    game.emplace(Kx1(pace, folder));
+             const std::string& folder = "", bool screen = false) {
+    game.emplace(Kx1(pace, folder, screen));
     if (!answers.empty())
       std::ofstream(fs::path(game->DataFolder()) / RecentAnswers::kFileName) << answers;
     game->Boot();
@@ -308,6 +309,22 @@ TEST_F(PaceInTheReview, TheRoundFitsTheChildAtTheAdaptivePaceAndIsTheBooksAtTheB
     EXPECT_TRUE(g->QuestionOpen());
     game->Seconds(1.5);
     EXPECT_FALSE(g->QuestionOpen());
+    game.reset();
+  }
+}
+
+// Pictures for a person to look at, written only when WW_PACE_SHOTS names a folder.
+TEST_F(PaceInTheGames, LookAtStageTwoAtEachPace) {
+  const char* folder = std::getenv("WW_PACE_SHOTS");
+  if (!folder) GTEST_SKIP() << "set WW_PACE_SHOTS to a folder for the pictures";
+  fs::create_directories(folder);
+  for (const Pace pace : {Pace::Untimed, Pace::Adaptive}) {
+    Start(pace, SlowAnswers(1, 40, 5), "", true);
+    ASSERT_TRUE(Open(1, 2, 1));
+    ASSERT_TRUE(WordAsked());
+    game->Seconds(20);
+    game->Frames(1);
+    ASSERT_TRUE(game->Screenshot(std::string(folder) + "/stage2_" + PaceName(pace) + ".png"));
     game.reset();
   }
 }

@@ -91,7 +91,7 @@ ChildSummary Child(const std::string& id, const std::string& name) {
   child.reviews = {{1, "Review 1", 350}};
   child.words = {{"cat", "cat", WordState::Known, 0},
                  {"dog", "dog", WordState::Learning, 3},
-                 {"fish", "<fish>", WordState::NotYet, 0}};
+                 {"fish", "<fish>", WordState::NotYetSeen, 0}};
   child.mostMissed = {{"dog", "dog", 3}};
   const sys_days today = sys_days{year{2027} / January / 14};
   for (int i = 13; i >= 0; --i) child.days.push_back({today - days(i), 0});
@@ -192,6 +192,22 @@ TEST(ProgressReport, ThePageNeedsNothingFromElsewhereAndHoldsEachPictureOnce) {
   EXPECT_EQ(Count(html, "<svg class=\"map-chart\""), 3u);
 }
 
+TEST(ProgressReport, EachChildIsShownWithTheirRobotsColourAndTheOneHeadPicture) {
+  ReportInput input;
+  input.bookId = "kx1";
+  input.children = {Child("1", "Mia"), Child("2", "Ben")};
+  input.children[0].robot = 1;   // blue
+  input.children[1].robot = 11;  // beyond the colours: they go round
+  input.robotHead = engine::test::MakePng(3, 3);
+  const std::string html = ProgressReport::Html(input);
+  EXPECT_NE(html.find("<span class=\"robot\" style=\"background-color:#4D96FF\"></span><h2 "
+                      "class=\"child-name\">Mia</h2>"),
+            std::string::npos);
+  EXPECT_NE(html.find("background-color:#6BCB77\"></span><h2 class=\"child-name\">Ben"),
+            std::string::npos);
+  EXPECT_EQ(Count(html, ".robot{background-image:url(data:image/png;base64,"), 1u);
+}
+
 TEST(ProgressReport, TheClassTableHasARowAChildAndAColumnAWord) {
   ReportInput input;
   input.bookId = "kx1";
@@ -199,7 +215,7 @@ TEST(ProgressReport, TheClassTableHasARowAChildAndAColumnAWord) {
   EXPECT_EQ(ProgressReport::Html(input).find("id=\"class\""), std::string::npos);
 
   ChildSummary ben = Child("2", "Ben");
-  ben.words[0].state = WordState::NotYet;
+  ben.words[0].state = WordState::NotYetSeen;
   ben.words[2].state = WordState::Known;
   input.children.push_back(ben);
   const std::string html = ProgressReport::Html(input);
@@ -209,7 +225,7 @@ TEST(ProgressReport, TheClassTableHasARowAChildAndAColumnAWord) {
   EXPECT_EQ(Count(rows, "<th class=\"wordhead\""), 3u);
   EXPECT_EQ(Count(rows, "<td class=\"name\">"), 2u);
   EXPECT_NE(rows.find("title=\"Mia, cat: known\""), std::string::npos);
-  EXPECT_NE(rows.find("title=\"Ben, cat: not yet\""), std::string::npos);
+  EXPECT_NE(rows.find("title=\"Ben, cat: not yet seen\""), std::string::npos);
   EXPECT_NE(rows.find("title=\"Ben, &lt;fish&gt;: known\""), std::string::npos);
   EXPECT_NE(rows.find("title=\"Mia, dog: learning\""), std::string::npos);
 }
@@ -284,9 +300,10 @@ TEST_F(ReportCommandTest, WritesThePageOfTheOneBookPlayed) {
   const std::string page = Page();
   EXPECT_NE(page.find("4 of 12 places of the map done"), std::string::npos);
   EXPECT_NE(page.find("<td>Review 1</td><td>512</td>"), std::string::npos);
-  // kx1's 66 words, each with its own picture from the book.
+  // kx1's 66 words, each with its own picture from the book, and the robots' head.
   EXPECT_EQ(Count(page, "<div class=\"word "), 66u);
-  EXPECT_EQ(Count(page, "url(data:image/png;base64,"), 66u);
+  EXPECT_EQ(Count(page, "url(data:image/png;base64,"), 66u + 1u);
+  EXPECT_EQ(Count(page, ".robot{background-image:url(data:image/png;base64,"), 1u);
   EXPECT_NE(page.find("<title>2027-01-14: 0 minutes</title>"), std::string::npos);
 }
 

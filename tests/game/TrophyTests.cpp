@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 #include "scenes/TrophyCell.h"
 #include "scenes/TrophyScene.h"
 #include "tests/fixtures/harness/GameHarness.h"
@@ -355,6 +356,31 @@ TEST_F(TrophyTest, TheMapsTrophyButtonOpensTheSceneAndBackReturns) {
   EXPECT_TRUE(game.App().QuitRequested());
 }
 
+// In the untimed pace the two achievements of a stage's clock cannot be
+// earned: their place says so, and one earned before keeps its own title.
+TEST_F(TrophyTest, UntimedTheClocksAchievementsSayTheyAreForTimedGames) {
+  const std::string title = "Canvas/Achievements/Achievement0";
+  for (const Pace pace : {Pace::Untimed, Pace::Adaptive, Pace::Book}) {
+    SCOPED_TRACE(PaceName(pace));
+    GameRuntime::State().pace = pace;
+    Record()->achievements = std::vector<std::int32_t>{1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const bool untimed = pace == Pace::Untimed;
+    // "All by myself", not earned.
+    EXPECT_EQ(game.Find(title + "2/Title")->ActiveInHierarchy(), untimed);
+    EXPECT_EQ(TextAt(title + "2/Title"), untimed ? TrophyScene::kTimedGamesOnly : "All by myself");
+    // "Quick as a rocket", earned at another pace.
+    EXPECT_TRUE(game.Find(title + "3/Title")->ActiveInHierarchy());
+    EXPECT_EQ(TextAt(title + "3/Title"), "Quick as a rocket");
+    // "No mistakes" can be earned at every pace: hidden until it is.
+    EXPECT_FALSE(game.Find(title + "1/Title")->ActiveInHierarchy());
+    WindowManager::ChangeScene(Scenes::levelselection);
+    ASSERT_TRUE(game.WaitForScene("LevelSelection"));
+    ASSERT_TRUE(SceneChangeDone());
+  }
+}
+
 // ---------------------------------------------------------------- pictures
 
 // Pictures for a person to look at, written only when WW_MENU_SCENE_SHOTS
@@ -406,6 +432,15 @@ TEST_F(TrophyLook, StartHalfwayAndEnd) {
     ASSERT_TRUE(game.WaitForScene("LevelSelection"));
     ASSERT_TRUE(SceneChangeDone());
   }
+}
+
+TEST_F(TrophyLook, HalfwayUntimed) {
+  GameRuntime::State().pace = Pace::Untimed;
+  Record()->trophies = std::vector<std::int32_t>{29, 50, 0, 0};
+  Record()->achievements = std::vector<std::int32_t>{1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
+  Shot("trophy_halfway_untimed");
 }
 
 TEST_F(TrophyNarrowLook, HalfwayAtFourByThree) {

@@ -279,8 +279,10 @@ PROGRESS_PANELS = [
     ("Missed", (520, 300), (370, -375), "Missed most often", ((490, 230), (0, -28))),
     ("Scores", (290, 300), (795, -375), "Best scores", ((260, 230), (0, -28))),
 ]
-LEGEND = [("Known", "known", [0.42, 0.796, 0.467, 1]), ("Learning", "learning", [1, 0.788, 0.235, 1]),
-          ("NotYet", "not yet", [0.655, 0.706, 0.761, 1])]
+# The rings' legend: name, word, colour, where the ring sits right of the panel's centre.
+LEGEND = [("Known", "known", [0.42, 0.796, 0.467, 1], -40),
+          ("Learning", "learning", [1, 0.788, 0.235, 1], 102),
+          ("NotYet", "not yet seen", [0.655, 0.706, 0.761, 1], 286)]
 
 
 def white_text(value, size, alignment="MiddleLeft"):
@@ -295,14 +297,12 @@ def panel(name, size, position, heading, area):
                 {"name": "Area", "rect": rect(area_size, area_position)}]
     if name == "Words":
         # What the rings mean, beside the heading: a ring and a word each.
-        x = 20
-        for key, label, colour in LEGEND:
-            children.append({"name": "Legend" + key, "rect": rect((44, 44), (x, size[1] / 2 - 38)),
+        for key, label, colour, x in LEGEND:
+            children.append({"name": "Legend" + key, "rect": rect((40, 40), (x, size[1] / 2 - 38)),
                              "components": [image("ProgressRing", color=colour)]})
             children.append({"name": "Legend" + key + "Label",
-                             "rect": rect((130, 44), (x + 94, size[1] / 2 - 38)),
+                             "rect": rect((170, 44), (x + 113, size[1] / 2 - 38)),
                              "components": [white_text(label, 28)]})
-            x += 165
     return {"name": name, "rect": rect(size, position),
             "components": [{"type": "Image", "fields": {"color": PANEL, "raycastTarget": False}}],
             "children": children}
@@ -320,9 +320,10 @@ def child_progress_scene():
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
                 {"name": "Background", "rect": rect((1920, 1080)),
                  "components": [{"type": "Image", "fields": {"color": CORNER, "raycastTarget": False}}]},
-                {"name": "Title", "rect": rect((1500, 84), (60, 478)),
+                {"name": "Robot", "rect": rect((124, 124), (-616, 440))},
+                {"name": "Title", "rect": rect((1300, 84), (130, 478)),
                  "components": [white_text("", 64)]},
-                {"name": "Facts", "rect": rect((1500, 50), (60, 404)),
+                {"name": "Facts", "rect": rect((1300, 50), (130, 404)),
                  "components": [white_text("", 32)]},
                 *panels,
                 back_button("ChildProgress", "BackToCorner"),
@@ -331,6 +332,7 @@ def child_progress_scene():
                 "titleText": ref("Canvas/Title"),
                 "factsText": ref("Canvas/Facts"),
                 "mapHeading": ref("Canvas/Map/Heading"),
+                "robotArea": ref("Canvas/Robot"),
                 "wordsArea": ref("Canvas/Words/Area"),
                 "mapArea": ref("Canvas/Map/Area"),
                 "minutesArea": ref("Canvas/Minutes/Area"),

@@ -22,6 +22,7 @@
 #include "game/BaseGame.h"
 #include "game/Bonus.h"
 #include "game/Timer.h"
+#include "grownups/ProfilePicker.h"
 #include "minigames/ReviewGame.h"
 #include "play/PlayDriver.h"
 #include "progress/UserData.h"
@@ -223,6 +224,12 @@ bool Bot::StepIntro() {
   const IntroScript* intro = root ? root->GetComponent<IntroScript>() : nullptr;
   const engine::Button* enter = intro ? intro->enterButton.Get() : nullptr;
   waitingFor_ = "the intro's enter button";
+  // More than one child and none named: the bot plays as the first one.
+  if (const ProfilePicker* picker = driver_.App().GetWorld().FindFirst<ProfilePicker>();
+      picker && picker->IsShown()) {
+    waitingFor_ = "who is playing";
+    return TapIfReachable(std::string(ProfilePicker::kObjectName) + "/Screen/Child1");
+  }
   if (!enter || intro->SceneDone()) return false;
   if (!TapIfReachable(enter->Owner().Path())) return false;
   // Only the first press counts; the intro then leaves on its own.

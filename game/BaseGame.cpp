@@ -106,8 +106,7 @@ void BaseGame::ChooseStageTime() {
   stage.cards = static_cast<int>(overallCards.size());
   stage.laterAnswersEarnLess = LaterAnswersEarnLess();
   stage.bookSeconds = gameTimeLimit;
-  const PaceTimes::Choice choice =
-      PaceTimes::StageTime(pace_, stage, UserDataManager::PlayersAnswers());
+  const PaceTimes::Choice choice = PaceTimes::StageTime(pace_, stage, PlayersPastAnswers());
   if (PaceRunsOut(pace_)) gameTimeLimit = choice.seconds;
   GetLog().Info(choice.why);
 }
@@ -168,6 +167,11 @@ void BaseGame::TakeWordMemoryIntoAccount() {
   cardsOnDeck = std::move(deck);
   GetLog().Info("Word memory: " + std::to_string(missedCount) + " missed before (" + missed +
                 "), " + std::to_string(known) + " known");
+}
+
+const AnswerHistory& BaseGame::PlayersPastAnswers() {
+  if (WordMemoryKeeper* keeper = WordMemoryKeeper::Instance()) return keeper->PlayersAnswers();
+  return UserDataManager::PlayersAnswers();
 }
 
 std::string BaseGame::CurrentBookId() {

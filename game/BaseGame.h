@@ -31,6 +31,7 @@
 #include "game/Timer.h"
 #include "game/TutorialHand.h"
 #include "game/ZB_Card.h"
+#include "progress/AnswerHistory.h"
 #include "progress/UserData.h"
 #include "runtime/Pace.h"
 
@@ -297,6 +298,9 @@ class BaseGame : public engine::Behaviour {
   // The asked word once more, as the speaker says it when tapped: after a
   // miss, while the right card is shown, so the child hears which it was.
   void SayWordAgain();
+  // The child's past answers the pace reads: the word memory's, or the file
+  // beside the save file's when the memory cannot be used this run.
+  static const AnswerHistory& PlayersPastAnswers();
   // Tells the answer feed about an answer to the card asked.
   void PostAnswer(bool right) const;
   // Whether a card answered once earns less the next time (the drag game's

@@ -7,11 +7,13 @@
 #include "core/AudioManager.h"
 #include "core/GrownUpGate.h"
 #include "core/ScreenParts.h"
+#include "core/WindowManager.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -321,6 +323,7 @@ void GrownUpsCorner::ResetPicked() {
               "'s progress in this book again? Everything done in it is lost.",
           [this] {
             ChildSwitch::ResetBook(picked_);
+            recordChanged_ = recordChanged_ || picked_ == UserDataManager::ProfileId();
             if (engine::Text* status = status_.Get()) status->text = "Started again.";
           });
 }
@@ -336,7 +339,10 @@ void GrownUpsCorner::RemovePicked() {
     GrownUpsCorner* corner = self.Get();
     if (!corner) return;
     corner->Confirm("Remove " + name + " and all of " + name + "'s progress?", [corner, id] {
-      if (id == UserDataManager::ProfileId()) ChildSwitch::To(ProfileList::kFirstId);
+      if (id == UserDataManager::ProfileId()) {
+        ChildSwitch::To(ProfileList::kFirstId);
+        corner->recordChanged_ = true;
+      }
       std::string why;
       if (!ChildSwitch::RemoveFiles(id, why))
         corner->GetLog().Error("Grown-ups' corner: child " + id + "'s files: " + why);
@@ -389,6 +395,14 @@ void GrownUpsCorner::Close() {
   if (engine::SceneObject* root = root_.Get()) root->SetActive(false);
   if (engine::Text* status = status_.Get()) status->text.clear();
   GetLog().Info("Grown-ups' corner: closed");
+  // The map under the corner shows the record it was filled from: a record
+  // started again or another child's is shown by filling it anew.
+  if (recordChanged_) {
+    recordChanged_ = false;
+    engine::Application* app = GameRuntime::Application();
+    if (app && app->GetScenes().ActiveSceneName() == "LevelSelection")
+      WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
+  }
 }
 
 bool GrownUpsCorner::IsOpen() const {

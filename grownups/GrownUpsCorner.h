@@ -87,4 +87,5 @@ class GrownUpsCorner : public engine::Behaviour {
   ProfileList list_;
   ChildSettings settings_;
   std::string picked_ = ProfileList::kFirstId;
+  bool recordChanged_ = false;  // the child playing has another record than the scene shows
 };

@@ -440,7 +440,7 @@ void ReviewGame::MoveConveyor(float dt) {
 void ReviewGame::InitGame() {
   BaseGame::InitGame();
   const PaceTimes::Choice round =
-      PaceTimes::RoundTime(GamePace(), roundTimerMaxTime, UserDataManager::PlayersAnswers());
+      PaceTimes::RoundTime(GamePace(), roundTimerMaxTime, PlayersPastAnswers());
   roundTime_ = round.seconds;
   GetLog().Info(round.why);
   life = kLifeCount;

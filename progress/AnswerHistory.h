@@ -1,7 +1,7 @@
 // AnswerHistory: what the pace reads of a child's past answers — the most
-// recent ones, oldest first. The pace asks only this, so where the answers
-// come from (a small file beside the save file today) changes in one place:
-// UserDataManager::PlayersAnswers.
+// recent ones, oldest first. The pace asks only this; the games hand it the
+// word memory's (WordMemoryKeeper::PlayersAnswers), or the small file beside
+// the save file (UserDataManager::PlayersAnswers) when that knows more.
 #pragma once
 
 #include <vector>

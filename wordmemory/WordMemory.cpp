@@ -82,6 +82,22 @@ bool WordMemory::Failure::Damaged() const {
 
 bool WordMemory::Failure::DiskFull() const { return code == SQLITE_FULL; }
 
+std::string WordMemory::Failure::PlainWords() const {
+  switch (code) {
+    case SQLITE_FULL: return "the device is full";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return "its file is damaged";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "the data folder cannot be written";
+    case SQLITE_CANTOPEN: return "its file cannot be opened";
+    case SQLITE_NOMEM: return "the device is out of memory";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another program is using its file";
+    default: return "its file cannot be read or written";
+  }
+}
+
 template <class Body>
 bool WordMemory::Guard(Body&& body) {
   try {
@@ -325,7 +341,7 @@ std::vector<RecentAnswer> WordMemory::RecentAnswers(const std::string& profile,
   Guard([&] {
     auto rows = db_->Prepare(
         "SELECT word, unit, unit_type, stage, correct, seconds, answered_at FROM answers "
-        "WHERE profile = ?1 AND book = ?2 AND (?3 = 0 OR unit_type = ?3) "
+        "WHERE profile = ?1 AND (?2 = '' OR book = ?2) AND (?3 = 0 OR unit_type = ?3) "
         "ORDER BY id DESC LIMIT ?4");
     rows->Bind(profile, book, unitType, limit);
     while (rows->Step()) {

@@ -31,6 +31,8 @@ class WordMemory {
     std::string message;
     bool Damaged() const;   // the file is not a sound database (any more)
     bool DiskFull() const;  // there was no room to write
+    // Why, for the grown-up: "the device is full", "the data folder cannot be written", ...
+    std::string PlainWords() const;
     explicit operator bool() const { return code != 0; }
   };
 
@@ -80,7 +82,8 @@ class WordMemory {
   // oldest first, days without play as 0. `book` empty: every book.
   std::vector<DayMinutes> MinutesPerDay(const std::string& profile, const std::string& book,
                                         const std::string& lastDay, int days = 14);
-  // The last `limit` answers, newest first; `unitType` 0: of every game.
+  // The last `limit` answers, newest first; `unitType` 0: of every game;
+  // `book` empty: of every book.
   std::vector<RecentAnswer> RecentAnswers(const std::string& profile, const std::string& book,
                                           int limit, int unitType = 0);
   AnswerPace RecentPace(const std::string& profile, const std::string& book, int limit,

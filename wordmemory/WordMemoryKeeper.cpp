@@ -4,6 +4,7 @@
 #include "core/GrownUpNotice.h"
 #include "engine/base/Log.h"
 #include "engine/time/Clock.h"
+#include "progress/RecentAnswers.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 
@@ -102,8 +103,7 @@ void WordMemoryKeeper::Open() {
     const std::string why = opened.tooNew
                                 ? "it was written by a newer version of WordWorks and is left "
                                   "as it is"
-                            : opened.failure.DiskFull() ? "the device is full"
-                                                        : opened.failure.message;
+                                : opened.failure.PlainWords();
     Tell(kNoticeUnavailable,
          "Which words the child knows is not recorded this time: " + why + "." + kNotAffected);
     return;
@@ -130,10 +130,8 @@ void WordMemoryKeeper::Failed(const char* doing) {
              "; the next start begins a new one." + kNotAffected);
     return;
   }
-  Tell(kNoticeNotKept,
-       "Which words the child knows is not being recorded: " +
-           std::string(failure.DiskFull() ? "the device is full" : failure.message) + "." +
-           kNotAffected);
+  Tell(kNoticeNotKept, "Which words the child knows is not being recorded: " +
+                           failure.PlainWords() + "." + kNotAffected);
 }
 
 // ------------------------------------------------------------ sessions and answers
@@ -176,6 +174,20 @@ void WordMemoryKeeper::OnAnswer(const AnsweredWord& answer) {
   if (!EnsureSession(answer.book)) return;
   if (!memory_->Record(answer, sessionProfile_, session_, Moment::Now()))
     Failed("record an answer");
+}
+
+const AnswerHistory& WordMemoryKeeper::PlayersAnswers() {
+  const AnswerHistory& file = UserDataManager::PlayersAnswers();
+  WordMemory* memory = Memory();
+  if (!memory) return file;
+  if (!history_.Load(*memory, GameRuntime::State().profileId,
+                     static_cast<int>(RecentAnswers::kKept))) {
+    Failed("read the recent answers");
+    return file;
+  }
+  // A file with more answers than the memory was kept before the memory
+  // was (an installation updated): it knows the child better until then.
+  return history_.Recent().size() >= file.Recent().size() ? history_ : file;
 }
 
 bool WordMemoryKeeper::Forget(const std::string& profile, const std::string& book) {

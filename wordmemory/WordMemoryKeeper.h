@@ -14,6 +14,7 @@
 
 #include "runtime/AnswerFeed.h"
 #include "runtime/Singleton.h"
+#include "wordmemory/MemoryAnswerHistory.h"
 #include "wordmemory/WordMemory.h"
 
 class WordMemoryKeeper : public Singleton<WordMemoryKeeper> {
@@ -45,6 +46,10 @@ class WordMemoryKeeper : public Singleton<WordMemoryKeeper> {
   std::vector<DeckHint> DeckHints(const std::string& book, const std::vector<std::string>& words);
   // Writes the current session's time now (the keeper also does every kSessionWriteEvery).
   void WriteSessionTime();
+  // The playing child's last answers for the pace, oldest first: from the
+  // memory; from the file beside the save file when there is no memory this
+  // run or the file holds more (kept before the memory was).
+  const AnswerHistory& PlayersAnswers();
   // Everything kept of child `profile` in `book` (every book when empty): a
   // child removed, a book started again. False (logged) when it could not be.
   bool Forget(const std::string& profile, const std::string& book = {});
@@ -76,4 +81,5 @@ class WordMemoryKeeper : public Singleton<WordMemoryKeeper> {
   double writtenSeconds_ = 0;
   double lastRealTime_ = -1;
   double nextSessionTry_ = 0;  // real time
+  MemoryAnswerHistory history_;
 };

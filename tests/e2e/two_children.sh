@@ -3,6 +3,7 @@
 # first child's progress stays in the data folder itself, the second's in
 # profiles/2/, the second run starts from a new record and leaves the first
 # child's save file exactly as it was, and the list of children holds both.
+# A third run names no child: the bot is asked who plays and picks the first.
 #
 #   two_children.sh PATH/TO/wordworks OUTPUT_FOLDER
 set -uo pipefail
@@ -33,6 +34,13 @@ grep -q "Seems like first use" Ben.log || fail "Ben did not start from a new rec
 ben=data/profiles/2/pk_kx1userdata.dat
 [[ -f $ben ]] || fail "Ben's progress is not in profiles/2/"
 [[ $(sha256sum "$anna") == "$before" ]] || fail "Ben's run changed Anna's save file"
+
+# With two children and none named, the bot says who plays (the first) and
+# finds that child's course done.
+timeout 600 "$game" --headless --book kx1 --autoplay --data-dir data --log picked.log \
+  >picked.out 2>picked.err || fail "the run without --profile ended with $?: $(tail -n 3 picked.err)"
+grep -q "Who is playing: child 1" picked.log || fail "the bot was not asked who plays"
+[[ $(sha256sum "$anna") == "$before" ]] || fail "the run without --profile changed Anna's file"
 
 python3 - "$anna" "$ben" data/profiles.xml <<'PY' || fail "the files do not hold what was played"
 import sys

@@ -143,6 +143,16 @@ TEST_F(GrownUpsCornerTest, StartingTheBookAgainLeavesTheChildAtTheBeginning) {
   ASSERT_NE(game.Player(), nullptr);
   EXPECT_EQ(game.Player()->currentUnit, 1);
   EXPECT_EQ(GameHarness::Saved().currentUnit, 1);
+  // Closing the corner fills the map anew from the new record.
+  ASSERT_TRUE(Tap("Done"));
+  const auto mapLoads = [&] {
+    int loads = 0;
+    for (const std::string& line : game.LogLines())
+      loads += line.find("LevelSelection.scene.json") != std::string::npos;
+    return loads;
+  };
+  ASSERT_TRUE(game.WaitUntil([&] { return mapLoads() == 2; }, "the map loaded again", 5));
+  ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   // The first child cannot be removed: its files are the data folder's own.
   const engine::SceneObject* remove = game.Find(std::string(kScreen) + "Child/Remove");
   ASSERT_NE(remove, nullptr);

@@ -5,11 +5,14 @@
 // memory that leaves the game playing and saving progress, with the
 // grown-up told.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +25,11 @@
 #include "grownups/ChildSwitch.h"
 #include "minigames/SingleTapGame.h"
 #include "minigames/ZB_AnimatedCharacter2020.h"
+#include "progress/AnswerHistory.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "runtime/Pace.h"
 #include "tests/fixtures/harness/FullDiskVfs.h"
 #include "tests/fixtures/harness/GameHarness.h"
 #include "wordmemory/WordMemory.h"
@@ -67,14 +72,14 @@ struct Installation {
 class Start {
  public:
   Start(const Installation& installation, const std::string& profile = "1",
-        const std::string& vfs = {})
-      : game(Options(installation)) {
+        const std::string& vfs = {}, std::optional<Pace> pace = Pace::Book)
+      : game(Options(installation, pace)) {
     UserDataManager::SetProfile(profile);
     GameRuntime::State().wordMemoryVfs = vfs;
     game.Boot();
   }
 
-  ::testing::AssertionResult OpenUnitOne() {
+  ::testing::AssertionResult OpenUnitOne(int stage = 1) {
     if (auto r = game.WaitForScene("Intro"); !r) return r;
     if (auto r = game.WaitUntil([&] { return !game.App().GetTransition().IsRunning(); },
                                 "the intro's fade");
@@ -82,7 +87,7 @@ class Start {
       return r;
     GameManager& manager = *GameManager::Instance();
     manager.selectedUnit = 1;
-    manager.selectedDifficulty = 1;
+    manager.selectedDifficulty = stage;
     manager.currentUnitType = 1;
     manager.isReloading = true;
     UserData& record = *UserDataManager::Instance()->currentUser;
@@ -126,18 +131,21 @@ class Start {
   static std::vector<std::string> UnitOneWords() {
     return GameManager::Instance()->GetCourse().Node(1)->DealtKeys();
   }
-  bool Told(const char* reason) const {
+  bool Told(const char* reason) const { return !Notice(reason).empty(); }
+  // What the grown-up was told for `reason`; empty when nothing.
+  static std::string Notice(const char* reason) {
     for (const auto& notice : GameRuntime::Notices().All())
-      if (notice.reason == reason) return true;
-    return false;
+      if (notice.reason == reason) return notice.text;
+    return {};
   }
 
   GameHarness game;
   SingleTapGame* controller = nullptr;
 
  private:
-  static HarnessOptions Options(const Installation& installation) {
+  static HarnessOptions Options(const Installation& installation, std::optional<Pace> pace) {
     HarnessOptions options;
+    options.pace = pace;
     options.book = "kx1";
     options.screen = false;
     options.dataFolder = installation.folder.string();
@@ -179,6 +187,53 @@ TEST(WordMemoryInTheGame, EveryAnswerIsRecordedForThePlayingChildWithItsGameAndT
   EXPECT_EQ(std::count_if(answers.begin(), answers.end(), [](auto& a) { return a.right; }), 4);
   EXPECT_TRUE(memory->RecentAnswers("1", "kx1", 100).empty()) << "the first child played nothing";
   EXPECT_EQ(memory->WordStates("2", "kx1", {first})[0].state, WordState::Learning);
+  // The pace reads the same answers from the memory as from the file beside the save file.
+  auto text = [](const AnswerHistory& history) {
+    std::string all;
+    for (const PastAnswer& a : history.Recent())
+      all += std::to_string(a.unitType) + (a.right ? " 1 " : " 0 ") +
+             std::to_string(std::lround(a.seconds * 10)) + "\n";
+    return all;
+  };
+  EXPECT_EQ(text(WordMemoryKeeper::Instance()->PlayersAnswers()),
+            text(UserDataManager::PlayersAnswers()));
+  EXPECT_EQ(WordMemoryKeeper::Instance()->PlayersAnswers().Recent().size(), 5u);
+}
+
+// Without the file beside the save file (lost, or never written), the
+// adaptive pace fits each child from their answers in the memory.
+TEST(WordMemoryInTheGame, TheAdaptivePaceTakesEachChildsTimesFromTheMemory) {
+  Installation installation;
+  {
+    WordMemory::Opened opened = WordMemory::Open(installation.Memory().string());
+    ASSERT_TRUE(opened.memory);
+    const Moment yesterday = Moment::At(Moment::Now().unixSeconds - 86400);
+    for (const auto& [profile, seconds] : {std::pair{"1", 5.0}, std::pair{"2", 0.6}}) {
+      const std::int64_t session = opened.memory->StartSession(profile, "kx1", yesterday);
+      // 40 single-tap answers, every third one missed.
+      for (int i = 1; i <= 40; ++i) {
+        AnsweredWord a;
+        a.book = "kx1";
+        a.unit = 1;
+        a.unitType = 1;
+        a.stage = 2;
+        a.wordKey = "cat";
+        a.right = i % 3 != 0;
+        a.seconds = seconds;
+        ASSERT_TRUE(opened.memory->Record(a, profile, session, yesterday));
+      }
+    }
+  }
+  for (const auto& [profile, stageSeconds] : {std::pair{"1", 160.0f}, std::pair{"2", 90.0f}}) {
+    SCOPED_TRACE(std::string("child ") + profile);
+    Start start(installation, profile, {}, Pace::Adaptive);
+    ASSERT_TRUE(start.OpenUnitOne(2));
+    EXPECT_FLOAT_EQ(start.controller->GameTimeLimit(), stageSeconds);
+    if (stageSeconds > 90) {
+      EXPECT_TRUE(start.game.LogContains(
+          "Stage 2 time 160 s (adaptive: median answer 5.0 s, misses 33 % of 40 answers"));
+    }
+  }
 }
 
 TEST(WordMemoryInTheGame, TheTimePlayedIsKeptAsTheChildsSessionOfToday) {
@@ -358,13 +413,45 @@ TEST(WordMemoryInTheGame, ADamagedMemoryIsKeptAsideAndTheGameStartsANewOne) {
   EXPECT_EQ(Count(installation.Memory(), "1"), 3);
 }
 
+// Damaged under the running game (another program writing over it): the
+// next answer finds it out, the file goes aside, the game plays on without.
+TEST(WordMemoryInTheGame, AMemoryDamagedWhileTheGameRunsIsSetAsideAndTheGamePlaysOn) {
+  Installation installation;
+  Start start(installation);
+  ASSERT_TRUE(start.OpenUnitOne());
+  ASSERT_TRUE(start.Answer(true));
+  {
+    // Everything into the file itself, then its pages after the first overwritten.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(installation.Memory().string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::fstream file(installation.Memory(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4096);
+    for (int i = 0; i < 4096 * 8; ++i) file.put(static_cast<char>(0x5a));
+  }
+  ASSERT_TRUE(start.Answer(true));
+  ASSERT_TRUE(start.Answer(false));
+  EXPECT_TRUE(start.Told(WordMemoryKeeper::kNoticeSetAside));
+  EXPECT_EQ(WordMemoryKeeper::Instance()->Memory(), nullptr) << "none for the rest of the run";
+  EXPECT_EQ(installation.SetAside().size(), 1u);
+  EXPECT_FALSE(fs::exists(installation.Memory()));
+  ASSERT_TRUE(start.Answer(true));
+  UserDataManager::Instance()->currentUser->currentUnit = 2;
+  EXPECT_TRUE(UserDataManager::SaveUserData());
+  EXPECT_EQ(GameHarness::Saved().currentUnit, 2);
+}
+
 TEST(WordMemoryInTheGame, AMemoryThatCannotBeOpenedLeavesTheGamePlayingAndSaving) {
   Installation installation;
   // In the way of the file: something that is no file at all.
   fs::create_directories(installation.Memory() / "in-the-way");
   Start start(installation);
   ASSERT_TRUE(PlaysAndSaves(start));
-  EXPECT_TRUE(start.Told(WordMemoryKeeper::kNoticeUnavailable));
+  EXPECT_NE(start.Notice(WordMemoryKeeper::kNoticeUnavailable).find("cannot be opened"),
+            std::string::npos)
+      << start.Notice(WordMemoryKeeper::kNoticeUnavailable);
   EXPECT_TRUE(installation.SetAside().empty());
   EXPECT_TRUE(fs::is_directory(installation.Memory() / "in-the-way"));
   EXPECT_EQ(WordMemoryKeeper::Instance()->Memory(), nullptr);
@@ -382,7 +469,9 @@ TEST(WordMemoryInTheGame, AFullDiskStopsTheRecordingButNotTheGameNorItsSaves) {
   ASSERT_TRUE(start.Answer(true));
   ASSERT_TRUE(start.Answer(false));
   start.game.Seconds(WordMemoryKeeper::kSessionWriteEvery + 1);
-  EXPECT_TRUE(start.Told(WordMemoryKeeper::kNoticeNotKept));
+  EXPECT_NE(start.Notice(WordMemoryKeeper::kNoticeNotKept).find("the device is full"),
+            std::string::npos)
+      << start.Notice(WordMemoryKeeper::kNoticeNotKept);
   EXPECT_GT(FullDiskVfs::RefusedWrites(), 0);
   UserDataManager::Instance()->currentUser->currentUnit = 2;
   EXPECT_TRUE(UserDataManager::SaveUserData()) << UserDataManager::LastSaveError();

@@ -232,6 +232,6 @@ std::string ProgressReport::ChildSection(const ChildSummary& child, const Pictur
               "</span></li>";
     html += "</ol>";
   }
-  html += "<h3>Minutes played per day</h3>" + ReportCharts::MinutesChart(child.days);
+  html += "<h3>Minutes played per day</h3>" + ReportCharts::MinutesChart(child);
   return html + "</div></div></section>\n";
 }

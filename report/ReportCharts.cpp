@@ -54,25 +54,15 @@ std::string ReportCharts::MapChart(const std::vector<ChildSummary::Node>& nodes)
   return svg + "</svg>";
 }
 
-int ReportCharts::MinutesScaleTop(double most) {
-  if (!(most > 10)) return 10;
-  // 10, 15, 20, 30, 45, 60, then whole hours.
-  for (const int top : {15, 20, 30, 45, 60})
-    if (most <= top) return top;
-  return static_cast<int>(std::ceil(most / 60) * 60);
-}
-
-std::string ReportCharts::MinutesChart(const std::vector<ChildSummary::Day>& days) {
+std::string ReportCharts::MinutesChart(const ChildSummary& child) {
+  const std::vector<ChildSummary::Day>& days = child.days;
   constexpr double kLeft = 56, kTop = 30, kPlotHeight = 200, kBarStep = 52, kBarWidth = 34;
   constexpr double kBottom = 56;
   const double width = kLeft + kBarStep * static_cast<double>(days.size()) + 10;
   const double height = kTop + kPlotHeight + kBottom;
-  double most = 0, total = 0;
-  for (const ChildSummary::Day& day : days) {
-    most = std::max(most, Minutes(day));
-    total += Minutes(day);
-  }
-  const int top = MinutesScaleTop(most);
+  double total = 0;
+  for (const ChildSummary::Day& day : days) total += Minutes(day);
+  const int top = child.MinutesScaleTop();
   const double base = kTop + kPlotHeight;
   std::string svg = "<svg class=\"minutes-chart\" role=\"img\" width=\"" + Num(width) +
                     "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(width) + " " +

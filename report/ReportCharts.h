@@ -13,9 +13,7 @@ class ReportCharts {
   // The nodes in map order as discs, filled when done, in rows of kNodesPerRow.
   static std::string MapChart(const std::vector<ChildSummary::Node>& nodes);
   // One bar a day, oldest on the left, each labelled with its weekday and date.
-  static std::string MinutesChart(const std::vector<ChildSummary::Day>& days);
-  // The highest mark of the minutes scale: a round number at or above `most`.
-  static int MinutesScaleTop(double most);
+  static std::string MinutesChart(const ChildSummary& child);
 
   static constexpr int kNodesPerRow = 10;
 };

@@ -52,13 +52,6 @@ std::string Minutes(double minutes) {
   return text;
 }
 
-// The scale's top: a round number of minutes at or above the longest day.
-double ScaleTop(double most) {
-  for (const double top : {10.0, 15.0, 20.0, 30.0, 45.0, 60.0})
-    if (most <= top) return top;
-  return std::ceil(most / 60) * 60;
-}
-
 }  // namespace
 
 void ChildProgress::Open(const std::string& profileId, WindowManager::GameScenes back) {
@@ -233,10 +226,7 @@ void ChildProgress::ShowMinutes() {
   constexpr float kLabels = 60, kValue = 34;
   const float plot = size.y - kLabels - kValue;
   const float base = -size.y / 2 + kLabels;
-  double most = 0;
-  for (const ChildSummary::Day& day : summary_.days)
-    if (std::isfinite(day.minutes)) most = std::max(most, day.minutes);
-  const double top = ScaleTop(most);
+  const double top = summary_.MinutesScaleTop();
   const float step = size.x / static_cast<float>(summary_.days.size());
   ScreenParts::Box(ScreenParts::Child(*area, "Base", {0, base}, {size.x, 3}), kNotYet)
       .raycastTarget = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "wordmemory/WordStateRule.h"
@@ -20,6 +21,15 @@ double ChildSummary::MinutesInDays() const {
   double total = 0;
   for (const Day& day : days) total += day.minutes;
   return total;
+}
+
+int ChildSummary::MinutesScaleTop() const {
+  double most = 0;
+  for (const Day& day : days)
+    if (std::isfinite(day.minutes)) most = std::max(most, day.minutes);
+  for (const int top : {10, 15, 20, 30, 45, 60})
+    if (most <= top) return top;
+  return static_cast<int>(std::ceil(most / 60) * 60);
 }
 
 std::string_view ChildSummary::StateName(WordState state) { return WordStateRule::Name(state); }

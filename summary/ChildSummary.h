@@ -63,6 +63,10 @@ struct ChildSummary {
   std::size_t NodesDone() const;
   std::size_t WordsIn(WordState state) const;
   double MinutesInDays() const;
+  // The top of a scale for the days' minutes, the same on the page and in the
+  // report: a round number at or above the longest day (10, 15, 20, 30, 45, 60,
+  // then whole hours).
+  int MinutesScaleTop() const;
   // "not yet seen", "learning", "known"
   static std::string_view StateName(WordState state);
   // "2027-01-01"

@@ -36,9 +36,9 @@ using game::test::HarnessOptions;
 using Scenes = WindowManager::GameScenes;
 namespace fs = std::filesystem;
 
-HarnessOptions Kx1(bool screen) {
+HarnessOptions Kx1(bool screen, const std::string& book = "kx1") {
   HarnessOptions options;
-  options.book = "kx1";
+  options.book = book;
   options.screen = screen;
   return options;
 }
@@ -281,7 +281,8 @@ TEST(ChildProgressCells, EveryWordOfABookFitsItsAreaInTheLargestCellsThatHoldThe
 // names a folder.
 class ChildProgressLook : public ChildProgressTest {
  protected:
-  ChildProgressLook() : ChildProgressTest(Kx1(true)) {}
+  explicit ChildProgressLook(const std::string& book = "kx1")
+      : ChildProgressTest(Kx1(true, book)) {}
   void SetUp() override {
     const char* folder = std::getenv("WW_MENU_SCENE_SHOTS");
     if (!folder) GTEST_SKIP() << "set WW_MENU_SCENE_SHOTS to a folder for the pictures";
@@ -315,6 +316,21 @@ TEST_F(ChildProgressLook, HalfwayThroughTheBook) {
   Open(UserDataManager::ProfileId());
   ASSERT_FALSE(HasFatalFailure());
   Shot("child_progress_halfway");
+}
+
+// rv2's 113 words and eighteen places: the smallest cells and two rows of places.
+class ChildProgressLongBookLook : public ChildProgressLook {
+ protected:
+  ChildProgressLongBookLook() : ChildProgressLook("rv2") {}
+};
+
+TEST_F(ChildProgressLongBookLook, AtTheStart) {
+  Record()->completedUnits = std::vector<std::int32_t>(18, 0);
+  (*Record()->completedUnits)[0] = 1;
+  Open(UserDataManager::ProfileId());
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Page()->Summary().words.size(), 113u);
+  Shot("child_progress_rv2");
 }
 
 }  // namespace

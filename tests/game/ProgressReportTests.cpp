@@ -98,7 +98,8 @@ ChildSummary Child(const std::string& id, const std::string& name) {
   return child;
 }
 
-TEST(ReportCharts, TheMinutesScaleIsARoundNumberAtOrAboveTheLongestDay) {
+TEST(MinutesScale, IsARoundNumberAtOrAboveTheLongestDayOnThePageAndInTheReport) {
+  ChildSummary child = Child("1", "Mia");
   const std::vector<std::pair<double, int>> cases = {
       {0, 10},
       {4, 10},
@@ -111,7 +112,10 @@ TEST(ReportCharts, TheMinutesScaleIsARoundNumberAtOrAboveTheLongestDay) {
       {61, 120},
       {181, 240},
       {std::numeric_limits<double>::quiet_NaN(), 10}};
-  for (const auto& [most, top] : cases) EXPECT_EQ(ReportCharts::MinutesScaleTop(most), top) << most;
+  for (const auto& [most, top] : cases) {
+    child.days[5].minutes = most;
+    EXPECT_EQ(child.MinutesScaleTop(), top) << most;
+  }
 }
 
 TEST(ReportCharts, EachDayIsABarAsTallAsItsMinutesAndABadNumberDrawsNone) {
@@ -120,7 +124,7 @@ TEST(ReportCharts, EachDayIsABarAsTallAsItsMinutesAndABadNumberDrawsNone) {
   child.days[1].minutes = 15;
   child.days[2].minutes = -5;
   child.days[3].minutes = std::numeric_limits<double>::infinity();
-  const std::string svg = ReportCharts::MinutesChart(child.days);
+  const std::string svg = ReportCharts::MinutesChart(child);
   EXPECT_EQ(Count(svg, "<g class=\"day\">"), 14u);
   std::vector<double> heights;
   const std::regex bar("class=\"bar\"[^>]*height=\"([0-9.]+)\"");

@@ -73,9 +73,14 @@ bool ChildSwitch::RemoveFiles(const std::string& id, std::string& why) {
     why = "the first child's files are the data folder's own";
     return false;
   }
+  const std::string folder = ProfileList::FolderOf(UserDataManager::DataFolder(), id);
+  if (folder.empty()) {
+    why = "there is no data folder";
+    return false;
+  }
   if (WordMemoryKeeper* words = WordMemoryKeeper::Instance()) words->Forget(id);
   std::error_code ec;
-  std::filesystem::remove_all(ProfileList::FolderOf(UserDataManager::DataFolder(), id), ec);
+  std::filesystem::remove_all(folder, ec);
   if (ec) why = ec.message();
   return !ec;
 }

@@ -44,7 +44,9 @@ bool ProfileList::IsName(std::string_view name) {
 }
 
 std::string ProfileList::FolderOf(const std::string& dataFolder, std::string_view id) {
-  if (id == kFirstId || !IsId(id)) return dataFolder;
+  // No data folder (the platform gave none) is no folder for anybody: never
+  // "/profiles/<id>" at the root of the file system.
+  if (dataFolder.empty() || id == kFirstId || !IsId(id)) return dataFolder;
   return dataFolder + "/" + kSubFolder + "/" + std::string(id);
 }
 

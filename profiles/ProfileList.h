@@ -63,7 +63,8 @@ class ProfileList {
   // 1 to kMaxNameLength characters, printable, no control characters, trimmed.
   static bool IsName(std::string_view name);
   static bool IsId(std::string_view id);
-  // Where a child's files are: the data folder for the first, profiles/<id> below it else.
+  // Where a child's files are: the data folder for the first, profiles/<id> below it else;
+  // empty when the data folder is.
   static std::string FolderOf(const std::string& dataFolder, std::string_view id);
   // What the grown-up sees for a child: the name, or "Child 1" before one is given.
   static std::string ShownName(const Profile& profile);

@@ -135,6 +135,7 @@ TEST(ProfileList, AChildsFilesAreInItsOwnFolderAndTheFirstsInTheDataFolder) {
   EXPECT_EQ(ProfileList::FolderOf("/d", "1"), "/d");
   EXPECT_EQ(ProfileList::FolderOf("/d", "2"), "/d/profiles/2");
   EXPECT_EQ(ProfileList::FolderOf("/d", "12"), "/d/profiles/12");
+  EXPECT_EQ(ProfileList::FolderOf("", "2"), "") << "no data folder is no folder, not /profiles/2";
   // Whatever the file says, an id never names a path outside the child folders.
   for (const char* bad : {"../x", "", "01", "2/..", "a", "-3"}) {
     SCOPED_TRACE(bad);

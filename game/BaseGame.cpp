@@ -582,6 +582,7 @@ void BaseGame::PostAnswer(bool right) const {
   answer.wordKey = currentCard->key;
   answer.right = right;
   answer.seconds = std::max(0.0, GetClock().Time() - wordAskedAt_);
+  wordAskedAt_ = GetClock().Time();
   answeringSeconds_ += answer.seconds;
   if (!right) ++misses_;
   GameRuntime::Answered().Post(answer);

@@ -362,7 +362,9 @@ class BaseGame : public engine::Behaviour {
   // pause: only then does the resume start it again.
   bool barWasDraining_ = false;
   UserData ownRecord_;
-  double wordAskedAt_ = 0;    // game time
+  // Game time the word was asked, or of its last answer: a word asked again
+  // after a miss (the drag game's) times its next answer from the miss.
+  mutable double wordAskedAt_ = 0;
   double playStartedAt_ = 0;  // game time of InitGame, for the end's log line
   // What this game's answers took, for the same line (PostAnswer is const).
   mutable double answeringSeconds_ = 0;

@@ -287,6 +287,9 @@ TEST_F(DragGameTest, ACardWithoutItsPictureIsNotDealtAndTheOthersArePlayed) {
 // counts as a mistake.
 TEST_F(DragGameTest, AWrongCardOrOneLetGoElsewhereFliesBackAndTheWordStays) {
   ASSERT_TRUE(Open(1));
+  std::vector<AnsweredWord> answers;
+  GameRuntime::Answered().Listen([&](const AnsweredWord& a) { answers.push_back(a); });
+  double missAt = 0;
   struct Case {
     const char* what;
     bool right;
@@ -307,6 +310,7 @@ TEST_F(DragGameTest, AWrongCardOrOneLetGoElsewhereFliesBackAndTheWordStays) {
     engine::SceneObject* slot = object.Parent();
     const engine::Vector3 home = object.GetTransform().Position();
     const engine::Vector2 to = c.onTarget ? CanvasPointOf(kTarget) : engine::Vector2{0, 300};
+    if (c.mistake) game.Seconds(1.5);  // the child looks a while first
     game.PressAt(CanvasPointOf(ShelfPath(card) + "/Face"));
     game.MoveTo({-100, 100});
     // Held: on the drag canvas, the other cards locked, the placeholder shown.
@@ -317,6 +321,7 @@ TEST_F(DragGameTest, AWrongCardOrOneLetGoElsewhereFliesBackAndTheWordStays) {
     EXPECT_EQ(Scale()->CardAt(g->EmptyCardPointer())->sprite, Scale()->cardBrokenFrame);
     game.MoveTo(to);
     game.ReleaseAt(to);
+    if (c.mistake) missAt = game.App().GetClock().Time();
     EXPECT_EQ(g->MistakeIsMade(), c.mistake);
     EXPECT_EQ(g->CurrentScore(), score);
     EXPECT_FALSE(Scale()->CardAt(g->EmptyCardPointer())->Owner().ActiveSelf())
@@ -335,9 +340,17 @@ TEST_F(DragGameTest, AWrongCardOrOneLetGoElsewhereFliesBackAndTheWordStays) {
   }
   // The right card on the scale still counts afterwards.
   const int score = G()->CurrentScore();
+  game.Seconds(2);
   DropRight();
   EXPECT_EQ(G()->CurrentScore(), score + 2);
   ExpectNoErrors();
+  // The miss is an answer, the card let go beside the scale is none; the
+  // right answer is timed from the miss, not from when the word was first asked.
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_FALSE(answers[0].right);
+  EXPECT_TRUE(answers[1].right);
+  EXPECT_EQ(answers[1].wordKey, answers[0].wordKey);
+  EXPECT_NEAR(answers[1].seconds, game.App().GetClock().Time() - missAt, 0.5);
 }
 
 // The scale takes a card let go anywhere over the pan and the places on it,

@@ -21,6 +21,17 @@ AudioManager* AudioManager::Main() {
 
 // ---------------------------------------------------------------- making sounds
 
+void AudioManager::PlayClick(const std::shared_ptr<const engine::AudioClip>& clip,
+                             const std::string& who) {
+  AudioManager* audio = Main();
+  if (!audio || !clip) return;
+  try {
+    audio->PlayNewSound(clip, false, false, {});
+  } catch (const std::exception& e) {
+    audio->GetLog().Error(who + ": " + e.what());
+  }
+}
+
 std::shared_ptr<Sound> AudioManager::PlayNewSound(
     std::shared_ptr<const engine::AudioClip> soundClip, bool loop, bool interrupts,
     SoundCallback callback) {

@@ -30,6 +30,10 @@ class AudioManager : public engine::Behaviour {
 
   // The AudioManager on the current main camera; none when there is none.
   static AudioManager* Main();
+  // A button's click through the main camera's manager: nothing without one
+  // or without a clip; a clip that cannot play is logged as `who`'s.
+  static void PlayClick(const std::shared_ptr<const engine::AudioClip>& clip,
+                        const std::string& who);
 
   // A started sound, or none when the player has switched sound off. Throws
   // std::runtime_error for no clip or a name with no clip in the resources.

@@ -105,13 +105,7 @@ void ChildProgress::Update() {
 void ChildProgress::BackToCorner() {
   const WindowManager* windows = WindowManager::Instance();
   if (windows && !windows->gameUIInteractionEnabled) return;
-  if (AudioManager* audio = AudioManager::Main(); audio && clickSnd) {
-    try {
-      audio->PlayNewSound(clickSnd, false, false, {});
-    } catch (const std::exception& e) {
-      GetLog().Error(std::string("ChildProgress: ") + e.what());
-    }
-  }
+  AudioManager::PlayClick(clickSnd, "ChildProgress");
   const RuntimeState& state = GameRuntime::State();
   WindowManager::ChangeScene(state.progressReturnScene);
   engine::World* world = GetWorld();

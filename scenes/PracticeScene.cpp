@@ -186,12 +186,6 @@ void PracticeScene::SayWord(const std::shared_ptr<const engine::AudioClip>& clip
 void PracticeScene::BackToLevel() {
   const WindowManager* windows = WindowManager::Instance();
   if (windows && !windows->gameUIInteractionEnabled) return;
-  if (AudioManager* audio = AudioManager::Main(); audio && clickSnd) {
-    try {
-      audio->PlayNewSound(clickSnd, false, false, {});
-    } catch (const std::exception& e) {
-      GetLog().Error(std::string("PracticeScene: ") + e.what());
-    }
-  }
+  AudioManager::PlayClick(clickSnd, "PracticeScene");
   WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
 }

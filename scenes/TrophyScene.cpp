@@ -109,12 +109,6 @@ void TrophyScene::InitAchievements() {
 void TrophyScene::BackToLevel() {
   const WindowManager* windows = WindowManager::Instance();
   if (windows && !windows->gameUIInteractionEnabled) return;
-  if (AudioManager* audio = AudioManager::Main(); audio && clickSnd) {
-    try {
-      audio->PlayNewSound(clickSnd, false, false, {});
-    } catch (const std::exception& e) {
-      GetLog().Error(std::string("TrophyScene: ") + e.what());
-    }
-  }
+  AudioManager::PlayClick(clickSnd, "TrophyScene");
   WindowManager::ChangeScene(WindowManager::GameScenes::levelselection);
 }

@@ -57,7 +57,10 @@ class AutoplayTest : public ::testing::Test {
       engine::SceneObject* controller = game.Find("Controller");
       const BaseGame* g = controller ? controller->GetComponent<BaseGame>() : nullptr;
       if (!g) {
+        // Out of the games: the next one is another, even where it is made at
+        // the address the last one had.
         last_ = nullptr;
+        review_ = nullptr;
         return;
       }
       if (const auto* review = dynamic_cast<const ReviewGame*>(g)) {

@@ -21,6 +21,12 @@ AudioManager* AudioManager::Main() {
 
 // ---------------------------------------------------------------- making sounds
 
+void AudioManager::ScaleToEffectsVolume(engine::AudioSource* source, float& authored) {
+  if (!source) return;
+  if (authored < 0) authored = source->volume;
+  source->volume = authored * GameRuntime::State().effectsVolume;
+}
+
 void AudioManager::PlayClick(const std::shared_ptr<const engine::AudioClip>& clip,
                              const std::string& who) {
   AudioManager* audio = Main();

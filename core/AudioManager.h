@@ -30,6 +30,9 @@ class AudioManager : public engine::Behaviour {
 
   // The AudioManager on the current main camera; none when there is none.
   static AudioManager* Main();
+  // An animation's own source (a robot's, the scale's) at the child's voice
+  // and effects volume: `authored` keeps the scene's volume, read the first time.
+  static void ScaleToEffectsVolume(engine::AudioSource* source, float& authored);
   // A button's click through the main camera's manager: nothing without one
   // or without a clip; a clip that cannot play is logged as `who`'s.
   static void PlayClick(const std::shared_ptr<const engine::AudioClip>& clip,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/AudioManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/object/SceneObject.h"
@@ -42,6 +43,8 @@ void WeightAnimation::ApplySoundSwitch() {
   engine::Animator* animator = clip.Get();
   if (!animator) return;
   animator->SetBool(kSoundSwitch, on);
+  AudioManager::ScaleToEffectsVolume(animator->Owner().GetComponent<engine::AudioSource>(),
+                                     cueVolume_);
   if (soundApplied_ && soundWasOn_ && !on) {
     if (auto* source = animator->Owner().GetComponent<engine::AudioSource>()) source->Stop();
   }

@@ -100,4 +100,5 @@ class WeightAnimation : public engine::Behaviour, public AnimEndReceiver {
   engine::NotificationData data_;
   bool soundWasOn_ = true;
   bool soundApplied_ = false;
+  float cueVolume_ = -1;  // the scene's volume of the scale's cue source; -1: not read yet
 };

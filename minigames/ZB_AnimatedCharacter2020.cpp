@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "assets/AssetLoadingManager.h"
+#include "core/AudioManager.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/events/Notification.h"
 #include "engine/object/SceneObject.h"
@@ -16,6 +18,11 @@ constexpr const char* kSoundSwitch = "isSoundEnabled";
 
 void SetBoolOn(const engine::Handle<engine::Animator>& animator, bool value) {
   if (engine::Animator* a = animator.Get()) a->SetBool(kSoundSwitch, value);
+}
+
+engine::AudioSource* SourceOf(const engine::Handle<engine::Animator>& animator) {
+  engine::Animator* a = animator.Get();
+  return a ? a->Owner().GetComponent<engine::AudioSource>() : nullptr;
 }
 
 void StopSoundsOf(const engine::Handle<engine::Animator>& animator) {
@@ -35,6 +42,8 @@ void ZB_AnimatedCharacter2020::ApplySoundSwitch() {
   const bool on = SoundEnabled();
   SetBoolOn(charAnimator, on);
   SetBoolOn(cardAnimator, on);
+  AudioManager::ScaleToEffectsVolume(SourceOf(charAnimator), bodyCueVolume_);
+  AudioManager::ScaleToEffectsVolume(SourceOf(cardAnimator), cardCueVolume_);
   // A cue already sounding stops with the switch, not at its own end.
   if (soundApplied_ && soundWasOn_ && !on) {
     StopSoundsOf(charAnimator);

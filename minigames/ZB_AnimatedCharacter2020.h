@@ -89,4 +89,7 @@ class ZB_AnimatedCharacter2020 : public CardHolder, public AnimEndReceiver {
   std::uint64_t pictureRequest_ = 0;
   bool soundWasOn_ = true;
   bool soundApplied_ = false;
+  // The scene's volumes of the body's and the card's cue sources; -1: not read yet.
+  float bodyCueVolume_ = -1;
+  float cardCueVolume_ = -1;
 };

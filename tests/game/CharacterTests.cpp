@@ -36,6 +36,7 @@
 #include "minigames/ZB_AnimatedCharacter2020.h"
 #include "progress/UserData.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 #include "tests/fixtures/harness/GameHarness.h"
 
 namespace {
@@ -348,6 +349,22 @@ TEST_F(RobotTest, CuesPlayOnlyWhileThePlayersSoundIsOn) {
   r.playAnimation("wrong");
   game.Frames(3);
   EXPECT_EQ(BodySound(r).OneShotCount(), 0) << "the grimace's cue played with sound off";
+}
+
+TEST_F(RobotTest, CuesFollowTheChildsVoiceAndEffectsVolume) {
+  Robot& r = Place();
+  game.Frames(2);
+  const float body = BodySound(r).volume;
+  const float card = CardSound(r).volume;
+  ASSERT_GT(body, 0);
+  GameRuntime::State().effectsVolume = 0.5F;
+  game.Frames(2);
+  EXPECT_FLOAT_EQ(BodySound(r).volume, body * 0.5F);
+  EXPECT_FLOAT_EQ(CardSound(r).volume, card * 0.5F);
+  // Back up again from the scene's own volume, not from the halved one.
+  GameRuntime::State().effectsVolume = 1;
+  game.Frames(2);
+  EXPECT_FLOAT_EQ(BodySound(r).volume, body);
 }
 
 TEST_F(RobotTest, SwitchingSoundOffStopsACueThatIsSounding) {

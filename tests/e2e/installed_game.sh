@@ -77,4 +77,7 @@ status=$?
 [[ -s boot.png ]] || fail "no boot.png"
 grep -q '"scene": *"Intro"' boot_state.json || fail "the installed game did not reach the intro"
 grep -q 'User loaded' run.log || fail "no player record was loaded: $(tail -n 5 run.log)"
+# The scratch root holds copies of the binaries (some hundred MB in a
+# sanitizer build); on success only the logs are worth keeping.
+rm -rf "$out/root" "$out/package"
 echo "installed_game: ok"

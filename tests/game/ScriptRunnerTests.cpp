@@ -153,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
 using ScriptFiles = ScriptBoard;
 
 TEST_F(ScriptFiles, StateAndScreenshotAreWrittenWhereTheScriptSays) {
+  engine::SceneObject& title = game.Find("Canvas")->CreateChild("Title", true);
+  title.GetTransform().SetLocalPosition({0, 300, 0});
+  title.AddComponent<engine::Text>().text = "Who is playing?";
   const std::filesystem::path dir = game.DataFolder();
   const std::string script = "tap \"Canvas/Big Button\"\nstate \"" + (dir / "state.json").string() +
                              "\"\nscreenshot \"" + (dir / "shot.png").string() + "\"\n";
@@ -165,11 +168,20 @@ TEST_F(ScriptFiles, StateAndScreenshotAreWrittenWhereTheScriptSays) {
   ASSERT_TRUE(button.is_object()) << state["objects"].dump();
   EXPECT_EQ(button["name"], "Big Button");
   EXPECT_EQ(button["tapReaches"], true);
+  EXPECT_FALSE(button.contains("text")) << "a button without a label says nothing";
+  bool titleSeen = false;
+  for (const auto& o : state["objects"])
+    if (o["path"] == "Canvas/Title") {
+      EXPECT_EQ(o["text"], "Who is playing?");
+      titleSeen = true;
+    }
+  EXPECT_TRUE(titleSeen) << state["objects"].dump();
   EXPECT_EQ(button["rect"],
             (nlohmann::json{{"x", 810.0}, {"y", 490.0}, {"width", 300.0}, {"height", 100.0}}));
   // No boot ran: no managers and no player to report, and none made by asking.
   EXPECT_TRUE(state["interaction"].is_null());
   EXPECT_TRUE(state["player"].is_null());
+  EXPECT_TRUE(state["profile"].is_null());
   std::ifstream png(dir / "shot.png", std::ios::binary);
   char magic[4] = {};
   png.read(magic, 4);

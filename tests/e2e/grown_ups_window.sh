@@ -33,18 +33,19 @@ if [[ -z ${WW_GROWN_UPS_DISPLAY:-} ]]; then
   # SDL's X11 and GL drivers leave a few blocks at exit under the address
   # sanitizer; the headless tests check our own leaks.
   export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
-  # One display for both runs; xvfb-run's own status (5 when it cannot clean
-  # up on a busy machine) is not the test's: the inner run writes its verdict.
+  # One display for both runs. xvfb-run's own status (5 when it cannot clean
+  # up on a busy machine) is not the test's: "passed" is left when all held.
   rm -rf "$out"
   mkdir -p "$out"
   WW_GROWN_UPS_DISPLAY=1 timeout 170 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
   status=$?
-  [[ -f $out/verdict ]] || fail "the run under Xvfb ended with $status and no verdict"
-  exit "$(cat "$out/verdict")"
+  [[ -f $out/passed ]] && exit 0
+  # A failure inside has said what failed; a run cut short has not.
+  [[ $status -eq 1 ]] || fail "the run under Xvfb ended with $status before its checks were done"
+  exit 1
 fi
 
 # From here on we are inside the Xvfb session.
-echo 1 >"$out/verdict"
 cd "$out" || fail "cannot enter $out"
 play() {  # SCRIPT: one run in a window the size of the screen, on the same data folder
   # The dummy sound device: the same screens on a machine with speakers or without.
@@ -167,5 +168,5 @@ print("; ".join(problems))
 PY
 )
 [[ -z $problems ]] || fail "$problems"
-echo 0 >"$out/verdict"
+touch "$out/passed"
 echo "grown_ups_window: gate, corner, a child added, its progress, the picker, pause and quit, in a window"

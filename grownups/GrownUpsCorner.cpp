@@ -21,6 +21,7 @@
 #include "grownups/ChildSwitch.h"
 #include "grownups/FittedText.h"
 #include "grownups/LetterKeypad.h"
+#include "grownups/PlayTime.h"
 #include "grownups/RobotBadge.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
@@ -251,8 +252,23 @@ void GrownUpsCorner::SaveList() {
 }
 
 void GrownUpsCorner::SaveSettings() {
+  // Only what the corner sets is written over the file: the time played
+  // meanwhile (the child playing under the corner) stays as PlayTime kept it.
+  std::vector<std::string> problems;
+  ChildSettings file = ChildSettings::Read(PickedFolder(), problems);
+  file.musicVolume = settings_.musicVolume;
+  file.voiceVolume = settings_.voiceVolume;
+  file.dailyMinutes = settings_.dailyMinutes;
+  file.pace = settings_.pace;
+  settings_ = file;
   std::string why;
-  if (settings_.Save(PickedFolder(), why)) return;
+  if (settings_.Save(PickedFolder(), why)) {
+    // The playing child's limit holds from now, not from the next start.
+    if (picked_ == UserDataManager::ProfileId())
+      if (PlayTime* time = GetWorld() ? GetWorld()->FindFirst<PlayTime>() : nullptr)
+        time->ReadChild();
+    return;
+  }
   GetLog().Error("Grown-ups' corner: the child's settings cannot be written: " + why);
   if (engine::Text* status = status_.Get())
     status->text = "The settings could not be saved: " + why;

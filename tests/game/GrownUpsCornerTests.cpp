@@ -175,6 +175,24 @@ TEST_F(GrownUpsCornerTest, StartingTheBookAgainLeavesTheChildAtTheBeginning) {
   EXPECT_FALSE(remove->ActiveInHierarchy());
 }
 
+// A limit set for the child playing holds from that moment, and what the
+// corner writes leaves the time played meanwhile as it was kept.
+TEST_F(GrownUpsCornerTest, ALimitForTheChildPlayingHoldsAtOnceAndKeepsTheTimePlayed) {
+  PlayTime& time = PlayTime::Ensure(game.App().GetWorld());
+  time.SetClock([] { return Moment{0, "2030-03-14"}; });
+  ASSERT_EQ(time.Settings().dailyMinutes, 0);
+  ASSERT_TRUE(Tap("Child/Limit"));
+  EXPECT_EQ(time.Settings().dailyMinutes, 15) << "not only from the next start";
+  for (int second = 0; second < 60; ++second) time.Count(1, true);
+  std::vector<std::string> problems;
+  ASSERT_EQ(ChildSettings::Read(Data().string(), problems).playedSeconds, 60);
+  ASSERT_TRUE(Tap("Child/MusicDown"));
+  const ChildSettings kept = ChildSettings::Read(Data().string(), problems);
+  EXPECT_EQ(kept.musicVolume, 90);
+  EXPECT_EQ(kept.playedDay, "2030-03-14");
+  EXPECT_EQ(kept.playedSeconds, 60);
+}
+
 TEST_F(GrownUpsCornerTest, EveryButtonIsABigTarget) {
   for (const char* path : {"Add", "Done", "Quit", "Children/Child1", "Child/Rename", "Child/Robot",
                            "Child/Progress", "Child/MusicDown", "Child/MusicUp", "Child/VoiceDown",
@@ -315,7 +333,7 @@ TEST(PlayTimeLimit, TheBreakWaitsForTheMapAndOnlyTheGateLiftsIt) {
   ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
   ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   PlayTime& time = PlayTime::Ensure(game.App().GetWorld());
-  time.SetDay("2027-01-01");
+  time.SetClock([] { return Moment{0, "2027-01-01"}; });
   EXPECT_FALSE(time.BreakShown());
 
   // Into the first game before the time is up, and on playing past it.

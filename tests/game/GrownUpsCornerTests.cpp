@@ -4,6 +4,7 @@
 // and a confirm) with its files. WW_MENU_SCENE_SHOTS=DIR writes the screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "grownups/GrownUpsCorner.h"
 #include "grownups/PlayTime.h"
@@ -191,6 +193,28 @@ TEST_F(GrownUpsCornerTest, ALimitForTheChildPlayingHoldsAtOnceAndKeepsTheTimePla
   EXPECT_EQ(kept.musicVolume, 90);
   EXPECT_EQ(kept.playedDay, "2030-03-14");
   EXPECT_EQ(kept.playedSeconds, 60);
+}
+
+// A child's robot is drawn from a picture made for its badge: at its own
+// pixels on the 1920x1080 screen, or a little smaller, never scaled up.
+TEST_F(GrownUpsCornerTest, EveryRobotBadgeShowsItsHeadAtItsOwnSizeOrSmaller) {
+  ProfilePicker::Show(game.App().GetWorld(), [] {});
+  for (const char* path : {"GrownUpsCorner/Screen/Child/Picture/Head", "PlayTime/Screen/Robot/Head",
+                           "ProfilePicker/Screen/Child1/Robot/Head"}) {
+    SCOPED_TRACE(path);
+    const engine::SceneObject* head = game.Find(path);
+    ASSERT_NE(head, nullptr);
+    const engine::Image* image = head->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(game.WaitUntil([&] { return image->sprite != nullptr; }, "the head picture", 5));
+    EXPECT_TRUE(image->preserveAspect);
+    const engine::Vector2 box = head->GetRectTransform()->Size();
+    const engine::RectInt& pixels = image->sprite->Region();
+    const float scale = std::min(box.x / static_cast<float>(pixels.width),
+                                 box.y / static_cast<float>(pixels.height));
+    EXPECT_LE(scale, 1.0f) << "scaled up from " << pixels.width << "x" << pixels.height;
+    EXPECT_GE(scale, 0.9f) << "scaled down from " << pixels.width << "x" << pixels.height;
+  }
 }
 
 TEST_F(GrownUpsCornerTest, EveryButtonIsABigTarget) {

@@ -305,7 +305,10 @@ TEST_F(GrownUpsCornerTest, ALongNameStaysInItsPlaceAndClearOfTheButtons) {
       if (button->Owner().ActiveInHierarchy()) others.push_back(&button->Owner());
     others.push_back(game.Find(std::string(kScreen) + "Child/Picture"));
     others.push_back(game.Find(std::string(kScreen) + "Title"));
-    for (const engine::SceneObject* label : {heading, playing})
+    // The line for messages too ("Started again.", a file that could not be saved).
+    const engine::SceneObject* status = game.Find(std::string(kScreen) + "Status");
+    ASSERT_NE(status, nullptr);
+    for (const engine::SceneObject* label : {heading, playing, status})
       for (const engine::SceneObject* other : others) {
         ASSERT_NE(other, nullptr);
         EXPECT_FALSE(Overlap(RectOnPage(*label, *page), RectOnPage(*other, *page)))

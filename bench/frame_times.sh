@@ -75,7 +75,7 @@ def read(path):
         next(f, None)
         for line in f:
             cols = line.rstrip("\n").split("\t")
-            if len(cols) != 7:
+            if len(cols) != 8:
                 continue  # the last line of a run stopped mid-write
             try:
                 cpu, wall, draw = float(cols[2]), float(cols[3]), float(cols[4])

@@ -15,8 +15,10 @@ std::unique_ptr<FrameTimeRecorder> FrameTimeRecorder::Open(const std::string& pa
     return nullptr;
   }
   auto recorder = std::unique_ptr<FrameTimeRecorder>(new FrameTimeRecorder(file, path));
-  // Microseconds; "render" is the drawing part (layout, draw list, renderer).
-  if (std::fputs("frame\tscene\tcpu_us\twall_us\trender_cpu_us\trender_wall_us\tdrew\n", file) < 0)
+  // Microseconds; "render" is the drawing part (layout, draw list, renderer);
+  // the start in milliseconds from the first frame shows the sleeps between.
+  if (std::fputs("frame\tscene\tcpu_us\twall_us\trender_cpu_us\trender_wall_us\tdrew\tstart_ms\n",
+                 file) < 0)
     recorder->Failed();
   return recorder;
 }
@@ -64,9 +66,11 @@ void FrameTimeRecorder::EndFrame(std::string_view scene, bool drew) {
   const Stamp end = Now();
   const Stamp render = renderMarked_ ? renderStart_ : end;
   const std::string name = scene.empty() ? "-" : std::string(scene);
-  if (std::fprintf(file_, "%lld\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%d\n", static_cast<long long>(frames_),
-                   name.c_str(), end.cpu - frameStart_.cpu, end.wall - frameStart_.wall,
-                   end.cpu - render.cpu, end.wall - render.wall, drew ? 1 : 0) < 0)
+  if (frames_ == 0) firstStart_ = frameStart_.wall;
+  if (std::fprintf(file_, "%lld\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.3f\n",
+                   static_cast<long long>(frames_), name.c_str(), end.cpu - frameStart_.cpu,
+                   end.wall - frameStart_.wall, end.cpu - render.cpu, end.wall - render.wall,
+                   drew ? 1 : 0, (frameStart_.wall - firstStart_) / 1e3) < 0)
     Failed();
   ++frames_;
 }

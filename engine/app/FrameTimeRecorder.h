@@ -1,7 +1,7 @@
 // FrameTimeRecorder: how long each frame of a run takes on the main thread —
 // the thread's CPU time and the wall time, of the whole frame and of its
 // drawing part, whether it drew, and the active scene — one line a frame in a
-// file, for the frame-time benchmark (bench/frame_times.sh). A window run
+// file (with when it started), for the frame-time benchmark (bench/frame_times.sh). A window run
 // keeps one with --frame-times FILE; nothing is measured without it.
 #pragma once
 
@@ -44,6 +44,7 @@ class FrameTimeRecorder {
   std::string path_;
   Stamp frameStart_;
   Stamp renderStart_;
+  double firstStart_ = 0;
   bool renderMarked_ = false;
   std::int64_t frames_ = 0;
   bool ok_ = true;

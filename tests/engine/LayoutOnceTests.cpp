@@ -402,11 +402,14 @@ TEST(FrameTimeRecorder, WritesALineForEveryFrameWithTheSceneAndWhetherItDrew) {
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0][1], "scene");
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    ASSERT_EQ(lines[i].size(), 7u) << "line " << i;
+    ASSERT_EQ(lines[i].size(), 8u) << "line " << i;
     EXPECT_EQ(lines[i][0], std::to_string(i - 1));
     EXPECT_EQ(lines[i][1], "First");
     EXPECT_GE(std::stod(lines[i][2]), 0.0);
     EXPECT_GE(std::stod(lines[i][3]), std::stod(lines[i][5])) << "the drawing is part of it";
+    if (i > 1) {
+      EXPECT_GE(std::stod(lines[i][7]), std::stod(lines[i - 1][7])) << "line " << i;
+    }
   }
   // Headless frames draw nothing; drawn every frame, the first one draws, the next looks the same.
   EXPECT_EQ(lines[3][6], "0");

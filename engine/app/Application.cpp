@@ -256,14 +256,14 @@ void Application::RunFrame(double dt) {
   if (ScreenTransition* facility = transition_.Get())
     facility->CoverPending([this] { return CapturePicture(); });
   // A deferred picture keeps a lost window's redraw request for the frame that draws.
+  bool drew = false;
   if (platform_ && renderEveryFrame_ && !drawDeferred_)
-    lastFrameChanged_ = Render(platform_->TakeRedrawRequest());
+    drew = lastFrameChanged_ = Render(platform_->TakeRedrawRequest());
   RunHooks(FramePhase::Render);
   services_->input.EndFrame();
   if (frameTimes_) {
     const Scene* active = services_->world.ActiveScene();
-    frameTimes_->EndFrame(active ? std::string_view(active->Name()) : std::string_view(),
-                          platform_ && renderEveryFrame_ && lastFrameChanged_);
+    frameTimes_->EndFrame(active ? std::string_view(active->Name()) : std::string_view(), drew);
   }
 }
 

@@ -94,6 +94,7 @@ std::string CommandLine::Usage() {
          "  --seed N           seed of the random numbers (default 1)\n"
          "  --log FILE         also write the log to FILE\n"
          "  --screenshot FILE  write the last frame as a PNG when the run ends\n"
+         "  --frame-times FILE write what each frame took, phase by phase, to FILE\n"
          "  --book ID          play this book instead of the one the game is set up for\n"
          "                     (letters, digits, '-' and '_', starting with a letter or digit)\n"
          "  --data-dir DIR     keep the player's progress in DIR\n"
@@ -265,6 +266,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       const std::string* v = value("a file name");
       if (!v) return std::nullopt;
       cl.logFile = *v;
+    } else if (a == "--frame-times") {
+      const std::string* v = value("a file name");
+      if (!v) return std::nullopt;
+      cl.frameTimes = *v;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

@@ -28,6 +28,7 @@ struct CommandLine {
   std::uint64_t seed = 1;
   std::string logFile;
   std::string screenshot;            // a PNG written when the run ends
+  std::string frameTimes;            // a frame-time log, one line a frame
   bool demo = false;                 // the engine demo instead of the game
   std::string book;                  // overrides the boot scene's book id
   std::string dataDir;               // where the player's progress is kept

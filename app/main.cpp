@@ -12,6 +12,7 @@
 #include "app/BookInstaller.h"
 #include "app/CommandLine.h"
 #include "app/EngineDemo.h"
+#include "app/FrameTimeLog.h"
 #include "app/InstallLayout.h"
 #include "app/ReportCommand.h"
 #include "app/UserConfig.h"
@@ -243,6 +244,15 @@ int main(int argc, char** argv) {
   }
   app->AttachPlatform(platform.get());
   GameRuntime::Attach(app.get());
+  std::unique_ptr<FrameTimeLog> frameTimes;
+  if (!cl->frameTimes.empty()) {
+    frameTimes = std::make_unique<FrameTimeLog>(*app, cl->frameTimes);
+    if (!frameTimes->IsOpen()) {
+      std::fprintf(stderr, "wordworks: cannot write the frame-time log \"%s\"\n",
+                   cl->frameTimes.c_str());
+      return 2;
+    }
+  }
   // A window without sound is a puzzle for the grown-up; the log says why.
   if (!cl->headless && !cl->demo && app->GetAudioDevice().IsNull())
     GameRuntime::Notices().Post(
@@ -311,6 +321,7 @@ int main(int argc, char** argv) {
   if (status == 0 && app->StoppedOnError()) status = kStoppedOnErrorStatus;
   app->GetLog().Info("Quit after " + std::to_string(app->GetClock().FrameCount()) + " frames");
   driver.reset();
+  frameTimes.reset();
   app.reset();  // the world goes before the platform it draws on
   GameRuntime::Attach(nullptr);
   return status;

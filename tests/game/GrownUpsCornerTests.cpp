@@ -315,6 +315,7 @@ TEST_F(GrownUpsCornerTest, ALongNameStaysInItsPlaceAndClearOfTheButtons) {
             << label->Name() << " over " << other->Path();
       }
     EXPECT_FALSE(Overlap(RectOnPage(*heading, *page), RectOnPage(*playing, *page)));
+    EXPECT_FALSE(Overlap(RectOnPage(*heading, *page), RectOnPage(*status, *page)));
 
     for (const char* tile : {"Children/Child1", "Children/Child2"}) {
       const engine::SceneObject* button = game.Find(std::string(kScreen) + tile);

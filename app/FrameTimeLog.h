@@ -1,4 +1,4 @@
-// FrameTimeLog: --frame-times FILE. One line a frame: its number, the wall
+// FrameTimeLog: --frame-phases FILE. One line a frame: its number, the wall
 // time, the active scene, whether it was drawn, the milliseconds of each
 // phase, and what came with it (pictures uploaded, assets decoded, loads in
 // flight), so a long frame can be told apart from the ones around it.

@@ -22,6 +22,7 @@
 #include "core/GameComponents.h"
 #include "core/SplashScript.h"
 #include "engine/app/Application.h"
+#include "engine/app/FrameTimeRecorder.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/app/PlatformPaths.h"
 #include "engine/app/SdlWindowPlatform.h"
@@ -209,6 +210,14 @@ int main(int argc, char** argv) {
     options.logSinks.push_back(file);
   }
   auto app = std::make_unique<engine::Application>(options);
+  if (!cl->frameTimes.empty()) {
+    auto recorder = engine::FrameTimeRecorder::Open(cl->frameTimes, error);
+    if (!recorder) {
+      std::fprintf(stderr, "wordworks: %s\n", error.c_str());
+      return 2;
+    }
+    app->RecordFrameTimes(std::move(recorder));
+  }
   for (const std::string& problem : configProblems) app->GetLog().Warning("Settings: " + problem);
 
   // A folder that cannot hold the lock cannot hold saves either: the game says so on
@@ -244,12 +253,12 @@ int main(int argc, char** argv) {
   }
   app->AttachPlatform(platform.get());
   GameRuntime::Attach(app.get());
-  std::unique_ptr<FrameTimeLog> frameTimes;
-  if (!cl->frameTimes.empty()) {
-    frameTimes = std::make_unique<FrameTimeLog>(*app, cl->frameTimes);
-    if (!frameTimes->IsOpen()) {
-      std::fprintf(stderr, "wordworks: cannot write the frame-time log \"%s\"\n",
-                   cl->frameTimes.c_str());
+  std::unique_ptr<FrameTimeLog> framePhases;
+  if (!cl->framePhases.empty()) {
+    framePhases = std::make_unique<FrameTimeLog>(*app, cl->framePhases);
+    if (!framePhases->IsOpen()) {
+      std::fprintf(stderr, "wordworks: cannot write the frame-phase log \"%s\"\n",
+                   cl->framePhases.c_str());
       return 2;
     }
   }
@@ -321,7 +330,7 @@ int main(int argc, char** argv) {
   if (status == 0 && app->StoppedOnError()) status = kStoppedOnErrorStatus;
   app->GetLog().Info("Quit after " + std::to_string(app->GetClock().FrameCount()) + " frames");
   driver.reset();
-  frameTimes.reset();
+  framePhases.reset();
   app.reset();  // the world goes before the platform it draws on
   GameRuntime::Attach(nullptr);
   return status;

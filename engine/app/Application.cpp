@@ -8,6 +8,7 @@
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/anim/StateBehaviourRegistry.h"
+#include "engine/app/FrameTimeRecorder.h"
 #include "engine/app/FrameTiming.h"
 #include "engine/app/Platform.h"
 #include "engine/app/PlatformPaths.h"
@@ -35,6 +36,7 @@
 #include "engine/time/Scheduler.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/WorldDrawer.h"
 
@@ -81,7 +83,8 @@ struct Application::Services {
   std::unique_ptr<SceneManager> scenes;
   Letterbox letterbox = Letterbox::Fit(1920, 1080);
   DrawList drawList;
-  DrawList shownList;  // the last one drawn
+  DrawList shownList;         // the last one drawn
+  LayoutInputs layoutInputs;  // what this frame's layout read
   // A transition's captured picture: a render target, and the frame it shows,
   // drawn into it only when the overlay is first drawn with it (a transition
   // that clears the overlay at once never costs a draw).
@@ -192,6 +195,10 @@ void Application::UpdateLetterbox() {
   services_->letterbox = Letterbox::Fit(w, h, camera ? camera->aspect : 16.0f / 9.0f);
 }
 
+void Application::RecordFrameTimes(std::unique_ptr<FrameTimeRecorder> recorder) {
+  frameTimes_ = std::move(recorder);
+}
+
 void Application::RunFrame(double dt) {
   // The frame-time log's clock: read only while someone listens.
   using Wall = std::chrono::steady_clock;
@@ -206,6 +213,7 @@ void Application::RunFrame(double dt) {
         std::chrono::duration<double>(now - phaseStart).count();
     phaseStart = now;
   };
+  if (frameTimes_) frameTimes_->BeginFrame();
   virtualRealTime_ += dt;
   const int fixedSteps = services_->clock.BeginFrame(dt, Clock::kMaxFrameStep + frameStepLimit_);
   frameStepLimit_ = 0;
@@ -221,6 +229,10 @@ void Application::RunFrame(double dt) {
   UpdateLetterbox();
   // Pointer hits need this frame's layout.
   UiLayout::Update(services_->world);
+  if (platform_ && renderEveryFrame_)
+    services_->layoutInputs.Capture(services_->world);
+  else
+    services_->layoutInputs.Clear();
   services_->eventSystem.Tick(services_->input, services_->letterbox);
   RunHooks(FramePhase::Input);
   phaseDone(FramePhase::Input);
@@ -260,6 +272,7 @@ void Application::RunFrame(double dt) {
   RunHooks(FramePhase::Audio);
   phaseDone(FramePhase::Audio);
 
+  if (frameTimes_) frameTimes_->BeginRender();
   // A transition handed over this frame covers the picture as it is now.
   ScreenTransition* facility = transition_.Get();
   if (facility) facility->CoverPending([this] { return CapturePicture(); });
@@ -280,6 +293,11 @@ void Application::RunFrame(double dt) {
     timing.presentSeconds = renderPresentSeconds_;
     timingSink_(timing);
   }
+  if (frameTimes_) {
+    const Scene* active = services_->world.ActiveScene();
+    frameTimes_->EndFrame(active ? std::string_view(active->Name()) : std::string_view(),
+                          platform_ && renderEveryFrame_ && lastFrameChanged_);
+  }
 }
 
 bool Application::BuildFrame(DrawList& list, bool bars) {
@@ -289,8 +307,12 @@ bool Application::BuildFrame(DrawList& list, bool bars) {
   const bool clears = !camera || camera->clearFlags == CameraClearFlags::SolidColor;
   if (clears)
     list.AddRect(services_->letterbox.Content(), camera ? camera->backgroundColor : Color::Black());
-  // Tweens and scripts may have moved things since the input phase.
-  UiLayout::Update(services_->world);
+  // Tweens and scripts may have moved things since the input phase; when
+  // nothing the layout reads changed, another pass would change nothing.
+  if (services_->layoutInputs.Changed(services_->world)) {
+    UiLayout::Update(services_->world);
+    services_->layoutInputs.Capture(services_->world);
+  }
   WorldDrawer::Build(services_->world, services_->letterbox, list);
   const ScreenTransition* facility = transition_.Get();
   if (const auto overlay = facility ? facility->Overlay() : nullptr) {

@@ -30,6 +30,7 @@ class DrawList;
 class EventSystem;
 class FontLibrary;
 struct FrameTiming;
+class FrameTimeRecorder;
 class Input;
 class Letterbox;
 class Log;
@@ -143,6 +144,9 @@ class Application {
   // Where the picture sits in the window this frame (canvas <-> screen).
   const Letterbox& GetLetterbox() const;
 
+  // Times every frame from now on (FrameTimeRecorder.h); none stops it.
+  void RecordFrameTimes(std::unique_ptr<FrameTimeRecorder> recorder);
+
   // Called after the built-in work of a phase, every frame, in the order added.
   void AddFrameHook(FramePhase phase, std::function<void()> hook);
   // Told at the end of every frame what its phases cost (the frame-time
@@ -200,6 +204,7 @@ class Application {
   std::function<void(const FrameTiming&)> timingSink_;
   double renderDrawSeconds_ = 0;  // this frame's, for the timing sink
   double renderPresentSeconds_ = 0;
+  std::unique_ptr<FrameTimeRecorder> frameTimes_;
 };
 
 }  // namespace engine

@@ -96,6 +96,8 @@ std::string CommandLine::Usage() {
          "  --frame-times FILE write each frame's CPU and wall time to FILE, a line a\n"
          "                     frame with the scene (see bench/frame_times.sh)\n"
          "  --screenshot FILE  write the last frame as a PNG when the run ends\n"
+         "  --frame-phases FILE write what each frame's phases took, and the pictures\n"
+         "                     it uploaded, to FILE, a line a frame\n"
          "  --book ID          play this book instead of the one the game is set up for\n"
          "                     (letters, digits, '-' and '_', starting with a letter or digit)\n"
          "  --data-dir DIR     keep the player's progress in DIR\n"
@@ -275,6 +277,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       const std::string* v = value("a file name");
       if (!v) return std::nullopt;
       cl.frameTimes = *v;
+    } else if (a == "--frame-phases") {
+      const std::string* v = value("a file name");
+      if (!v) return std::nullopt;
+      cl.framePhases = *v;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

@@ -29,6 +29,7 @@ struct CommandLine {
   std::string logFile;
   std::string frameTimes;            // each frame's time, one line a frame (bench/frame_times.sh)
   std::string screenshot;            // a PNG written when the run ends
+  std::string framePhases;           // each frame's phases, one line a frame
   bool demo = false;                 // the engine demo instead of the game
   std::string book;                  // overrides the boot scene's book id
   std::string dataDir;               // where the player's progress is kept

@@ -12,6 +12,7 @@
 #include "app/BookInstaller.h"
 #include "app/CommandLine.h"
 #include "app/EngineDemo.h"
+#include "app/FrameTimeLog.h"
 #include "app/InstallLayout.h"
 #include "app/ReportCommand.h"
 #include "app/UserConfig.h"
@@ -254,6 +255,15 @@ int main(int argc, char** argv) {
   }
   app->AttachPlatform(platform.get());
   GameRuntime::Attach(app.get());
+  std::unique_ptr<FrameTimeLog> framePhases;
+  if (!cl->framePhases.empty()) {
+    framePhases = std::make_unique<FrameTimeLog>(*app, cl->framePhases);
+    if (!framePhases->IsOpen()) {
+      std::fprintf(stderr, "wordworks: cannot write the frame-phase log \"%s\"\n",
+                   cl->framePhases.c_str());
+      return 2;
+    }
+  }
   // A window without sound is a puzzle for the grown-up; the log says why.
   if (!cl->headless && !cl->demo && app->GetAudioDevice().IsNull())
     GameRuntime::Notices().Post(
@@ -343,6 +353,7 @@ int main(int argc, char** argv) {
   }
   app->GetLog().Info("Quit after " + std::to_string(app->GetClock().FrameCount()) + " frames");
   driver.reset();
+  framePhases.reset();
   app.reset();  // the world goes before the platform it draws on
   GameRuntime::Attach(nullptr);
   return status;

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "core/GameManager.h"
 #include "core/WindowManager.h"
 #include "engine/app/Application.h"
+#include "engine/app/FrameTiming.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -122,6 +124,9 @@ void BM_WholeReview(benchmark::State& state) {
     if (!g) return state.SkipWithError(error.c_str());
     state.ResumeTiming();
     const engine::Letterbox letterbox = engine::Letterbox::Fit(kWidth, kHeight);
+    // Which phase the worst frame spent most in (the end popup's frame is an animator's).
+    engine::FrameTiming last, worstTiming;
+    game.App().SetFrameTimingSink([&last](const engine::FrameTiming& t) { last = t; });
     engine::DrawList list;
     double total = 0;
     double worst = 0;
@@ -139,6 +144,7 @@ void BM_WholeReview(benchmark::State& state) {
       total += ms;
       if (ms > worst) {
         worst = ms;
+        worstTiming = last;
         worstAt = words;
         worstAfterEnd = g->HasEnded();
       }
@@ -167,6 +173,13 @@ void BM_WholeReview(benchmark::State& state) {
     // Where the worst frame came: the word being answered, and whether it was the end.
     state.counters["worstAtWord"] = worstAt;
     state.counters["worstAtEnd"] = worstAfterEnd ? 1 : 0;
+    int phase = 0;
+    for (int p = 1; p < engine::kFramePhaseCount; ++p)
+      if (worstTiming.seconds[p] > worstTiming.seconds[phase]) phase = p;
+    state.counters["worstPhaseMs"] = worstTiming.seconds[phase] * 1000;
+    state.SetLabel(std::string("worst frame mostly ") +
+                   engine::FrameTiming::PhaseName(static_cast<engine::FramePhase>(phase)));
+    game.App().SetFrameTimingSink({});
     state.counters["score"] = g->CurrentScore();
     state.counters["speed"] = g->CurrentSpeed();
   }

@@ -9,6 +9,7 @@
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/app/FrameTimeRecorder.h"
+#include "engine/app/FrameTiming.h"
 #include "engine/app/Platform.h"
 #include "engine/app/PlatformPaths.h"
 #include "engine/app/ScreenTransition.h"
@@ -84,6 +85,13 @@ struct Application::Services {
   DrawList drawList;
   DrawList shownList;         // the last one drawn
   LayoutInputs layoutInputs;  // what this frame's layout read
+  // A transition's captured picture: a render target, and the frame it shows,
+  // drawn into it only when the overlay is first drawn with it (a transition
+  // that clears the overlay at once never costs a draw).
+  std::shared_ptr<const Texture> captureTarget;
+  DrawList captureList;
+  bool captureDrawn = false;
+  Vector2 captureUv0, captureUv1;
 };
 
 Application::Application(ApplicationOptions options)
@@ -200,6 +208,19 @@ void Application::RecordFrameTimes(std::unique_ptr<FrameTimeRecorder> recorder) 
 }
 
 void Application::RunFrame(double dt) {
+  // The frame-time log's clock: read only while someone listens.
+  using Wall = std::chrono::steady_clock;
+  const bool timed = static_cast<bool>(timingSink_);
+  renderDrawSeconds_ = renderPresentSeconds_ = 0;
+  FrameTiming timing;
+  Wall::time_point phaseStart = timed ? Wall::now() : Wall::time_point{};
+  const auto phaseDone = [&](FramePhase phase) {
+    if (!timed) return;
+    const auto now = Wall::now();
+    timing.seconds[static_cast<int>(phase)] +=
+        std::chrono::duration<double>(now - phaseStart).count();
+    phaseStart = now;
+  };
   if (frameTimes_) frameTimes_->BeginFrame();
   virtualRealTime_ += dt;
   const int fixedSteps = services_->clock.BeginFrame(dt, Clock::kMaxFrameStep + frameStepLimit_);
@@ -222,6 +243,7 @@ void Application::RunFrame(double dt) {
     services_->layoutInputs.Clear();
   services_->eventSystem.Tick(services_->input, services_->letterbox);
   RunHooks(FramePhase::Input);
+  phaseDone(FramePhase::Input);
 
   for (int i = 0; i < fixedSteps; ++i) {
     services_->clock.BeginFixedStep();
@@ -230,70 +252,99 @@ void Application::RunFrame(double dt) {
     RunHooks(FramePhase::FixedSteps);
     services_->clock.EndFixedStep();
   }
+  phaseDone(FramePhase::FixedSteps);
 
   services_->world.RunStarts();
   services_->world.RunUpdate();
   RunHooks(FramePhase::Update);
+  phaseDone(FramePhase::Update);
 
   services_->scheduler.Tick();
   services_->routines.Tick();
   RunHooks(FramePhase::TimedCalls);
+  phaseDone(FramePhase::TimedCalls);
 
   services_->tweens.Tick();
   RunHooks(FramePhase::Tweens);
+  phaseDone(FramePhase::Tweens);
 
   services_->animators.Tick(services_->clock);
   RunHooks(FramePhase::Animators);
+  phaseDone(FramePhase::Animators);
 
   services_->world.FlushDestroyed();
   RunHooks(FramePhase::Destruction);
+  phaseDone(FramePhase::Destruction);
 
   services_->audio->Advance(services_->clock.DeltaTime());
   RunHooks(FramePhase::Audio);
+  phaseDone(FramePhase::Audio);
 
   if (frameTimes_) frameTimes_->BeginRender();
   // A transition handed over this frame covers the picture as it is now.
-  if (ScreenTransition* facility = transition_.Get())
-    facility->CoverPending([this] { return CapturePicture(); });
+  ScreenTransition* facility = transition_.Get();
+  if (facility) facility->CoverPending([this] { return CapturePicture(); });
+  // A captured picture the overlay no longer shows is let go, with what it held.
+  if (services_->captureTarget && (!facility || facility->Overlay() != services_->captureTarget)) {
+    services_->captureTarget.reset();
+    services_->captureList.Clear();
+  }
+  const std::int64_t drawnBefore = framesDrawn_;
   // A deferred picture keeps a lost window's redraw request for the frame that draws.
   bool drew = false;
   if (platform_ && renderEveryFrame_ && !drawDeferred_)
     drew = lastFrameChanged_ = Render(platform_->TakeRedrawRequest());
   RunHooks(FramePhase::Render);
   services_->input.EndFrame();
+  phaseDone(FramePhase::Render);
+  if (timed) {
+    timing.frame = services_->clock.FrameCount();
+    timing.drawn = framesDrawn_ != drawnBefore;
+    timing.drawSeconds = renderDrawSeconds_;
+    timing.presentSeconds = renderPresentSeconds_;
+    timingSink_(timing);
+  }
   if (frameTimes_) {
     const Scene* active = services_->world.ActiveScene();
     frameTimes_->EndFrame(active ? std::string_view(active->Name()) : std::string_view(), drew);
   }
 }
 
-bool Application::Render(bool force) {
-  RenderDevice& device = platform_->Device();
+bool Application::BuildFrame(DrawList& list, bool bars) {
   UpdateLetterbox();
-  services_->drawList.Clear();
+  list.Clear();
   const Camera* camera = Camera::Main(services_->world);
   const bool clears = !camera || camera->clearFlags == CameraClearFlags::SolidColor;
   if (clears)
-    services_->drawList.AddRect(services_->letterbox.Content(),
-                                camera ? camera->backgroundColor : Color::Black());
+    list.AddRect(services_->letterbox.Content(), camera ? camera->backgroundColor : Color::Black());
   // Tweens and scripts may have moved things since the input phase; when
   // nothing the layout reads changed, another pass would change nothing.
   if (services_->layoutInputs.Changed(services_->world)) {
     UiLayout::Update(services_->world);
     services_->layoutInputs.Capture(services_->world);
   }
-  WorldDrawer::Build(services_->world, services_->letterbox, services_->drawList);
+  WorldDrawer::Build(services_->world, services_->letterbox, list);
   const ScreenTransition* facility = transition_.Get();
   if (const auto overlay = facility ? facility->Overlay() : nullptr) {
     const RectF& c = services_->letterbox.Content();
     const Vector2 corners[4] = {
         {c.x, c.y}, {c.x + c.width, c.y}, {c.x + c.width, c.y + c.height}, {c.x, c.y + c.height}};
-    const Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    services_->drawList.AddQuad(overlay, corners, uvs, facility->OverlayColor());
+    // A captured picture is of the whole window; the overlay shows its picture part.
+    const bool captured = overlay == services_->captureTarget;
+    const Vector2 uv0 = captured ? services_->captureUv0 : Vector2{0, 0};
+    const Vector2 uv1 = captured ? services_->captureUv1 : Vector2{1, 1};
+    const Vector2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
+    list.AddQuad(overlay, corners, uvs, facility->OverlayColor());
   }
   // Bars last, so nothing drawn outside the picture shows.
-  for (const RectF& bar : services_->letterbox.Bars())
-    services_->drawList.AddRect(bar, Color::Black());
+  if (bars)
+    for (const RectF& bar : services_->letterbox.Bars()) list.AddRect(bar, Color::Black());
+  return clears;
+}
+
+bool Application::Render(bool force) {
+  RenderDevice& device = platform_->Device();
+  const bool clears = BuildFrame(services_->drawList, true);
   // An unchanged picture is not drawn again, which saves the battery; the
   // platform asks for a redraw when the window's picture was lost.
   int w = 0, h = 0;
@@ -303,9 +354,20 @@ bool Application::Render(bool force) {
     return false;
   shownWidth_ = w;
   shownHeight_ = h;
+  if (services_->captureTarget && !services_->captureDrawn) {
+    // The captured frame is drawn into its target now that the overlay shows it.
+    services_->captureDrawn = true;
+    device.DrawToTarget(services_->captureTarget, services_->captureList);
+    services_->captureList.Clear();
+  }
+  using Wall = std::chrono::steady_clock;
+  const auto drawStart = Wall::now();
   if (clears) device.Clear(Color::Black());
   device.Draw(services_->drawList);
+  const auto presentStart = Wall::now();
   device.Present();
+  renderDrawSeconds_ += std::chrono::duration<double>(presentStart - drawStart).count();
+  renderPresentSeconds_ += std::chrono::duration<double>(Wall::now() - presentStart).count();
   ++framesDrawn_;
   // Kept for the next comparison; the old one's buffers are reused.
   std::swap(services_->drawList, services_->shownList);
@@ -395,6 +457,26 @@ double Application::SecondsToNextFrame() const {
 
 std::shared_ptr<const Texture> Application::CapturePicture() {
   if (!platform_) return nullptr;
+  RenderDevice& device = platform_->Device();
+  // Two transitions handed over in one frame cover the same picture.
+  if (services_->captureTarget && !services_->captureDrawn) return services_->captureTarget;
+  if (device.HasTargets()) {
+    // No read-back and no upload: the frame as it is now is kept as a list
+    // and drawn into a render target the size of the window, when shown.
+    int w = 0, h = 0;
+    device.OutputSize(w, h);
+    auto target = Texture::Target(w, h, "screenshot");
+    if (target) {
+      BuildFrame(services_->captureList, false);
+      const RectF& c = services_->letterbox.Content();
+      services_->captureUv0 = {c.x / static_cast<float>(w), c.y / static_cast<float>(h)};
+      services_->captureUv1 = {(c.x + c.width) / static_cast<float>(w),
+                               (c.y + c.height) / static_cast<float>(h)};
+      services_->captureTarget = target;
+      services_->captureDrawn = false;
+      return target;
+    }
+  }
   Render(true);
   std::vector<std::uint8_t> pixels;
   int w = 0, h = 0;

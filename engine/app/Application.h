@@ -26,8 +26,10 @@ class AssetResolver;
 class AudioDevice;
 class Clock;
 class ComponentRegistry;
+class DrawList;
 class EventSystem;
 class FontLibrary;
+struct FrameTiming;
 class FrameTimeRecorder;
 class Input;
 class Letterbox;
@@ -149,6 +151,11 @@ class Application {
 
   // Called after the built-in work of a phase, every frame, in the order added.
   void AddFrameHook(FramePhase phase, std::function<void()> hook);
+  // Told at the end of every frame what its phases cost (the frame-time
+  // log); none: frames are not timed.
+  void SetFrameTimingSink(std::function<void(const FrameTiming&)> sink) {
+    timingSink_ = std::move(sink);
+  }
 
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
@@ -162,6 +169,9 @@ class Application {
  private:
   void RunHooks(FramePhase phase);
   void UpdateLetterbox();
+  // This frame's picture as a draw list, the bars with `bars`; true when the
+  // camera clears the screen first.
+  bool BuildFrame(DrawList& list, bool bars);
   // Draws the frame; `force` draws even when it would look the same as the
   // last. True when it drew.
   bool Render(bool force);
@@ -195,6 +205,9 @@ class Application {
   bool quitRequested_ = false;
   bool stoppedOnError_ = false;
   std::array<std::vector<std::function<void()>>, kFramePhaseCount> hooks_;
+  std::function<void(const FrameTiming&)> timingSink_;
+  double renderDrawSeconds_ = 0;  // this frame's, for the timing sink
+  double renderPresentSeconds_ = 0;
   std::unique_ptr<FrameTimeRecorder> frameTimes_;
 };
 

@@ -155,6 +155,16 @@ void SdlWindowPlatform::PumpEvents(Input& input, bool& quit) {
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && !kiosk_) SetFullscreen(!fullscreen_);
         break;
       case SDL_KEYUP: input.KeyUp(KeyOf(e.key.keysym.sym)); break;
+      // The renderer lost its pictures (a driver reset, a display switched): they
+      // are uploaded again from their sources and the next frame is drawn whole.
+      case SDL_RENDER_TARGETS_RESET:
+        if (device_) device_->PicturesLost(RenderDevice::Loss::Targets);
+        redrawRequested_ = true;
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        if (device_) device_->PicturesLost(RenderDevice::Loss::Everything);
+        redrawRequested_ = true;
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_EXPOSED:

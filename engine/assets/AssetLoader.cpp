@@ -11,6 +11,8 @@
 #include "engine/assets/detail/AudioClipAsset.h"
 #include "engine/assets/detail/SpriteAsset.h"
 #include "engine/base/Log.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 
@@ -18,9 +20,29 @@ namespace {
 
 std::string KindText(AssetKind kind) { return std::string(AssetKindName(kind)); }
 
+// A picture whose pixels the renderer let go is read and decoded again from
+// its bundle, should the renderer lose its copy (a device reset).
+void RestoreFromBundle(const std::shared_ptr<Asset>& asset, const std::shared_ptr<Bundle>& bundle,
+                       const Bundle::Entry& entry) {
+  auto sprite = std::dynamic_pointer_cast<SpriteAsset>(asset);
+  if (!sprite || !sprite->GetSprite() || !sprite->GetSprite()->GetTexture()) return;
+  sprite->GetSprite()->GetTexture()->SetRestore(
+      [from = std::weak_ptr<Bundle>(bundle), entry](std::vector<std::uint8_t>& rgba) {
+        const std::shared_ptr<Bundle> open = from.lock();
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (!open || !open->Read(entry, bytes, error)) return false;
+        auto texture = ImageCodec::Decode(bytes, entry.name, error);
+        if (!texture) return false;
+        rgba = texture->Pixels();
+        return true;
+      });
+}
+
 // Worker side of a load: find the entry, read it under the cap, decode it.
-std::shared_ptr<Asset> LoadFromBundle(const Bundle* bundle, const std::string& name, AssetKind kind,
-                                      int mixerRate, Log& log) {
+std::shared_ptr<Asset> LoadFromBundle(const std::shared_ptr<Bundle>& bundle,
+                                      const std::string& name, AssetKind kind, int mixerRate,
+                                      Log& log) {
   if (!bundle) {
     log.Error("Asset '" + name + "': no bundle to load it from");
     return nullptr;
@@ -46,8 +68,10 @@ std::shared_ptr<Asset> LoadFromBundle(const Bundle* bundle, const std::string& n
     log.Error(where + ": " + error);
     return nullptr;
   }
-  return AssetDecoder::Decode(kind, entry->name, entry->path, std::move(bytes), mixerRate, where,
-                              log);
+  auto asset =
+      AssetDecoder::Decode(kind, entry->name, entry->path, std::move(bytes), mixerRate, where, log);
+  if (asset && kind == AssetKind::Sprite) RestoreFromBundle(asset, bundle, *entry);
+  return asset;
 }
 
 std::string ResolvedPath(const std::string& path) {
@@ -174,7 +198,7 @@ void AssetLoader::LoadAssetUnowned(std::shared_ptr<Bundle> bundle, std::string n
                 rate = mixerRate_, &log = log_] {
     std::shared_ptr<Asset> asset;
     try {
-      asset = LoadFromBundle(bundle.get(), name, kind, rate, log);
+      asset = LoadFromBundle(bundle, name, kind, rate, log);
     } catch (const std::exception& e) {
       asset.reset();
       log.Error(what + ": " + e.what());

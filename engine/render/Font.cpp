@@ -246,8 +246,18 @@ void Font::RebuildAtlas() {
     g.uv1 = {static_cast<float>(p.x + g.width) / width,
              static_cast<float>(p.y + g.height) / height};
   }
-  atlas_ = Texture::FromPixels(width, height, std::move(rgba),
-                               "font atlas " + std::to_string(pixelSize_) + "px");
+  // White letters: the coverage alone, a quarter of the picture, makes it again.
+  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < coverage.size(); ++i) coverage[i] = rgba[i * 4 + 3];
+  auto atlas = Texture::FromPixels(width, height, std::move(rgba),
+                                   "font atlas " + std::to_string(pixelSize_) + "px");
+  if (atlas)
+    atlas->SetRestore([coverage = std::move(coverage)](std::vector<std::uint8_t>& out) {
+      out.assign(coverage.size() * 4, 255);
+      for (std::size_t i = 0; i < coverage.size(); ++i) out[i * 4 + 3] = coverage[i];
+      return true;
+    });
+  atlas_ = std::move(atlas);
 }
 
 }  // namespace engine

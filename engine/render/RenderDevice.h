@@ -1,10 +1,11 @@
 // RenderDevice: what draws a frame — clear, draw a list of textured
-// triangles, show it, and read the pixels back for screenshots. The SDL
-// backend (SdlRenderDevice) serves both the window and the headless
-// off-screen surface, so both draw the same pixels.
+// triangles, show it, draw into a render target, and read the pixels back
+// for screenshots. The SDL backend (SdlRenderDevice) serves both the window
+// and the headless off-screen surface, so both draw the same pixels.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -24,6 +25,28 @@ class RenderDevice {
   virtual void Present() = 0;
   // The pixels of what was drawn since the last Clear: RGBA rows, top first.
   virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+
+  // Draws `list` into `target` (a Texture::Target), cleared to black first,
+  // instead of the screen; later lists may show it like any picture. False
+  // where the renderer has no render targets.
+  virtual bool DrawToTarget(const std::shared_ptr<const Texture>&, const DrawList&) {
+    return false;
+  }
+  virtual bool HasTargets() const { return false; }
+
+  // The renderer lost its pictures: on a device reset all of them, on a
+  // targets reset what was drawn into targets. Pictures are uploaded again
+  // when next drawn (their pixels restored where they had been let go); a
+  // lost target is not drawn until it is drawn into again.
+  enum class Loss { Targets, Everything };
+  virtual void PicturesLost(Loss) {}
+
+  // Pictures uploaded so far and their bytes, for the frame-time log.
+  struct Uploads {
+    std::uint64_t count = 0;
+    std::uint64_t bytes = 0;
+  };
+  virtual Uploads Uploaded() const { return {}; }
 };
 
 }  // namespace engine

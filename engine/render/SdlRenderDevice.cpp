@@ -145,16 +145,21 @@ void SdlRenderDevice::Clear(Color color) {
 SDL_Texture* SdlRenderDevice::Upload(const std::shared_ptr<const Texture>& texture) {
   auto it = cache_.find(texture->Id());
   if (it != cache_.end()) return it->second.texture;
+  // A target shows only what was drawn into it.
+  if (texture->IsTarget()) return nullptr;
+  // Pixels let go after an earlier upload are made again (the renderer lost its copy).
+  if (!texture->RestorePixels()) return nullptr;
   SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                      texture->Width(), texture->Height());
   if (!t) return nullptr;
-  if (!texture->HasPixels() ||
-      SDL_UpdateTexture(t, nullptr, texture->Pixels().data(), texture->Width() * 4) != 0) {
+  if (SDL_UpdateTexture(t, nullptr, texture->Pixels().data(), texture->Width() * 4) != 0) {
     SDL_DestroyTexture(t);
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   cache_[texture->Id()] = {t, texture};
+  ++uploaded_.count;
+  uploaded_.bytes += static_cast<std::uint64_t>(texture->Width()) * texture->Height() * 4;
   // The renderer holds the picture now; a second copy would only cost memory.
   if (afterUpload_ == AfterUpload::Release) texture->ReleasePixels();
   return t;
@@ -198,6 +203,8 @@ void SdlRenderDevice::Draw(const DrawList& list) {
       SDL_RenderSetClipRect(renderer_, nullptr);
     }
     SDL_Texture* tex = Upload(cmd.texture ? cmd.texture : white_);
+    // A picture that cannot be uploaded (a lost target) is left out, not filled in.
+    if (cmd.texture && !tex) continue;
     const int* first = indices_.data() + cmd.firstIndex;
     // Upright rectangles are copied, not filled as triangles: the software
     // renderer's triangle filler reads past the end of large textures (a
@@ -255,6 +262,40 @@ void SdlRenderDevice::Draw(const DrawList& list) {
 }
 
 void SdlRenderDevice::Present() { SDL_RenderPresent(renderer_); }
+
+bool SdlRenderDevice::DrawToTarget(const std::shared_ptr<const Texture>& target,
+                                   const DrawList& list) {
+  if (!target || !target->IsTarget() || !HasTargets()) return false;
+  auto it = cache_.find(target->Id());
+  if (it == cache_.end()) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                       target->Width(), target->Height());
+    if (!t) return false;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    it = cache_.emplace(target->Id(), Cached{t, target, true}).first;
+  }
+  if (SDL_SetRenderTarget(renderer_, it->second.texture) != 0) return false;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  Draw(list);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return true;
+}
+
+bool SdlRenderDevice::HasTargets() const {
+  return SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+}
+
+void SdlRenderDevice::PicturesLost(Loss loss) {
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (loss == Loss::Everything || it->second.target) {
+      SDL_DestroyTexture(it->second.texture);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 bool SdlRenderDevice::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
   OutputSize(width, height);

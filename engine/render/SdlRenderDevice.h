@@ -1,7 +1,7 @@
 // SdlRenderDevice: a RenderDevice on an SDL renderer — accelerated for the
 // window, software for headless runs. Textures are uploaded on first use and
 // dropped once nothing holds them any more; a texture whose pixels are gone
-// cannot be uploaded and is not drawn.
+// and cannot be restored is not drawn. Render targets are SDL target textures.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,11 @@ class SdlRenderDevice : public RenderDevice {
   void Draw(const DrawList& list) override;
   void Present() override;
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+  bool DrawToTarget(const std::shared_ptr<const Texture>& target, const DrawList& list) override;
+  bool HasTargets() const override;
+  void PicturesLost(Loss loss) override;
+
+  Uploads Uploaded() const override { return uploaded_; }
 
   std::size_t CachedTextureCount() const { return cache_.size(); }
 
@@ -42,6 +47,7 @@ class SdlRenderDevice : public RenderDevice {
   struct Cached {
     SDL_Texture* texture = nullptr;
     std::weak_ptr<const Texture> source;
+    bool target = false;
   };
   SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
   void DropUnused();
@@ -53,6 +59,7 @@ class SdlRenderDevice : public RenderDevice {
   std::shared_ptr<const Texture> white_;  // solid commands draw with it
   std::vector<int> indices_;              // reused every frame
   std::vector<SDL_Vertex> pieces_;        // the textured triangles, cut small
+  Uploads uploaded_;
 };
 
 }  // namespace engine

@@ -135,9 +135,18 @@ void AssetResolver::LoadResource(const std::shared_ptr<Job>& job, const AssetNee
   if (need.type == typeid(Sprite)) {
     std::string error;
     if (auto bytes = resources.LoadBytes(ref.name)) {
-      if (auto texture = ImageCodec::Decode(*bytes, ref.name, error))
+      if (auto texture = ImageCodec::Decode(*bytes, ref.name, error)) {
+        // Read again from the resources should the renderer lose its copy.
+        texture->SetRestore(
+            [folder = resources_, name = ref.name, &log = log_](std::vector<std::uint8_t>& rgba) {
+              std::string why;
+              const auto again = Resources(folder, log).LoadBytes(name);
+              auto decoded = again ? ImageCodec::Decode(*again, name, why) : nullptr;
+              if (decoded) rgba = decoded->Pixels();
+              return decoded != nullptr;
+            });
         job->table->Add<Sprite>(ref, std::shared_ptr<const Sprite>(Sprite::FromTexture(texture)));
-      else
+      } else
         job->errors.push_back("the asset " + Describe(ref) + " is not a picture: " + error);
     } else {
       job->errors.push_back("the asset " + Describe(ref) + " is missing");

@@ -181,6 +181,22 @@ TEST_P(BundleToolTest, EveryKindLoads) {
   EXPECT_EQ(trophy.value->Document().at("name"), "Trophy");
 }
 
+// A picture the renderer let go of is read and decoded again from its
+// bundle, should the renderer lose its copy.
+TEST_P(BundleToolTest, APicturesPixelsAreReadAgainFromItsBundleOnceLetGo) {
+  Got<Sprite> sprite;
+  loader->LoadSpriteUnowned(bundle, "cat", Into(sprite, *loader));
+  ASSERT_TRUE(Settle(*loader));
+  ASSERT_NE(sprite.value, nullptr) << Errors();
+  const std::shared_ptr<const Texture> texture = sprite.value->GetTexture();
+  const std::vector<std::uint8_t> decoded = texture->Pixels();
+  ASSERT_TRUE(texture->CanRestore());
+  texture->ReleasePixels();
+  EXPECT_FALSE(texture->HasPixels());
+  ASSERT_TRUE(texture->RestorePixels());
+  EXPECT_EQ(texture->Pixels(), decoded);
+}
+
 TEST_P(BundleToolTest, WrongKindOrMissingNameGivesNone) {
   struct Case {
     const char* name;

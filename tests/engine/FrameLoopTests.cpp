@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/FrameTiming.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/base/Threading.h"
@@ -98,6 +99,30 @@ TEST_F(FrameLoopTest, OnlyAChangedOrLostPictureIsDrawnAgain) {
   window.pictureLost = true;  // uncovered, resized
   Frames(1);
   EXPECT_EQ(app.FramesDrawn(), drawn + 2) << "a lost picture was not drawn again";
+}
+
+// The frame-time log is told of every frame, in order, and which of them were
+// drawn: a skipped unchanged frame must not read as drawn, nor a drawn one as skipped.
+TEST_F(FrameLoopTest, TheTimingOfEachFrameSaysWhetherItWasDrawn) {
+  std::vector<FrameTiming> timings;
+  app.SetFrameTimingSink([&](const FrameTiming& t) { timings.push_back(t); });
+  Frames(3);
+  camera->backgroundColor = Color{0.5f, 0.2f, 0.1f, 1};
+  Frames(2);
+  app.SetFrameTimingSink({});
+  Frames(1);
+  ASSERT_EQ(timings.size(), 5u) << "one timing a frame while the sink is set";
+  std::vector<bool> drawn;
+  for (std::size_t i = 0; i < timings.size(); ++i) {
+    if (i > 0) {
+      EXPECT_EQ(timings[i].frame, timings[i - 1].frame + 1);
+    }
+    EXPECT_GE(timings[i].Total(), timings[i].seconds[static_cast<int>(FramePhase::Render)]);
+    EXPECT_LE(timings[i].drawSeconds + timings[i].presentSeconds,
+              timings[i].seconds[static_cast<int>(FramePhase::Render)] + 1e-9);
+    drawn.push_back(timings[i].drawn);
+  }
+  EXPECT_EQ(drawn, (std::vector<bool>{true, false, false, true, false}));
 }
 
 struct PaceCase {

@@ -9,6 +9,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/HeadlessPlatform.h"
+#include "engine/app/ScreenTransition.h"
+#include "engine/app/Transition.h"
 #include "engine/input/Input.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
@@ -329,3 +331,40 @@ TEST_F(RenderFixture, AScreenSizedPictureShowsEveryPartWhereItBelongs) {
   for (const Case& c : cases)
     EXPECT_EQ(At(px, w, c.x, c.y), c.expected) << "at " << c.x << ", " << c.y;
 }
+
+// A transition that keeps the captured picture up for a few frames.
+class HoldingTransition : public engine::Transition {
+ public:
+  explicit HoldingTransition(int frames) : frames_(frames) {}
+  engine::Routine OnScreenObscured(engine::ScreenTransition&) override {
+    co_await engine::WaitFrames{frames_};
+  }
+
+ private:
+  int frames_;
+};
+
+// The scene change's cover is the picture as it was when the change began,
+// in a window of any shape: drawn into a render target, with nothing read
+// back from the renderer and no window-sized picture uploaded.
+struct TransitionCoverTest : RenderFixture, ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(TransitionCoverTest, IsThePictureAsItWasWithoutReadingItBack) {
+  Build(GetParam().first, GetParam().second);
+  int w = 0, h = 0;
+  const auto before = Shot(w, h);
+  const auto uploaded = platform->Device().Uploaded();
+  app.GetTransition().Begin(std::make_unique<HoldingTransition>(30));
+  app.Step(1);
+  redObject->SetActive(false);  // what the new scene does under the cover
+  app.Step(2);
+  EXPECT_EQ(Shot(w, h), before) << "the cover is not the picture as it was";
+  EXPECT_EQ(platform->Device().Uploaded().bytes, uploaded.bytes)
+      << "a picture was uploaded for the cover";
+  app.Step(40);
+  EXPECT_FALSE(app.GetTransition().IsRunning());
+  EXPECT_NE(Shot(w, h), before) << "the cover stayed after the transition";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TransitionCoverTest,
+                         ::testing::Values(std::pair{1920, 1080}, std::pair{1024, 768}));

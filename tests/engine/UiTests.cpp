@@ -1021,6 +1021,111 @@ TEST_F(UiRenderTest, AReleasingDeviceKeepsDrawingPicturesWhosePixelsItFreed) {
   EXPECT_EQ(At(render(), 320, 173), blue);
 }
 
+// A renderer that loses its pictures (a device reset) gets them again from
+// where they came from, since the device let their pixels go: the next frame
+// is whole. A picture whose source is gone is left out, not drawn as a block.
+TEST_F(UiRenderTest, ALostRendererDrawsEveryPictureAgainFromWhereItCameFrom) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  MakeImage(canvas, "Background", {1920, 1080}, {}, Color{0, 0, 0.25f, 1});
+  Image& solid = MakeImage(canvas, "Solid", {300, 300}, {-600, 200}, Color::White());
+  solid.sprite = Sprite::FromTexture(Texture::Solid(8, 8, 0xC03020FFu, "card"));
+  // As a bundle's picture: read and decoded again when asked, counted here.
+  const std::vector<std::uint8_t> green = Texture::Solid(8, 8, 0x20C040FFu)->Pixels();
+  int reads = 0;
+  bool fileThere = true;
+  auto fromFile = Texture::FromPixels(8, 8, green, "from a file");
+  fromFile->SetRestore([&](std::vector<std::uint8_t>& rgba) {
+    ++reads;
+    if (fileThere) rgba = green;
+    return fileThere;
+  });
+  Image& file = MakeImage(canvas, "File", {300, 300}, {0, 200}, Color::White());
+  file.sprite = Sprite::FromTexture(fromFile);
+  // Made in code with no way back: its pixels are kept.
+  auto madeHere = Texture::FromPixels(8, 8, Texture::Solid(8, 8, 0x2040C0FFu)->Pixels(), "here");
+  Image& here = MakeImage(canvas, "Here", {300, 300}, {600, 200}, Color::White());
+  here.sprite = Sprite::FromTexture(madeHere);
+  Text& text = MakeElement(canvas, "Word", {1800, 300}, {0, -250}).Owner().AddComponent<Text>();
+  text.text = "WordWorks";
+  text.fontSize = 200;
+  text.alignment = Alignment::MiddleCenter;
+
+  SdlRenderDevice device(renderer, SdlRenderDevice::AfterUpload::Release);
+  auto render = [&] {
+    UiLayout::Update(world);
+    DrawList list;
+    WorldDrawer::Build(world, Letterbox::Fit(kWidth, kHeight), list);
+    device.Clear(Color::Black());
+    device.Draw(list);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device.ReadPixels(rgba, w, h));
+    return rgba;
+  };
+  const std::vector<std::uint8_t> first = render();
+  EXPECT_FALSE(solid.sprite->GetTexture()->HasPixels());
+  EXPECT_FALSE(fromFile->HasPixels());
+  EXPECT_TRUE(madeHere->HasPixels()) << "pixels that cannot be made again are kept";
+  EXPECT_EQ(reads, 0);
+
+  device.PicturesLost(RenderDevice::Loss::Everything);
+  EXPECT_EQ(device.CachedTextureCount(), 0u);
+  EXPECT_EQ(render(), first) << "the frame after the reset is not whole";
+  EXPECT_EQ(reads, 1) << "the picture was read again once";
+  EXPECT_FALSE(fromFile->HasPixels()) << "let go again once uploaded";
+  EXPECT_EQ(render(), first);
+  EXPECT_EQ(reads, 1);
+
+  // The file is gone by the next reset: its picture is left out, the rest drawn.
+  fileThere = false;
+  device.PicturesLost(RenderDevice::Loss::Everything);
+  const std::vector<std::uint8_t> without = render();
+  EXPECT_EQ(At(without, 320, 173), (Pixel{0, 0, 64})) << "the background where it was";
+  EXPECT_EQ(At(without, 120, 173), At(first, 120, 173));
+  EXPECT_EQ(At(without, 520, 173), At(first, 520, 173));
+}
+
+// What is drawn into a render target shows wherever the target is drawn; a
+// targets reset loses only that, and the target is left out until drawn into
+// again, while the other pictures stay uploaded.
+TEST_F(UiRenderTest, ARenderTargetShowsWhatWasDrawnIntoItUntilTargetsAreLost) {
+  SdlRenderDevice device(renderer, SdlRenderDevice::AfterUpload::Release);
+  ASSERT_TRUE(device.HasTargets());
+  auto target = Texture::Target(kWidth, kHeight, "captured");
+  ASSERT_TRUE(target);
+  EXPECT_FALSE(target->HasPixels());
+  auto red = Texture::Solid(4, 4, 0xFF0000FFu, "red");
+  DrawList inside;
+  inside.AddRect({0, 0, kWidth / 2.0f, kHeight}, Color{0, 1, 0, 1});
+  const Vector2 half[4] = {
+      {kWidth / 2.0f, 0}, {kWidth, 0}, {kWidth, kHeight}, {kWidth / 2.0f, kHeight}};
+  const Vector2 whole[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  inside.AddQuad(red, half, whole, Color::White());
+  ASSERT_TRUE(device.DrawToTarget(target, inside));
+
+  DrawList shown;
+  const Vector2 screen[4] = {{0, 0}, {kWidth, 0}, {kWidth, kHeight}, {0, kHeight}};
+  shown.AddQuad(target, screen, whole, Color::White());
+  auto draw = [&] {
+    device.Clear(Color{0, 0, 1, 1});
+    device.Draw(shown);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device.ReadPixels(rgba, w, h));
+    return rgba;
+  };
+  const std::vector<std::uint8_t> first = draw();
+  EXPECT_EQ(At(first, 100, 240), (Pixel{0, 255, 0}));
+  EXPECT_EQ(At(first, 500, 240), (Pixel{255, 0, 0}));
+
+  const std::size_t cached = device.CachedTextureCount();
+  device.PicturesLost(RenderDevice::Loss::Targets);
+  EXPECT_EQ(device.CachedTextureCount(), cached - 1) << "only the target went";
+  EXPECT_EQ(At(draw(), 100, 240), (Pixel{0, 0, 255})) << "a lost target is left out";
+  ASSERT_TRUE(device.DrawToTarget(target, inside));
+  EXPECT_EQ(draw(), first);
+}
+
 // A plain colour (the wipes, 2880 x 3600) is cut to the screen before the
 // software renderer scales it: the pixels it covers must be exactly those
 // of the uncut rectangle, edges included.

@@ -137,6 +137,13 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
     err << "wordworks: this system offers no per-user data folder; name one with --data-dir\n";
     return kFailed;
   }
+  // A folder that is not there is a mistyped --data-dir, not a class with no progress.
+  std::error_code folderError;
+  if (!fs::is_directory(dataFolder, folderError)) {
+    err << "wordworks: there is no data folder at " << dataFolder
+        << ": no child has played there yet, or --data-dir names another folder\n";
+    return kFailed;
+  }
   // A damaged list is read as far as it goes: every child it still names is reported.
   std::string listProblem;
   std::vector<Profile> children = ProfileList::Read(dataFolder, listProblem).All();
@@ -206,17 +213,26 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
   }
 
   // The word memory is read as it is, also beside a running game; a missing one
-  // is an installation where no word was answered yet.
+  // is an installation where no word was answered yet. One that cannot be read
+  // writes no page: a page of every word "not yet seen" would tell a teacher wrong.
   std::unique_ptr<WordMemory> memory;
-  std::string memoryProblem;
   const fs::path memoryFile = fs::path(dataFolder) / WordMemory::kFileName;
   std::error_code ec;
   if (fs::exists(memoryFile, ec)) {
     WordMemory::Opened opened = WordMemory::OpenForReading(memoryFile.string());
     memory = std::move(opened.memory);
-    if (!memory)
-      memoryProblem = "The word memory cannot be read (" + opened.failure.message +
-                      "): words, misses and minutes are not shown.";
+    if (!memory) {
+      const WordMemory::Failure& failure = opened.failure;
+      err << "wordworks: no report was written: the record of which words the children know "
+             "cannot be read, as "
+          << (opened.tooNew ? "a newer version of WordWorks wrote it" : failure.PlainWords())
+          << (failure.Damaged() ? ". The next start of the game keeps the damaged file aside "
+                                  "and begins a new one"
+                                : "")
+          << ".\n"
+          << "wordworks: " << memoryFile.string() << ": " << failure.message << "\n";
+      return kFailed;
+    }
   }
 
   ReportInput input;
@@ -234,7 +250,6 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
     sources.specialWords = &content->SpecialWords();
     sources.today = today;
     sources.memory = memory.get();
-    sources.memoryProblem = memoryProblem;
     ChildRecordFile::Read(dataFolder, child.id, content->SaveBookId(), sources.record,
                           sources.recordProblem);
     input.children.push_back(SummaryBuilder::Build(sources));

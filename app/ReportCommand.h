@@ -17,7 +17,9 @@ class ReportCommand {
  public:
   static constexpr const char* kName = "report";
   static constexpr int kWritten = 0;
-  static constexpr int kFailed = 1;  // no such book or child, or the page could not be written
+  // No such data folder, book or child, a word memory that cannot be read,
+  // or the page could not be written.
+  static constexpr int kFailed = 1;
   static constexpr int kUsage = 2;
 
   struct Options {

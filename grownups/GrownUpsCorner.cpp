@@ -13,12 +13,15 @@
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "grownups/ChildSwitch.h"
+#include "grownups/FittedText.h"
 #include "grownups/LetterKeypad.h"
+#include "grownups/PlayTime.h"
 #include "grownups/RobotBadge.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
@@ -39,6 +42,19 @@ std::string PaceText(Pace pace) {
 }
 
 constexpr engine::Vector2 kTileSize = {300, 140};
+constexpr int kTileFontSize = 40;
+// Room for a line of the font at kNameFontSize (its lines are half as tall again).
+constexpr engine::Vector2 kNameCentre = {-50, 398};
+constexpr engine::Vector2 kNameSize = {740, 120};
+constexpr int kNameFontSize = 72;
+// The smallest a name is drawn: sixteen of the widest letters still fit.
+constexpr int kSmallestNameSize = 24;
+constexpr int kSmallestTileSize = 16;
+
+engine::FontLibrary* Fonts() {
+  engine::Application* app = GameRuntime::Application();
+  return app ? &app->GetFonts() : nullptr;
+}
 
 }  // namespace
 
@@ -79,7 +95,7 @@ void GrownUpsCorner::Build() {
     const float y = 225 - static_cast<float>(i / 2) * (kTileSize.y + 10);
     engine::Button& tile = ScreenParts::WordButton(
         *this, children, "Child" + std::to_string(i + 1), "", {x, y}, kTileSize, ScreenParts::kCalm,
-        [this, i] { Pick(i); }, 40);
+        [this, i] { Pick(i); }, kTileFontSize);
     tiles_[i] = engine::Handle<engine::SceneObject>(&tile.Owner());
   }
   addButton_ = engine::Handle<engine::SceneObject>(
@@ -91,10 +107,17 @@ void GrownUpsCorner::Build() {
   engine::SceneObject& child = ScreenParts::Child(root, "Child", {330, 40}, {1160, 820});
   robot_ = engine::Handle<engine::SceneObject>(
       &RobotBadge::Build(*this, child, "Picture", {-500, 360}, 130));
+  // Between the picture and Done, above the buttons: a long name is drawn
+  // smaller, and the child playing is marked on a line of its own under it.
   name_ = engine::Handle<engine::Text>(
-      &ScreenParts::Label(ScreenParts::Child(child, "Name", {-60, 360}, {720, 120}), "", 72,
-                          engine::Alignment::MiddleLeft));
+      &ScreenParts::Label(ScreenParts::Child(child, "Name", kNameCentre, kNameSize), "",
+                          kNameFontSize, engine::Alignment::MiddleLeft));
   name_->raycastTarget = false;
+  playing_ = engine::Handle<engine::Text>(&ScreenParts::Label(
+      ScreenParts::Child(child, "Playing", {kNameCentre.x, kNameCentre.y - 86}, {kNameSize.x, 50}),
+      "", 30, engine::Alignment::MiddleLeft));
+  playing_->raycastTarget = false;
+  playing_->color = {1, 0.8f, 0.35f, 1};
   const engine::Vector2 wide = {360, 130};
   ScreenParts::WordButton(*this, child, "Rename", "Rename", {-390, 220}, wide, ScreenParts::kCalm,
                           [this] { RenamePicked(); });
@@ -133,8 +156,9 @@ void GrownUpsCorner::Build() {
            *this, child, "Remove", "Remove this child", {270, -340}, {540, 130},
            ScreenParts::kDanger, [this] { RemovePicked(); }, 42)
            .Owner());
+  // Under the child's buttons, where a long message has the width of the page.
   status_ = engine::Handle<engine::Text>(
-      &ScreenParts::Label(ScreenParts::Child(root, "Status", {250, 470}, {700, 60}), "", 30));
+      &ScreenParts::Label(ScreenParts::Child(root, "Status", {330, -455}, {1160, 70}), "", 30));
   ScreenParts::WordButton(
       *this, root, "Quit", "Quit the game", {-620, -455}, {620, 140}, ScreenParts::kDanger,
       [this] { QuitGame(); }, 40);
@@ -191,16 +215,23 @@ void GrownUpsCorner::Refresh() {
       if (!picked) colour.a = 0.55f;
       image->color = colour;
     }
-    if (engine::Text* word = ScreenParts::WordOf(*tile))
+    if (engine::Text* word = ScreenParts::WordOf(*tile)) {
       word->text = (picked ? "> " : "") + ProfileList::ShownName(all[i]);
+      if (engine::FontLibrary* fonts = Fonts())
+        FittedText::Fit(*word, *fonts, kTileFontSize, kSmallestTileSize, 2);
+    }
   }
   if (engine::SceneObject* add = addButton_.Get())
     add->SetActive(all.size() < ProfileList::kMaxProfiles);
   const Profile* child = list_.Find(picked_);
   if (!child) return;
-  if (engine::Text* name = name_.Get())
-    name->text = ProfileList::ShownName(*child) +
-                 (child->id == UserDataManager::ProfileId() ? "  (playing now)" : "");
+  if (engine::Text* name = name_.Get()) {
+    name->text = ProfileList::ShownName(*child);
+    if (engine::FontLibrary* fonts = Fonts())
+      FittedText::Fit(*name, *fonts, kNameFontSize, kSmallestNameSize);
+  }
+  if (engine::Text* playing = playing_.Get())
+    playing->text = child->id == UserDataManager::ProfileId() ? "playing now" : "";
   if (engine::SceneObject* robot = robot_.Get()) RobotBadge::SetRobot(*robot, child->robot);
   if (engine::Text* music = music_.Get())
     music->text = "Music: " + std::to_string(settings_.musicVolume) + "%";
@@ -221,8 +252,23 @@ void GrownUpsCorner::SaveList() {
 }
 
 void GrownUpsCorner::SaveSettings() {
+  // Only what the corner sets is written over the file: the time played
+  // meanwhile (the child playing under the corner) stays as PlayTime kept it.
+  std::vector<std::string> problems;
+  ChildSettings file = ChildSettings::Read(PickedFolder(), problems);
+  file.musicVolume = settings_.musicVolume;
+  file.voiceVolume = settings_.voiceVolume;
+  file.dailyMinutes = settings_.dailyMinutes;
+  file.pace = settings_.pace;
+  settings_ = file;
   std::string why;
-  if (settings_.Save(PickedFolder(), why)) return;
+  if (settings_.Save(PickedFolder(), why)) {
+    // The playing child's limit holds from now, not from the next start.
+    if (picked_ == UserDataManager::ProfileId())
+      if (PlayTime* time = GetWorld() ? GetWorld()->FindFirst<PlayTime>() : nullptr)
+        time->ReadChild();
+    return;
+  }
   GetLog().Error("Grown-ups' corner: the child's settings cannot be written: " + why);
   if (engine::Text* status = status_.Get())
     status->text = "The settings could not be saved: " + why;

@@ -77,6 +77,7 @@ class GrownUpsCorner : public engine::Behaviour {
   engine::Handle<engine::SceneObject> addButton_;
   engine::Handle<engine::SceneObject> removeButton_;
   engine::Handle<engine::Text> name_;
+  engine::Handle<engine::Text> playing_;
   engine::Handle<engine::SceneObject> robot_;
   engine::Handle<engine::Text> music_;
   engine::Handle<engine::Text> voice_;

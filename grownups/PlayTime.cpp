@@ -6,6 +6,7 @@
 #include "core/ScreenParts.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
+#include "engine/input/Input.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
@@ -50,7 +51,12 @@ void PlayTime::Build() {
   screen_ = engine::Handle<engine::SceneObject>(&screen);
 }
 
-std::string PlayTime::Day() const { return day_.empty() ? ChildSettings::Today() : day_; }
+Moment PlayTime::Now() const { return clock_ ? clock_() : Moment::Now(); }
+
+void PlayTime::SetClock(std::function<Moment()> clock) {
+  clock_ = std::move(clock);
+  countingDay_.clear();
+}
 
 void PlayTime::ReadChild() {
   Keep();
@@ -67,12 +73,12 @@ void PlayTime::ReadChild() {
 }
 
 void PlayTime::Keep() {
-  if (unkept_ <= 0 || child_.empty()) return;
+  if (unkept_ <= 0 || child_.empty() || countingDay_.empty()) return;
   // The file is read again so that what the corner changed meanwhile stays.
   std::vector<std::string> problems;
   ChildSettings now =
       ChildSettings::Read(ProfileList::FolderOf(UserDataManager::DataFolder(), child_), problems);
-  now.AddPlayed(Day(), unkept_);
+  now.AddPlayed(countingDay_, unkept_);
   unkept_ = 0;
   std::string why;
   if (!now.Save(ProfileList::FolderOf(UserDataManager::DataFolder(), child_), why))
@@ -82,14 +88,26 @@ void PlayTime::Keep() {
 
 void PlayTime::Update() {
   if (UserDataManager::ProfileId() != child_) ReadChild();
-  // A break is not play; without a limit there is nothing to count against.
-  if (BreakShown() || settings_.dailyMinutes <= 0) return;
-  unkept_ += DeltaTime();
-  if (unkept_ >= kKeepEvery) Keep();
+  engine::Application* app = GameRuntime::Application();
+  Count(DeltaTime(), app && app->GetInput().TouchedThisFrame());
+}
 
+void PlayTime::Count(double seconds, bool touched) {
+  if (countingDay_.empty()) countingDay_ = Now().day;
+  if (!(seconds >= 0 && seconds <= kLongestStep)) seconds = 0;
+  untouched_ = touched ? 0 : untouched_ + seconds;
+  // A break is not play, nor a game left alone; without a limit there is nothing to count against.
+  if (!BreakShown() && settings_.dailyMinutes > 0 && untouched_ <= kAwayAfter) unkept_ += seconds;
+  // The step counts to the day it began on; after midnight a new day begins.
+  if (const std::string day = Now().day; day != countingDay_)
+    StartDay(day);
+  else if (unkept_ >= kKeepEvery)
+    Keep();
+
+  if (BreakShown() || settings_.dailyMinutes <= 0) return;
   ChildSettings counted = settings_;
-  counted.AddPlayed(Day(), unkept_);
-  if (!counted.TimeIsUp(Day())) return;
+  counted.AddPlayed(countingDay_, unkept_);
+  if (!counted.TimeIsUp(countingDay_)) return;
   // The game in progress plays to its end; the break waits for the map.
   engine::Application* app = GameRuntime::Application();
   if (!app || app->GetScenes().ActiveSceneName() != kMapScene) return;
@@ -97,6 +115,17 @@ void PlayTime::Update() {
   if (engine::SceneObject* screen = screen_.Get()) screen->SetActive(true);
   GetLog().Info("Play time: time for a break (" + std::to_string(settings_.dailyMinutes) +
                 " minutes today)");
+}
+
+void PlayTime::StartDay(const std::string& day) {
+  Keep();
+  countingDay_ = day;
+  // The file holds one day: the new one starts at nothing played.
+  settings_.AddPlayed(day, 0);
+  engine::SceneObject* screen = screen_.Get();
+  if (!screen || !screen->ActiveSelf()) return;
+  screen->SetActive(false);
+  GetLog().Info("Play time: a new day, the break is over");
 }
 
 bool PlayTime::BreakShown() const {
@@ -110,7 +139,8 @@ void PlayTime::AskToLift() {
     PlayTime* time = self.Get();
     if (!time) return;
     time->Keep();
-    time->settings_.breakLiftedDay = time->Day();
+    time->settings_.breakLiftedDay =
+        time->countingDay_.empty() ? time->Now().day : time->countingDay_;
     std::string why;
     if (!time->settings_.Save(UserDataManager::PlayerFolder(), why))
       time->GetLog().Warning("Play time: the lifted break is not kept: " + why);

@@ -4,16 +4,19 @@
 #include <utility>
 
 #include "core/ScreenParts.h"
+#include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/World.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "grownups/ChildSwitch.h"
+#include "grownups/FittedText.h"
 #include "grownups/RobotBadge.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
@@ -55,8 +58,8 @@ void ProfilePicker::Build() {
     ScreenParts::Box(choice, {1, 1, 1, 0});
     RobotBadge::Build(*this, choice, "Robot", {0, 40}, kPictureSize);
     engine::Text& name = ScreenParts::Label(
-        ScreenParts::Child(choice, "Name", {0, -kPictureSize / 2 - 20}, {kPictureSize + 60, 80}),
-        "", 52);
+        ScreenParts::Child(choice, "Name", {0, -kPictureSize / 2 - 25}, {kNameWidth, 90}), "",
+        kNameFontSize);
     name.color = {0.23f, 0.18f, 0.29f, 1};
     name.raycastTarget = false;
     OnClick(choice.AddComponent<engine::Button>(), [this, i] { Pick(i); });
@@ -84,8 +87,12 @@ void ProfilePicker::Fill() {
     if (engine::SceneObject* robot = choice->Find("Robot"))
       RobotBadge::SetRobot(*robot, all[i].robot);
     if (engine::SceneObject* name = choice->Find("Name"))
-      if (auto* text = name->GetComponent<engine::Text>())
+      if (auto* text = name->GetComponent<engine::Text>()) {
         text->text = ProfileList::ShownName(all[i]);
+        // A long name is drawn smaller rather than run into the next row.
+        if (engine::Application* app = GameRuntime::Application())
+          FittedText::Fit(*text, app->GetFonts(), kNameFontSize, kSmallestNameSize, 2);
+      }
   }
 }
 

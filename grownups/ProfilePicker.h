@@ -19,6 +19,10 @@ class ProfilePicker : public engine::Behaviour {
   static constexpr const char* kObjectName = "ProfilePicker";
   static constexpr int kSortingOrder = 27000;
   static constexpr float kPictureSize = 300;
+  // A name under its robot: as wide as the gap to the next robot allows.
+  static constexpr float kNameWidth = 400;
+  static constexpr int kNameFontSize = 52;
+  static constexpr int kSmallestNameSize = 20;
 
   // True when the children must be asked: more than one, and none given on the
   // command line.

@@ -1,5 +1,7 @@
 #include "grownups/RobotBadge.h"
 
+#include <iterator>
+
 #include "assets/AssetLoadingManager.h"
 #include "core/ScreenParts.h"
 #include "engine/behaviour/Behaviour.h"
@@ -16,20 +18,26 @@ engine::Color RobotBadge::Colour(int robot) {
           static_cast<float>(rgb & 0xff) / 255, 1};
 }
 
+std::string RobotBadge::HeadPicture(float size) {
+  for (const int side : kSizes)
+    if (static_cast<float>(side) >= size) return "RobotBadgeHead" + std::to_string(side);
+  return "RobotBadgeHead" + std::to_string(std::end(kSizes)[-1]);
+}
+
 engine::SceneObject& RobotBadge::Build(engine::Behaviour& owner, engine::SceneObject& parent,
                                        const std::string& name, engine::Vector2 position,
                                        float size) {
   engine::SceneObject& badge = ScreenParts::Child(parent, name, position, {size, size});
   ScreenParts::Box(badge, Colour(0)).raycastTarget = false;
-  engine::SceneObject& head =
-      ScreenParts::Child(badge, "Head", {0, -size * 0.04f}, {size * 0.84f, size * 0.8f});
+  engine::SceneObject& head = ScreenParts::Child(badge, "Head", {0, -size * 0.04f},
+                                                 {size * kHeadWidth, size * kHeadHeight});
   engine::Image& image = ScreenParts::Box(head, engine::Color::White());
   image.raycastTarget = false;
   image.preserveAspect = true;
   image.color.a = 0;  // until the picture is here
   if (AssetLoadingManager* assets = AssetLoadingManager::Instance()) {
     const engine::Handle<engine::Image> target(&image);
-    assets->LoadSpriteFromCommon(owner, "RobotHead", [target](auto sprite) {
+    assets->LoadSpriteFromCommon(owner, HeadPicture(size), [target](auto sprite) {
       engine::Image* shown = target.Get();
       if (!shown || !sprite) return;
       shown->sprite = sprite;

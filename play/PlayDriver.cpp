@@ -4,7 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
+#include "core/GrownUpGate.h"
 #include "engine/app/Application.h"
 #include "engine/app/ScreenTransition.h"
 #include "engine/base/CaptureLogSink.h"
@@ -21,6 +24,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/BoxHitArea.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSpace.h"
 #include "play/StateDump.h"
 #include "progress/UserDataManager.h"
@@ -274,6 +278,77 @@ void PlayDriver::TapKey(engine::Key key) {
   Frame();
   app_.GetInput().KeyUp(key);
   Frame();
+}
+
+// ---- the grown-ups' gate
+
+bool PlayDriver::AnswerGate(bool right, std::string& error) {
+  GrownUpGate* gate = app_.GetWorld().FindFirst<GrownUpGate>();
+  if (!gate || !gate->IsOpen()) {
+    error = "no grown-ups' gate is open in the scene " + Quoted(app_.GetScenes().ActiveSceneName());
+    return false;
+  }
+  const std::string panel = gate->Owner().Path() + "/Cover/Panel/";
+  const engine::SceneObject* keypad = Find(panel + "Keypad");
+  const engine::SceneObject* question = Find(panel + "Question");
+  const engine::Text* shown = question ? question->GetComponent<engine::Text>() : nullptr;
+  const std::string asked = shown ? shown->text : "";
+  if (!keypad || !keypad->ActiveInHierarchy()) {
+    error = "the grown-ups' gate is shut after " + std::to_string(GrownUpGate::kTries) +
+            " wrong answers: it shows " + Quoted(asked) + " and no keys";
+    return false;
+  }
+
+  // What is on screen, as a grown-up reads it: "seven, two, nine".
+  std::vector<int> digits;
+  std::string rest = asked + ",";
+  for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
+    std::string word = rest.substr(0, comma);
+    word.erase(0, word.find_first_not_of(' '));
+    word.erase(word.find_last_not_of(' ') + 1);
+    const auto* begin = std::begin(GrownUpGate::kNumberWords);
+    const auto* end = std::end(GrownUpGate::kNumberWords);
+    const auto* found = std::find_if(begin, end, [&](const char* w) { return word == w; });
+    if (found == end) {
+      digits.clear();
+      break;
+    }
+    digits.push_back(static_cast<int>(found - begin));
+  }
+  if (static_cast<int>(digits.size()) != GrownUpGate::kDigits) {
+    error = "the grown-ups' gate asks " + Quoted(asked) + ", not " +
+            std::to_string(GrownUpGate::kDigits) + " numbers written as words";
+    return false;
+  }
+  // One digit off is wrong whatever the question.
+  if (!right) digits.front() = (digits.front() + 1) % 10;
+
+  const auto count = [this](const std::string& text) {
+    const auto lines = log_->Messages();
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  const char* const outcome = right ? "Grown-up gate: opened" : "Grown-up gate: wrong answer";
+  const auto before = count(outcome);
+  for (const int digit : digits) {
+    const std::string key = panel + "Keypad/Key" + std::to_string(digit);
+    const engine::SceneObject* object = Find(key);
+    // A tap on a covered key would reach what covers it and the answer would
+    // go astray without a word: say what is in the way instead.
+    if (!object || !TapReaches(*object)) {
+      const auto rect = object ? ScreenRect(*object) : std::nullopt;
+      const engine::SceneObject* hit = rect ? HitAt(Centre(*rect)) : nullptr;
+      error = "the gate's key " + std::to_string(digit) + " cannot be tapped" +
+              (hit ? ": a tap there reaches " + Quoted(hit->Path()) : std::string());
+      return false;
+    }
+    if (!Tap(key, error)) return false;
+  }
+  if (count(outcome) > before) return true;
+  error = right ? "the right answer to " + Quoted(asked) + " did not open the grown-ups' gate"
+                : "the wrong answer to " + Quoted(asked) + " was not counted by the gate";
+  return false;
 }
 
 // ---- log, player, state

@@ -2,7 +2,8 @@
 // advances frames, waits (with a time-out) for a scene, a log line, an
 // object or any condition, taps, presses, releases and drags objects by
 // their scene path through the real pointer pipeline (Input, then the event
-// system), presses keys, dumps the state as JSON and takes screenshots.
+// system), presses keys, answers the grown-ups' gate by its keys, dumps the
+// state as JSON and takes screenshots.
 // Tests (through GameHarness) and `wordworks --script` both drive it.
 #pragma once
 
@@ -87,6 +88,12 @@ class PlayDriver {
 
   // A key pressed in one frame and released in the next.
   void TapKey(engine::Key key);
+
+  // Answers the open grown-ups' gate as a grown-up would: reads the number
+  // words it shows and taps their keys. With `right` false it taps a wrong
+  // answer instead (three of them shut the gate). False with the reason when
+  // no gate is open, it is shut, a key is covered, or the answer did not take.
+  bool AnswerGate(bool right, std::string& error);
 
   // Writes to the game's log a line the driver's own log reading skips, so a
   // script's echo of `wait-log TEXT` does not answer its own wait.

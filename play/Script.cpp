@@ -28,6 +28,7 @@ constexpr Syntax kCommands[] = {
     {"release", Kind::Release},
     {"drag", Kind::Drag},
     {"key", Kind::Key},
+    {"answer-gate", Kind::AnswerGate},
     {"screenshot", Kind::Screenshot},
     {"state", Kind::State},
     {"expect-scene", Kind::ExpectScene},
@@ -194,6 +195,15 @@ bool Build(const std::string& name, Kind kind, const std::vector<std::string>& a
       }
       c.text = args[0];
       return true;
+    case Kind::AnswerGate:
+      if (args.empty()) return true;
+      if (args.size() == 1 && args[0] == "wrong") {
+        c.wrong = true;
+        return true;
+      }
+      error = "answer-gate takes nothing, or \"wrong\" for a wrong answer, not \"" +
+              Join(args, 0, args.size()) + "\"";
+      return false;
     case Kind::Screenshot:
     case Kind::State:
       if (!needs(1, "a file name (quote one with spaces)")) return false;
@@ -214,6 +224,7 @@ std::string Script::Usage() {
          "  wait-object PATH [TIMEOUT] until the object is there and active\n"
          "  tap PATH | press PATH | release [PATH] | drag PATH PATH\n"
          "  key escape|space|enter|f11\n"
+         "  answer-gate [wrong]       tap the open grown-ups' gate's answer (or a wrong one)\n"
          "  screenshot FILE | state FILE\n"
          "  expect-scene NAME | expect-log TEXT | expect-object PATH\n"
          "  quit\n";

@@ -22,6 +22,7 @@ struct ScriptCommand {
     Release,       // release [PATH]
     Drag,          // drag PATH PATH
     Key,           // key NAME
+    AnswerGate,    // answer-gate [wrong]
     Screenshot,    // screenshot FILE
     State,         // state FILE
     ExpectScene,   // expect-scene NAME
@@ -38,6 +39,7 @@ struct ScriptCommand {
   double seconds = 0;  // wait's time, or a wait's time-out
   int frames = 0;
   engine::Key key = engine::Key::Other;
+  bool wrong = false;  // answer-gate wrong
 };
 
 class Script {

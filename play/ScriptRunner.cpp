@@ -78,6 +78,7 @@ ScriptResult ScriptRunner::RunOne(const ScriptCommand& c, std::string& why) {
     case Kind::Release: return action(d.Release(c.text, why));
     case Kind::Drag: return action(d.Drag(c.text, c.second, why));
     case Kind::Key: d.TapKey(c.key); return ScriptResult::Done;
+    case Kind::AnswerGate: return action(d.AnswerGate(!c.wrong, why));
     case Kind::Screenshot: return action(d.Screenshot(c.text, why));
     case Kind::State: return action(d.WriteState(c.text, why));
     case Kind::ExpectScene: {

@@ -17,7 +17,7 @@ enum class ScriptResult {
   Unreadable = 3,    // the file cannot be read, or a line is not a command
   WaitTimedOut = 4,  // a wait-… did not see its thing in time
   ExpectFailed = 5,  // an expect-… did not hold
-  ActionFailed = 6,  // a tap, drag, screenshot or state could not be done
+  ActionFailed = 6,  // a tap, drag, answer-gate, screenshot or state could not be done
   GameQuit = 7,      // the game ended before the script did
 };
 

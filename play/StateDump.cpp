@@ -16,8 +16,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "play/PlayDriver.h"
 #include "progress/UserData.h"
+#include "progress/UserDataManager.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ void AddObjects(const PlayDriver& driver, const engine::SceneObject& object, Jso
   else
     entry["rect"] = nullptr;
   entry["tapReaches"] = driver.TapReaches(object);
+  // What a label says, so a script can check a name or a count on screen.
+  if (const engine::Text* text = object.GetComponent<engine::Text>()) entry["text"] = text->text;
   out.push_back(std::move(entry));
   for (const auto& child : object.Children()) AddObjects(driver, *child, out);
 }
@@ -106,6 +110,9 @@ std::string StateDump::Json(const PlayDriver& driver) {
   else
     state["selection"] = nullptr;
   state["player"] = PlayerJson(driver.Player());
+  // Which child's record that is ("1", the first, unless another was chosen).
+  state["profile"] =
+      world.FindFirst<UserDataManager>() ? JsonDoc(UserDataManager::ProfileId()) : JsonDoc(nullptr);
   // Names come from content; never let a stray byte make the dump unwritable.
   return state.dump(2, ' ', false, JsonDoc::error_handler_t::replace);
 }

@@ -122,6 +122,16 @@ function(ww_generate_for_bundle source contentRoot bundleFile outVar)
       COMMENT "Drawing the review badges and achievement pictures"
       VERBATIM)
     list(APPEND stamps ${stampDir}/medals.stamp)
+    add_custom_command(
+      OUTPUT ${stampDir}/badges.stamp
+      COMMAND ${dropBundle}
+      COMMAND ${WW_PYTHON} ${WW_CONTENT_TOOLS}/badges.py --head ${source}/Robot/RobotHead.svg
+              --out ${out}/Badges --stamp ${stampDir}/badges.stamp
+      DEPENDS ${WW_CONTENT_TOOLS}/badges.py ${WW_CONTENT_TOOLS}/bookfiles.py
+              ${source}/Robot/RobotHead.svg
+      COMMENT "Drawing the robot's head for the children's badges"
+      VERBATIM)
+    list(APPEND stamps ${stampDir}/badges.stamp)
   endif()
   set(${outVar} ${stamps} PARENT_SCOPE)
 endfunction()

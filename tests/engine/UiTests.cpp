@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <ostream>
@@ -960,7 +961,8 @@ TEST_F(UiRenderTest, DrawsImageBarAndTextIntoTheLetterboxedPicture) {
 
   const std::vector<std::uint8_t> first = Render();
   std::string error;
-  ASSERT_TRUE(ImageCodec::SavePng("/tmp/ui_render.png", first, kWidth, kHeight, error)) << error;
+  const std::string shot = (std::filesystem::temp_directory_path() / "ui_render.png").string();
+  ASSERT_TRUE(ImageCodec::SavePng(shot, first, kWidth, kHeight, error)) << error;
 
   EXPECT_EQ(At(first, 120, 173), (Pixel{0x20, 0xC0, 0x40})) << "inside the photo";
   EXPECT_EQ(At(first, 300, 173), (Pixel{255, 128, 0})) << "filled part of the bar";

@@ -4,6 +4,7 @@
 // and a confirm) with its files. WW_MENU_SCENE_SHOTS=DIR writes the screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +21,14 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "grownups/GrownUpsCorner.h"
 #include "grownups/PlayTime.h"
+#include "grownups/ProfilePicker.h"
 #include "profiles/ProfileList.h"
 #include "progress/ChildSettings.h"
 #include "progress/PlayerSettings.h"
@@ -170,6 +177,46 @@ TEST_F(GrownUpsCornerTest, StartingTheBookAgainLeavesTheChildAtTheBeginning) {
   EXPECT_FALSE(remove->ActiveInHierarchy());
 }
 
+// A limit set for the child playing holds from that moment, and what the
+// corner writes leaves the time played meanwhile as it was kept.
+TEST_F(GrownUpsCornerTest, ALimitForTheChildPlayingHoldsAtOnceAndKeepsTheTimePlayed) {
+  PlayTime& time = PlayTime::Ensure(game.App().GetWorld());
+  time.SetClock([] { return Moment{0, "2030-03-14"}; });
+  ASSERT_EQ(time.Settings().dailyMinutes, 0);
+  ASSERT_TRUE(Tap("Child/Limit"));
+  EXPECT_EQ(time.Settings().dailyMinutes, 15) << "not only from the next start";
+  for (int second = 0; second < 60; ++second) time.Count(1, true);
+  std::vector<std::string> problems;
+  ASSERT_EQ(ChildSettings::Read(Data().string(), problems).playedSeconds, 60);
+  ASSERT_TRUE(Tap("Child/MusicDown"));
+  const ChildSettings kept = ChildSettings::Read(Data().string(), problems);
+  EXPECT_EQ(kept.musicVolume, 90);
+  EXPECT_EQ(kept.playedDay, "2030-03-14");
+  EXPECT_EQ(kept.playedSeconds, 60);
+}
+
+// A child's robot is drawn from a picture made for its badge: at its own
+// pixels on the 1920x1080 screen, or a little smaller, never scaled up.
+TEST_F(GrownUpsCornerTest, EveryRobotBadgeShowsItsHeadAtItsOwnSizeOrSmaller) {
+  ProfilePicker::Show(game.App().GetWorld(), [] {});
+  for (const char* path : {"GrownUpsCorner/Screen/Child/Picture/Head", "PlayTime/Screen/Robot/Head",
+                           "ProfilePicker/Screen/Child1/Robot/Head"}) {
+    SCOPED_TRACE(path);
+    const engine::SceneObject* head = game.Find(path);
+    ASSERT_NE(head, nullptr);
+    const engine::Image* image = head->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(game.WaitUntil([&] { return image->sprite != nullptr; }, "the head picture", 5));
+    EXPECT_TRUE(image->preserveAspect);
+    const engine::Vector2 box = head->GetRectTransform()->Size();
+    const engine::RectInt& pixels = image->sprite->Region();
+    const float scale = std::min(box.x / static_cast<float>(pixels.width),
+                                 box.y / static_cast<float>(pixels.height));
+    EXPECT_LE(scale, 1.0f) << "scaled up from " << pixels.width << "x" << pixels.height;
+    EXPECT_GE(scale, 0.9f) << "scaled down from " << pixels.width << "x" << pixels.height;
+  }
+}
+
 TEST_F(GrownUpsCornerTest, EveryButtonIsABigTarget) {
   for (const char* path : {"Add", "Done", "Quit", "Children/Child1", "Child/Rename", "Child/Robot",
                            "Child/Progress", "Child/MusicDown", "Child/MusicUp", "Child/VoiceDown",
@@ -181,6 +228,120 @@ TEST_F(GrownUpsCornerTest, EveryButtonIsABigTarget) {
     EXPECT_GE(button->GetRectTransform()->Size().y, 130);
     EXPECT_TRUE(game.Driver().TapReaches(*button));
   }
+}
+
+// Where an object's rectangle lies on the corner's page.
+engine::Rect RectOnPage(const engine::SceneObject& object, const engine::SceneObject& page) {
+  engine::Vector2 corners[4];
+  object.GetRectTransform()->CornersIn(page.GetTransform(), corners);
+  return {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.Right() && b.x < a.Right() && a.y < b.Top() && b.y < a.Top();
+}
+
+// A label's text as drawn: on at most `maxLines` lines, each as wide as the
+// font measures it and no wider than the label, the lines no taller than it,
+// and every letter of the text on them (no word broken between letters).
+::testing::AssertionResult DrawnInside(const engine::Text& text, engine::FontLibrary& fonts,
+                                       std::size_t maxLines) {
+  const std::vector<std::u32string> lines = text.Lines(fonts);
+  const auto font = fonts.Get(text.font, text.fontSize);
+  const engine::Vector2 size = text.GetRectTransform()->Size();
+  if (!font || lines.empty()) return ::testing::AssertionFailure() << "nothing drawn";
+  if (lines.size() > maxLines)
+    return ::testing::AssertionFailure() << lines.size() << " lines at size " << text.fontSize;
+  std::u32string joined;
+  for (const std::u32string& line : lines) {
+    if (font->MeasureLine(line) > size.x)
+      return ::testing::AssertionFailure()
+             << "a line " << font->MeasureLine(line) << " wide in " << size.x;
+    joined += (joined.empty() ? U"" : U" ") + line;
+  }
+  if (joined != engine::Font::DecodeUtf8(text.text))
+    return ::testing::AssertionFailure() << "a word broken between letters";
+  const float height = font->LineHeight() * static_cast<float>(lines.size());
+  if (height > size.y)
+    return ::testing::AssertionFailure() << "lines " << height << " tall in " << size.y;
+  return ::testing::AssertionSuccess();
+}
+
+// The heading names the child picked and marks the one playing; a name of
+// sixteen of the widest letters stays on its line, between the picture and
+// Done, clear of every button; the tiles keep the name inside them too.
+TEST_F(GrownUpsCornerTest, ALongNameStaysInItsPlaceAndClearOfTheButtons) {
+  engine::FontLibrary& fonts = game.App().GetFonts();
+  const engine::SceneObject* page = game.Find("GrownUpsCorner/Screen");
+  ASSERT_NE(page, nullptr);
+  for (const char* name : {"Bo", "Child 1", "Maximilian Smith", "Wwwwwwwwwwwwwwww",
+                           "WWWWWWWWWWWWWWWW", "MMMM MMMM MMMMMM"}) {
+    SCOPED_TRACE(name);
+    std::string problem;
+    ProfileList list = ProfileList::Read(Data().string(), problem);
+    if (list.Count() < 2) {
+      ASSERT_TRUE(list.Add(name, 1));
+    }
+    for (const char* id : {"1", "2"}) ASSERT_TRUE(list.Rename(id, name));
+    ASSERT_TRUE(list.Save(Data().string(), problem)) << problem;
+    GrownUpsCorner::Show(game.App().GetWorld());
+    game.Frames(2);
+    if (name == std::string("WWWWWWWWWWWWWWWW")) Shot("corner-long-name.png");
+
+    const engine::SceneObject* heading = game.Find(std::string(kScreen) + "Child/Name");
+    const engine::SceneObject* playing = game.Find(std::string(kScreen) + "Child/Playing");
+    ASSERT_TRUE(heading && playing);
+    const engine::Text* nameText = heading->GetComponent<engine::Text>();
+    const engine::Text* playingText = playing->GetComponent<engine::Text>();
+    ASSERT_TRUE(nameText && playingText);
+    EXPECT_EQ(nameText->text, name);
+    EXPECT_EQ(playingText->text, "playing now");
+    EXPECT_TRUE(DrawnInside(*nameText, fonts, 1));
+    EXPECT_TRUE(DrawnInside(*playingText, fonts, 1));
+    EXPECT_GE(nameText->fontSize, 24) << "still legible at arm's length";
+
+    std::vector<const engine::SceneObject*> others;
+    for (const engine::Button* button : page->GetComponentsInChildren<engine::Button>())
+      if (button->Owner().ActiveInHierarchy()) others.push_back(&button->Owner());
+    others.push_back(game.Find(std::string(kScreen) + "Child/Picture"));
+    others.push_back(game.Find(std::string(kScreen) + "Title"));
+    // The line for messages too ("Started again.", a file that could not be saved).
+    const engine::SceneObject* status = game.Find(std::string(kScreen) + "Status");
+    ASSERT_NE(status, nullptr);
+    for (const engine::SceneObject* label : {heading, playing, status})
+      for (const engine::SceneObject* other : others) {
+        ASSERT_NE(other, nullptr);
+        EXPECT_FALSE(Overlap(RectOnPage(*label, *page), RectOnPage(*other, *page)))
+            << label->Name() << " over " << other->Path();
+      }
+    EXPECT_FALSE(Overlap(RectOnPage(*heading, *page), RectOnPage(*playing, *page)));
+    EXPECT_FALSE(Overlap(RectOnPage(*heading, *page), RectOnPage(*status, *page)));
+
+    for (const char* tile : {"Children/Child1", "Children/Child2"}) {
+      const engine::SceneObject* button = game.Find(std::string(kScreen) + tile);
+      ASSERT_NE(button, nullptr);
+      const engine::Text* word = button->GetComponentInChildren<engine::Text>();
+      ASSERT_NE(word, nullptr);
+      EXPECT_TRUE(DrawnInside(*word, fonts, 2)) << tile;
+    }
+
+    // "Who is playing?" names the children under their robots, on two lines at most.
+    ProfilePicker::Show(game.App().GetWorld(), [] {});
+    game.Frames(1);
+    const engine::SceneObject* picker = game.Find("ProfilePicker/Screen");
+    ASSERT_NE(picker, nullptr);
+    std::vector<engine::Rect> names;
+    for (const char* choice : {"Child1", "Child2"}) {
+      const engine::SceneObject* label =
+          game.Find("ProfilePicker/Screen/" + std::string(choice) + "/Name");
+      ASSERT_NE(label, nullptr);
+      EXPECT_TRUE(DrawnInside(*label->GetComponent<engine::Text>(), fonts, 2)) << choice;
+      names.push_back(RectOnPage(*label, *picker));
+    }
+    EXPECT_FALSE(Overlap(names[0], names[1]));
+  }
+  Corner().Close();
+  Shot("who-is-playing-long-names.png");
 }
 
 }  // namespace
@@ -200,7 +361,7 @@ TEST(PlayTimeLimit, TheBreakWaitsForTheMapAndOnlyTheGateLiftsIt) {
   ASSERT_TRUE(game.Tap("Canvas/EnterButton"));
   ASSERT_TRUE(game.WaitForScene("LevelSelection"));
   PlayTime& time = PlayTime::Ensure(game.App().GetWorld());
-  time.SetDay("2027-01-01");
+  time.SetClock([] { return Moment{0, "2027-01-01"}; });
   EXPECT_FALSE(time.BreakShown());
 
   // Into the first game before the time is up, and on playing past it.

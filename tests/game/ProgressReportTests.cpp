@@ -4,6 +4,7 @@
 // and `wordworks report` on the built kx1 book with its refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "report/ProgressReport.h"
 #include "report/ReportCharts.h"
 #include "tests/fixtures/bundles/BundleFixtures.h"
+#include "wordmemory/WordMemory.h"
 
 namespace {
 
@@ -326,6 +328,7 @@ TEST_F(ReportCommandTest, WhatCannotBeReportedIsSaidAndNothingIsWritten) {
        "could not be written"},
   };
   const std::string defaultOut = options.out;
+  fs::create_directories(options.dataDir);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     options.book = c.book;
@@ -334,6 +337,61 @@ TEST_F(ReportCommandTest, WhatCannotBeReportedIsSaidAndNothingIsWritten) {
     EXPECT_EQ(Run(), ReportCommand::kFailed);
     EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
     EXPECT_FALSE(fs::exists(options.out));
+  }
+}
+
+// A data folder or a word memory the report cannot read: a plain reason on
+// the first line, the detail on the next, no page, and every file as it was.
+TEST_F(ReportCommandTest, AnUnreadableDataFolderOrWordMemoryWritesNoPageAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::string dataDir;      // empty: the test's data folder
+    std::string memoryBytes;  // written as wordmemory.db; empty: none
+    const char* plain;        // on the first line
+    const char* detail;       // on the second; empty: no second line
+  };
+  const std::string data = options.dataDir;
+  const std::vector<Case> cases = {
+      {"a damaged word memory", "", std::string(4096, 'x'),
+       "no report was written: the record of which words the children know cannot be read, as "
+       "its file is damaged. The next start of the game keeps the damaged file aside",
+       "wordmemory.db: file is not a database"},
+      {"a data folder that is not there", data + "/nowhere", "", "there is no data folder at ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data);
+    Save("", "kx1", {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const fs::path memory = fs::path(data) / WordMemory::kFileName;
+    if (!c.memoryBytes.empty())
+      engine::test::WriteFile(
+          memory, std::vector<std::uint8_t>(c.memoryBytes.begin(), c.memoryBytes.end()));
+    options.dataDir = c.dataDir.empty() ? data : c.dataDir;
+    options.book = "kx1";
+    EXPECT_EQ(Run(), ReportCommand::kFailed);
+    std::istringstream lines(err.str());
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_NE(first.find(c.plain), std::string::npos) << err.str();
+    if (*c.detail) {
+      EXPECT_NE(second.find(c.detail), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(fs::exists(options.out));
+    EXPECT_FALSE(fs::exists(fs::path(options.out).parent_path()));
+    EXPECT_EQ(fs::exists(options.dataDir), c.dataDir.empty()) << "no folder made";
+    // The damaged file stays where it was, byte for byte, and nothing beside it.
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(data))
+      files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> expected = {"pk_kx1userdata.dat"};
+    if (!c.memoryBytes.empty()) expected.push_back(WordMemory::kFileName);
+    EXPECT_EQ(files, expected);
+    if (!c.memoryBytes.empty()) {
+      const auto bytes = engine::test::ReadFile(memory);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.memoryBytes);
+    }
   }
 }
 

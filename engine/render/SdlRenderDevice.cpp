@@ -137,13 +137,14 @@ SdlRenderDevice::~SdlRenderDevice() {
 
 std::size_t SdlRenderDevice::ScaledKeyHash::operator()(const ScaledKey& k) const {
   std::size_t h = std::hash<std::uint64_t>{}(k.texture);
-  for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) h = h * 1000003u ^ std::hash<int>{}(v);
+  for (int v : {k.x, k.y, k.w, k.h, k.width, k.height, k.flip})
+    h = h * 1000003u ^ std::hash<int>{}(v);
   return h;
 }
 
 SDL_Texture* SdlRenderDevice::ScaledCopy(std::uint64_t id, SDL_Texture* texture,
-                                         const SDL_Rect& src, int width, int height) {
-  const ScaledKey key{id, src.x, src.y, src.w, src.h, width, height};
+                                         const SDL_Rect& src, int width, int height, int flip) {
+  const ScaledKey key{id, src.x, src.y, src.w, src.h, width, height, flip};
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastDrawn = draws_;
     return it->second.texture;
@@ -180,6 +181,23 @@ SDL_Texture* SdlRenderDevice::ScaledCopy(std::uint64_t id, SDL_Texture* texture,
     SDL_SetRenderTarget(renderer_, target);
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     SDL_DestroyTexture(fast);
+  }
+  // Mirrored whole and at its own size, where the renderer mirrors it exactly.
+  if (flip != 0) {
+    SDL_Texture* mirrored = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, width, height);
+    const bool done = mirrored && (SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE), true) &&
+                      SDL_SetRenderTarget(renderer_, mirrored) == 0 &&
+                      SDL_RenderCopyEx(renderer_, copy, nullptr, nullptr, 0, nullptr,
+                                       static_cast<SDL_RendererFlip>(flip)) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_DestroyTexture(copy);
+    if (!done) {
+      if (mirrored) SDL_DestroyTexture(mirrored);
+      return nullptr;
+    }
+    copy = mirrored;
   }
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
   scaled_[key] = {copy, draws_};
@@ -320,12 +338,12 @@ void SdlRenderDevice::DrawWithin(const DrawList& list, std::vector<SDL_Vertex>& 
         // whole size first (a wipe of 2880x3600 took 41 MB). One colour
         // looks the same cut or whole.
         if (!cmd.texture && !ClipTo(outW, outH, dst)) continue;
-        if (!cmd.texture && c.a == 255 && scaledCopies_ == ScaledCopies::Kept) {
-          // An opaque colour is filled: the same pixels, without scaling a texel.
+        if (!cmd.texture && scaledCopies_ == ScaledCopies::Kept) {
+          // A colour is filled, without scaling a texel (an opaque one as it is).
           const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y),
                             static_cast<int>(dst.w), static_cast<int>(dst.h)};
-          SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-          SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+          SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+          if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
           SDL_RenderFillRect(renderer_, &at);
           SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
           continue;
@@ -334,11 +352,19 @@ void SdlRenderDevice::DrawWithin(const DrawList& list, std::vector<SDL_Vertex>& 
         const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                           static_cast<int>(dst.h)};
         const SDL_Rect& src = srcFlip.first;
-        // Mirrored copies are scaled as they are drawn: the renderer mirrors
-        // a scaled copy differently.
-        if (scaledCopies_ == ScaledCopies::Kept && cmd.texture && srcFlip.second == 0 && at.w > 0 &&
-            at.h > 0 && (at.w != src.w || at.h != src.h)) {
-          if (SDL_Texture* copy = ScaledCopy(cmd.texture->Id(), tex, src, at.w, at.h)) {
+        // Inside a clip (a region drawn again, a scroll view) the renderer
+        // shifts a copy it scales or mirrors as it draws: kept copies draw
+        // both, and a part at its own size is cut as it is.
+        if (scaledCopies_ == ScaledCopies::Kept && cmd.texture && srcFlip.second == 0 &&
+            at.w == src.w && at.h == src.h) {
+          SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+          SDL_SetTextureAlphaMod(tex, c.a);
+          SDL_RenderCopy(renderer_, tex, &src, &at);
+          continue;
+        }
+        if (scaledCopies_ == ScaledCopies::Kept && cmd.texture && at.w > 0 && at.h > 0) {
+          if (SDL_Texture* copy =
+                  ScaledCopy(cmd.texture->Id(), tex, src, at.w, at.h, srcFlip.second)) {
             SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(copy, c.a);
             // A full-alpha copy of an opaque picture covers what is below

@@ -65,6 +65,7 @@ class SdlRenderDevice : public RenderDevice {
     std::uint64_t texture = 0;
     int x = 0, y = 0, w = 0, h = 0;  // the part, texels
     int width = 0, height = 0;       // the size drawn, pixels
+    int flip = 0;                    // SDL_RendererFlip
     friend bool operator==(const ScaledKey&, const ScaledKey&) = default;
   };
   struct ScaledKeyHash {
@@ -77,10 +78,10 @@ class SdlRenderDevice : public RenderDevice {
   SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
   // Draws the list, inside `region` only when there is one.
   void DrawWithin(const DrawList& list, std::vector<SDL_Vertex>& converted, const SDL_Rect* region);
-  // The part `src` of `texture` scaled to `width` x `height`; none when it
-  // cannot be made (then the copy is scaled as it is drawn).
+  // The part `src` of `texture` scaled to `width` x `height` and mirrored by
+  // `flip`; none when it cannot be made (then the copy is scaled as it is drawn).
   SDL_Texture* ScaledCopy(std::uint64_t id, SDL_Texture* texture, const SDL_Rect& src, int width,
-                          int height);
+                          int height, int flip);
   void DropUnused();
 
   SDL_Renderer* renderer_;

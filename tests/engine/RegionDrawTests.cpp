@@ -248,42 +248,70 @@ TEST_P(ChangedOnly, GivesThePixelsOfAWholeFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChangedOnly,
-    ::testing::Values(ChangeCase{"a_picture_moved",
-                                 [](DrawList& l, const Pictures& p, int t) {
-                                   Scenery(l, p);
-                                   Quad(l, p.card, {40.5f + 3.3f * t, 60.25f, 100.5f, 100.5f});
-                                 }},
-                      ChangeCase{"one_of_two_left",
-                                 [](DrawList& l, const Pictures& p, int t) {
-                                   Scenery(l, p);
-                                   if (t == 0) Quad(l, p.card, {40, 60, 80, 80});
-                                   Quad(l, p.glass, {250, 100, 90, 60});
-                                 }},
-                      ChangeCase{"one_came_between_others",
-                                 [](DrawList& l, const Pictures& p, int t) {
-                                   Scenery(l, p);
-                                   Quad(l, p.card, {40, 60, 80, 80});
-                                   if (t == 1) Quad(l, p.glass, {90, 90, 100, 70});
-                                   l.AddRect({330, 170, 70, 70}, Color{0.9f, 0.8f, 0.1f, 1});
-                                 }},
-                      ChangeCase{"a_wheel_turned",
-                                 [](DrawList& l, const Pictures& p, int t) {
-                                   Scenery(l, p);
-                                   Turned(l, p.card, {200, 80, 90, 90}, 10.0f + 7.5f * t);
-                                 }},
-                      ChangeCase{"a_strip_scrolled_across_the_screen_under_a_fixed_picture",
-                                 [](DrawList& l, const Pictures& p, int t) {
-                                   Scenery(l, p);
-                                   Quad(l, p.card, {-300.0f - 2.5f * t, 120, 1200, 40});
-                                   Quad(l, p.glass, {100, 100, 80, 80});
-                                 }},
-                      ChangeCase{"a_clip_moved",
-                                 [](DrawList& l, const Pictures& p, int t) {
-                                   Scenery(l, p);
-                                   l.PushClip({50.0f + 20 * t, 50, 100, 80});
-                                   Quad(l, p.card, {30, 30, 200, 150});
-                                   l.PopClip();
-                                 }}),
+    ::testing::Values(
+        ChangeCase{"a_picture_moved",
+                   [](DrawList& l, const Pictures& p, int t) {
+                     Scenery(l, p);
+                     Quad(l, p.card, {40.5f + 3.3f * t, 60.25f, 100.5f, 100.5f});
+                   }},
+        ChangeCase{"one_of_two_left",
+                   [](DrawList& l, const Pictures& p, int t) {
+                     Scenery(l, p);
+                     if (t == 0) Quad(l, p.card, {40, 60, 80, 80});
+                     Quad(l, p.glass, {250, 100, 90, 60});
+                   }},
+        ChangeCase{"one_came_between_others",
+                   [](DrawList& l, const Pictures& p, int t) {
+                     Scenery(l, p);
+                     Quad(l, p.card, {40, 60, 80, 80});
+                     if (t == 1) Quad(l, p.glass, {90, 90, 100, 70});
+                     l.AddRect({330, 170, 70, 70}, Color{0.9f, 0.8f, 0.1f, 1});
+                   }},
+        ChangeCase{"a_wheel_turned",
+                   [](DrawList& l, const Pictures& p, int t) {
+                     Scenery(l, p);
+                     Turned(l, p.card, {200, 80, 90, 90}, 10.0f + 7.5f * t);
+                   }},
+        ChangeCase{"a_strip_scrolled_across_the_screen_under_a_fixed_picture",
+                   [](DrawList& l, const Pictures& p, int t) {
+                     Scenery(l, p);
+                     Quad(l, p.card, {-300.0f - 2.5f * t, 120, 1200, 40});
+                     Quad(l, p.glass, {100, 100, 80, 80});
+                   }},
+        ChangeCase{"a_bar_shrank_under_a_see_through_banner",
+                   [](DrawList& l, const Pictures& p, int t) {
+                     Scenery(l, p);
+                     Quad(l, p.card, {60, 200, 300.0f - 40 * t, 30});
+                     l.AddRect({150.5f, 190.5f, 280, 60}, Color{0.1f, 0.1f, 0.2f, 0.85f});
+                   }},
+        ChangeCase{"a_filling_bar_shrank_under_a_picture_at_its_own_size",
+                   [](DrawList& l, const Pictures& p, int t) {
+                     Scenery(l, p);
+                     const float fill = 0.8f - 0.1f * t;
+                     const Vector2 corners[4] = {
+                         {60, 200}, {60 + 300 * fill, 200}, {60 + 300 * fill, 230}, {60, 230}};
+                     const Vector2 uvs[4] = {{0, 0}, {fill, 0}, {fill, 1}, {0, 1}};
+                     l.AddQuad(p.card, corners, uvs, Color::White());
+                     // A glyph: part of its atlas at the atlas's own scale.
+                     const Vector2 glyph[4] = {{150, 195}, {225, 195}, {225, 270}, {150, 270}};
+                     const Vector2 part[4] = {
+                         {0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}};
+                     l.AddQuad(p.card, glyph, part, Color::White());
+                     l.AddRect({150.5f, 190.5f, 280, 60}, Color{0.1f, 0.1f, 0.2f, 0.85f});
+                     l.AddQuad(p.card, glyph, part, Color::White());
+                   }},
+        ChangeCase{"a_mirrored_picture_moved",
+                   [](DrawList& l, const Pictures& p, int t) {
+                     Scenery(l, p);
+                     Quad(l, p.card, {40.5f + 5 * t, 60, 90.5f, 70.5f}, Color::White(), true);
+                   }},
+        ChangeCase{"a_clip_moved",
+                   [](DrawList& l, const Pictures& p, int t) {
+                     Scenery(l, p);
+                     l.PushClip({50.0f + 20 * t, 50, 100, 80});
+                     Quad(l, p.card, {30, 30, 200, 150});
+                     l.PopClip();
+                   }}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RegionDraw, TheSamePictureChangesNoRegion) {

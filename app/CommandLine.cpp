@@ -93,6 +93,8 @@ std::string CommandLine::Usage() {
          "  --run-for SECONDS  quit after that much game time (at most 86400, a day)\n"
          "  --seed N           seed of the random numbers (default 1)\n"
          "  --log FILE         also write the log to FILE\n"
+         "  --frame-times FILE write each frame's CPU and wall time to FILE, a line a\n"
+         "                     frame with the scene (see bench/frame_times.sh)\n"
          "  --screenshot FILE  write the last frame as a PNG when the run ends\n"
          "  --book ID          play this book instead of the one the game is set up for\n"
          "                     (letters, digits, '-' and '_', starting with a letter or digit)\n"
@@ -265,6 +267,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       const std::string* v = value("a file name");
       if (!v) return std::nullopt;
       cl.logFile = *v;
+    } else if (a == "--frame-times") {
+      const std::string* v = value("a file name");
+      if (!v) return std::nullopt;
+      cl.frameTimes = *v;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

@@ -27,6 +27,7 @@ struct CommandLine {
   std::optional<double> runFor;  // seconds of game time, then quit
   std::uint64_t seed = 1;
   std::string logFile;
+  std::string frameTimes;            // each frame's time, one line a frame (bench/frame_times.sh)
   std::string screenshot;            // a PNG written when the run ends
   bool demo = false;                 // the engine demo instead of the game
   std::string book;                  // overrides the boot scene's book id

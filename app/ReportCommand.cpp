@@ -7,6 +7,8 @@
 #include <set>
 
 #include "assets/BookShelf.h"
+#include "engine/base/CaptureLogSink.h"
+#include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/io/Storage.h"
 #include "profiles/ProfileList.h"
@@ -240,6 +242,10 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
   input.bookTitle = content->Title();
   input.madeOn = Now();
   const std::chrono::sys_days today = options.today.value_or(SummaryBuilder::LocalToday());
+  // The page says in plain words what could not be read; the file and the
+  // database's own message go to the grown-up's terminal.
+  auto details = std::make_shared<engine::CaptureLogSink>();
+  engine::Log detailLog({details});
   for (const Profile& child : children) {
     SummarySources sources;
     sources.profileId = child.id;
@@ -250,6 +256,7 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
     sources.specialWords = &content->SpecialWords();
     sources.today = today;
     sources.memory = memory.get();
+    sources.log = &detailLog;
     ChildRecordFile::Read(dataFolder, child.id, content->SaveBookId(), sources.record,
                           sources.recordProblem);
     input.children.push_back(SummaryBuilder::Build(sources));
@@ -260,6 +267,7 @@ int ReportCommand::Run(const Options& options, const InstallLayout& layout, std:
   input.pictures = content->Pictures(keys);
   input.robotHead = ReportBook::SharedPicture(builtIn, "RobotHead");
   for (const std::string& problem : content->Problems()) err << "wordworks: " << problem << "\n";
+  for (const std::string& detail : details->Messages()) err << "wordworks: " << detail << "\n";
 
   const fs::path target = fs::absolute(options.out);
   engine::Storage folder(target.parent_path());

@@ -21,6 +21,7 @@
 #include "core/GameComponents.h"
 #include "core/SplashScript.h"
 #include "engine/app/Application.h"
+#include "engine/app/FrameTimeRecorder.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/app/PlatformPaths.h"
 #include "engine/app/SdlWindowPlatform.h"
@@ -208,6 +209,14 @@ int main(int argc, char** argv) {
     options.logSinks.push_back(file);
   }
   auto app = std::make_unique<engine::Application>(options);
+  if (!cl->frameTimes.empty()) {
+    auto recorder = engine::FrameTimeRecorder::Open(cl->frameTimes, error);
+    if (!recorder) {
+      std::fprintf(stderr, "wordworks: %s\n", error.c_str());
+      return 2;
+    }
+    app->RecordFrameTimes(std::move(recorder));
+  }
   for (const std::string& problem : configProblems) app->GetLog().Warning("Settings: " + problem);
 
   // A folder that cannot hold the lock cannot hold saves either: the game says so on

@@ -8,8 +8,11 @@
 
 #include "core/Course.h"
 #include "core/GameManager.h"
+#include "engine/base/Log.h"
+#include "engine/object/World.h"
 #include "profiles/ProfileList.h"
 #include "progress/UserDataManager.h"
+#include "runtime/GameRuntime.h"
 #include "summary/ChildRecordFile.h"
 #include "wordmemory/WordMemory.h"
 #include "wordmemory/WordMemoryKeeper.h"
@@ -27,7 +30,7 @@ ChildSummary SummaryBuilder::Build(const SummarySources& sources) {
     const auto back = std::chrono::days(static_cast<int>(ChildSummary::kDayCount - 1 - i));
     summary.days.push_back({sources.today - back, 0});
   }
-  if (sources.memory) AddMemory(*sources.memory, summary);
+  if (sources.memory) AddMemory(*sources.memory, sources.log, summary);
   if (!sources.memoryProblem.empty()) summary.notes.push_back(sources.memoryProblem);
   return summary;
 }
@@ -61,6 +64,7 @@ ChildSummary SummaryBuilder::ForPlayingBook(const std::string& profileId,
   }
   WordMemoryKeeper* keeper = WordMemoryKeeper::Instance();
   sources.memory = keeper ? keeper->Memory() : nullptr;
+  if (engine::World* world = GameRuntime::World()) sources.log = &world->GetLog();
   if (!sources.memory)
     sources.memoryProblem =
         "The word memory cannot be used on this device now: words, misses and minutes are not "
@@ -111,12 +115,12 @@ void SummaryBuilder::AddRecord(const UserData& record, ChildSummary& summary) {
   }
 }
 
-void SummaryBuilder::AddMemory(WordMemory& memory, ChildSummary& summary) {
+void SummaryBuilder::AddMemory(WordMemory& memory, engine::Log* log, ChildSummary& summary) {
   // Each query answers empty when it fails; the first failure is told.
-  std::string failed;
+  WordMemory::Failure failed;
   const auto check = [&memory, &failed] {
-    if (const WordMemory::Failure& failure = memory.LastFailure(); failure && failed.empty())
-      failed = failure.message;
+    if (const WordMemory::Failure& failure = memory.LastFailure(); failure && !failed)
+      failed = failure;
   };
   std::vector<std::string> keys;
   std::map<std::string, std::string> spellings;
@@ -149,9 +153,13 @@ void SummaryBuilder::AddMemory(WordMemory& memory, ChildSummary& summary) {
       if (ChildSummary::DateText(shown.date) == day.day)
         shown.minutes = std::isfinite(day.minutes) ? std::max(0.0, day.minutes) : 0.0;
   check();
-  if (!failed.empty())
-    summary.notes.push_back("The word memory could not be read (" + failed +
-                            "): words, misses and minutes may be missing.");
+  if (!failed) return;
+  // SQLite's own words are for the log; the grown-up reads what it means.
+  summary.notes.push_back("The record of which words the child knows could not be read, as " +
+                          failed.PlainWords() + ": words, misses and minutes may be missing.");
+  if (log)
+    log->Warning("The word memory " + memory.Path() + " could not be read for child " +
+                 summary.profileId + ": " + failed.message);
 }
 
 std::chrono::sys_days SummaryBuilder::LocalToday() {

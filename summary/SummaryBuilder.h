@@ -16,6 +16,10 @@
 class Course;
 class WordMemory;
 
+namespace engine {
+class Log;
+}
+
 struct SummarySources {
   std::string profileId;
   std::string name;
@@ -32,6 +36,8 @@ struct SummarySources {
   WordMemory* memory = nullptr;
   std::string memoryProblem;
   std::chrono::sys_days today{};
+  // Where what failed is told in full, for whoever mends it; none: not told.
+  engine::Log* log = nullptr;
 };
 
 class SummaryBuilder {
@@ -49,5 +55,5 @@ class SummaryBuilder {
  private:
   static void AddCourse(const SummarySources& sources, ChildSummary& summary);
   static void AddRecord(const UserData& record, ChildSummary& summary);
-  static void AddMemory(WordMemory& memory, ChildSummary& summary);
+  static void AddMemory(WordMemory& memory, engine::Log* log, ChildSummary& summary);
 };

@@ -1,8 +1,13 @@
 #include "wordmemory/WordMemoryKeeper.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/GameManager.h"
 #include "core/GrownUpNotice.h"
+#include "engine/app/Application.h"
 #include "engine/base/Log.h"
+#include "engine/input/Input.h"
 #include "engine/time/Clock.h"
 #include "progress/RecentAnswers.h"
 #include "progress/UserDataManager.h"
@@ -46,27 +51,38 @@ void WordMemoryKeeper::OnCreate() {
 
 void WordMemoryKeeper::Update() {
   const double now = GetClock().RealTimeSinceStartup();
-  double step = lastRealTime_ < 0 ? 0 : now - lastRealTime_;
+  const double step = lastRealTime_ < 0 ? 0 : now - lastRealTime_;
   lastRealTime_ = now;
-  if (step < 0 || step > kLongestCountedGap) step = 0;
+  engine::Application* app = GameRuntime::Application();
+  Count(step, app && app->GetInput().TouchedThisFrame());
+}
+
+void WordMemoryKeeper::Count(double seconds, bool touched) {
+  if (!(seconds >= 0 && seconds <= kLongestCountedGap)) seconds = 0;
+  untouched_ = touched ? 0 : untouched_ + seconds;
   if (!session_) {
     // Time on the map counts too: the session starts once the book is known;
     // after a failed start, the next try waits (a full disk is not retried each frame).
-    if ((!opened_ || memory_) && now >= nextSessionTry_) {
-      nextSessionTry_ = now + kSessionWriteEvery;
-      const std::string book = CurrentBook();
-      if (!book.empty()) EnsureSession(book);
+    untilSessionTry_ -= seconds;
+    if ((opened_ && !memory_) || untilSessionTry_ > 0) return;
+    const std::string book = CurrentBook();
+    if (book.empty()) return;
+    if (!EnsureSession(book)) {
+      untilSessionTry_ = kSessionWriteEvery;
+      return;
     }
-    return;
   }
-  sessionSeconds_ += step;
-  if (sessionProfile_ != GameRuntime::State().profileId) EnsureSession(sessionBook_);
-  if (sessionSeconds_ - writtenSeconds_ >= kSessionWriteEvery) {
+  // The step counts to the session it began in, then a new day or child starts the next.
+  if (untouched_ <= kAwayAfter) sessionSeconds_ += seconds;
+  if (sessionProfile_ != GameRuntime::State().profileId || Now().day != sessionDay_)
+    EnsureSession(sessionBook_);
+  else if (sessionSeconds_ - writtenSeconds_ >= kSessionWriteEvery)
     WriteSessionTime();
-    // A session stays on one day, so minutes per day need no splitting.
-    if (session_ && Moment::Now().day != sessionDay_) EnsureSession(sessionBook_);
-  }
 }
+
+Moment WordMemoryKeeper::Now() const { return clock_ ? clock_() : Moment::Now(); }
+
+void WordMemoryKeeper::SetClock(std::function<Moment()> clock) { clock_ = std::move(clock); }
 
 void WordMemoryKeeper::OnDestroy() {
   CloseSession();
@@ -139,7 +155,7 @@ void WordMemoryKeeper::Failed(const char* doing) {
 bool WordMemoryKeeper::EnsureSession(const std::string& book) {
   if (!Memory()) return false;
   const std::string profile = GameRuntime::State().profileId;
-  const Moment now = Moment::Now();
+  const Moment now = Now();
   if (session_ && (profile != sessionProfile_ || book != sessionBook_ || now.day != sessionDay_))
     CloseSession();
   if (session_) return true;
@@ -153,6 +169,7 @@ bool WordMemoryKeeper::EnsureSession(const std::string& book) {
   sessionProfile_ = profile;
   sessionBook_ = book;
   sessionDay_ = now.day;
+  sessionStartedAt_ = now.unixSeconds;
   sessionSeconds_ = 0;
   writtenSeconds_ = 0;
   return true;
@@ -161,8 +178,10 @@ bool WordMemoryKeeper::EnsureSession(const std::string& book) {
 void WordMemoryKeeper::WriteSessionTime() {
   if (!session_ || !memory_) return;
   writtenSeconds_ = sessionSeconds_;
-  if (!memory_->ExtendSession(session_, Moment::Now(), sessionSeconds_))
-    Failed("keep the time played");
+  Moment now = Now();
+  // A clock set back ends no session before it began.
+  now.unixSeconds = std::max(now.unixSeconds, sessionStartedAt_);
+  if (!memory_->ExtendSession(session_, now, sessionSeconds_)) Failed("keep the time played");
 }
 
 void WordMemoryKeeper::CloseSession() {
@@ -172,8 +191,7 @@ void WordMemoryKeeper::CloseSession() {
 
 void WordMemoryKeeper::OnAnswer(const AnsweredWord& answer) {
   if (!EnsureSession(answer.book)) return;
-  if (!memory_->Record(answer, sessionProfile_, session_, Moment::Now()))
-    Failed("record an answer");
+  if (!memory_->Record(answer, sessionProfile_, session_, Now())) Failed("record an answer");
 }
 
 const AnswerHistory& WordMemoryKeeper::PlayersAnswers() {

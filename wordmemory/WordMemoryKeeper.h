@@ -5,9 +5,17 @@
 // gives the games' decks their hints. When the file cannot be used the
 // grown-up is told once, the game plays on without it and no save file is
 // ever touched. A damaged file is set aside; the next start makes a new one.
+//
+// The time played counts as PlayTime's does: a game left alone counts for
+// kAwayAfter after the last touch, then not until the next one. A session is
+// of one child on one local day: each step counts to the day it began on, and
+// the first step on a new day (or of another child) starts a new session. The
+// seconds come from the frame steps, never from the wall clock, so a clock set
+// back or on counts no negative or extra time; it only moves it to another day.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +35,8 @@ class WordMemoryKeeper : public Singleton<WordMemoryKeeper> {
   // A longer pause between two frames (the tablet asleep, the window hidden
   // with nothing to draw) is not counted as play.
   static constexpr double kLongestCountedGap = 60;
+  // Seconds without a touch that still count as play.
+  static constexpr double kAwayAfter = 5 * 60;
   // The notice reasons posted to GameRuntime::Notices().
   static constexpr const char* kNoticeUnavailable = "wordmemory-unavailable";
   static constexpr const char* kNoticeSetAside = "wordmemory-set-aside";
@@ -46,6 +56,12 @@ class WordMemoryKeeper : public Singleton<WordMemoryKeeper> {
   std::vector<DeckHint> DeckHints(const std::string& book, const std::vector<std::string>& words);
   // Writes the current session's time now (the keeper also does every kSessionWriteEvery).
   void WriteSessionTime();
+  // Where the local day and time come from; tests set their own (none:
+  // Moment::Now). The next step on another day starts that day's session.
+  void SetClock(std::function<Moment()> clock);
+  // One step of `seconds` of the game open; `touched`: the child touched it in
+  // the step. Update calls it with each frame; tests with steps of their own.
+  void Count(double seconds, bool touched);
   // The playing child's last answers for the pace, oldest first: from the
   // memory; from the file beside the save file when there is no memory this
   // run or the file holds more (kept before the memory was).
@@ -68,6 +84,7 @@ class WordMemoryKeeper : public Singleton<WordMemoryKeeper> {
   // After a failed call of the memory: tells the grown-up, and lets a damaged file go.
   void Failed(const char* doing);
   static std::string CurrentBook();
+  Moment Now() const;
 
   // Shared only so the component can be copied; one keeper owns it in practice.
   std::shared_ptr<WordMemory> memory_;
@@ -77,9 +94,12 @@ class WordMemoryKeeper : public Singleton<WordMemoryKeeper> {
   std::string sessionProfile_;
   std::string sessionBook_;
   std::string sessionDay_;
+  std::int64_t sessionStartedAt_ = 0;
   double sessionSeconds_ = 0;
   double writtenSeconds_ = 0;
+  double untouched_ = 0;  // seconds since the last touch
   double lastRealTime_ = -1;
-  double nextSessionTry_ = 0;  // real time
+  double untilSessionTry_ = 0;  // seconds of steps before a session is tried again
+  std::function<Moment()> clock_;
   MemoryAnswerHistory history_;
 };

@@ -8,6 +8,7 @@
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/LogStateBehaviour.h"
 #include "engine/anim/StateBehaviourRegistry.h"
+#include "engine/app/FrameTimeRecorder.h"
 #include "engine/app/Platform.h"
 #include "engine/app/PlatformPaths.h"
 #include "engine/app/ScreenTransition.h"
@@ -34,6 +35,7 @@
 #include "engine/time/Scheduler.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/WorldDrawer.h"
 
@@ -80,7 +82,8 @@ struct Application::Services {
   std::unique_ptr<SceneManager> scenes;
   Letterbox letterbox = Letterbox::Fit(1920, 1080);
   DrawList drawList;
-  DrawList shownList;  // the last one drawn
+  DrawList shownList;         // the last one drawn
+  LayoutInputs layoutInputs;  // what this frame's layout read
 };
 
 Application::Application(ApplicationOptions options)
@@ -184,7 +187,12 @@ void Application::UpdateLetterbox() {
   services_->letterbox = Letterbox::Fit(w, h, camera ? camera->aspect : 16.0f / 9.0f);
 }
 
+void Application::RecordFrameTimes(std::unique_ptr<FrameTimeRecorder> recorder) {
+  frameTimes_ = std::move(recorder);
+}
+
 void Application::RunFrame(double dt) {
+  if (frameTimes_) frameTimes_->BeginFrame();
   virtualRealTime_ += dt;
   const int fixedSteps = services_->clock.BeginFrame(dt, Clock::kMaxFrameStep + frameStepLimit_);
   frameStepLimit_ = 0;
@@ -200,6 +208,10 @@ void Application::RunFrame(double dt) {
   UpdateLetterbox();
   // Pointer hits need this frame's layout.
   UiLayout::Update(services_->world);
+  if (platform_ && renderEveryFrame_)
+    services_->layoutInputs.Capture(services_->world);
+  else
+    services_->layoutInputs.Clear();
   services_->eventSystem.Tick(services_->input, services_->letterbox);
   RunHooks(FramePhase::Input);
 
@@ -231,12 +243,18 @@ void Application::RunFrame(double dt) {
   services_->audio->Advance(services_->clock.DeltaTime());
   RunHooks(FramePhase::Audio);
 
+  if (frameTimes_) frameTimes_->BeginRender();
   // A transition handed over this frame covers the picture as it is now.
   if (ScreenTransition* facility = transition_.Get())
     facility->CoverPending([this] { return CapturePicture(); });
   if (platform_ && renderEveryFrame_) lastFrameChanged_ = Render(platform_->TakeRedrawRequest());
   RunHooks(FramePhase::Render);
   services_->input.EndFrame();
+  if (frameTimes_) {
+    const Scene* active = services_->world.ActiveScene();
+    frameTimes_->EndFrame(active ? std::string_view(active->Name()) : std::string_view(),
+                          platform_ && renderEveryFrame_ && lastFrameChanged_);
+  }
 }
 
 bool Application::Render(bool force) {
@@ -248,8 +266,12 @@ bool Application::Render(bool force) {
   if (clears)
     services_->drawList.AddRect(services_->letterbox.Content(),
                                 camera ? camera->backgroundColor : Color::Black());
-  // Tweens and scripts may have moved things since the input phase.
-  UiLayout::Update(services_->world);
+  // Tweens and scripts may have moved things since the input phase; when
+  // nothing the layout reads changed, another pass would change nothing.
+  if (services_->layoutInputs.Changed(services_->world)) {
+    UiLayout::Update(services_->world);
+    services_->layoutInputs.Capture(services_->world);
+  }
   WorldDrawer::Build(services_->world, services_->letterbox, services_->drawList);
   const ScreenTransition* facility = transition_.Get();
   if (const auto overlay = facility ? facility->Overlay() : nullptr) {

@@ -28,6 +28,7 @@ class Clock;
 class ComponentRegistry;
 class EventSystem;
 class FontLibrary;
+class FrameTimeRecorder;
 class Input;
 class Letterbox;
 class Log;
@@ -148,6 +149,9 @@ class Application {
   // Where the picture sits in the window this frame (canvas <-> screen).
   const Letterbox& GetLetterbox() const;
 
+  // Times every frame from now on (FrameTimeRecorder.h); none stops it.
+  void RecordFrameTimes(std::unique_ptr<FrameTimeRecorder> recorder);
+
   // Called after the built-in work of a phase, every frame, in the order added.
   void AddFrameHook(FramePhase phase, std::function<void()> hook);
 
@@ -194,6 +198,7 @@ class Application {
   bool quitRequested_ = false;
   bool stoppedOnError_ = false;
   std::array<std::vector<std::function<void()>>, kFramePhaseCount> hooks_;
+  std::unique_ptr<FrameTimeRecorder> frameTimes_;
 };
 
 }  // namespace engine

@@ -9,7 +9,8 @@
 //   Animators    animator states enter, update and exit
 //   Destruction  what was destroyed during the frame goes now
 //   Audio        the sound device catches up (headless: mixes this frame's time)
-//   Render       the frame is drawn from what survived
+//   Render       the frame is drawn from what survived, laid out again first
+//                only when something the layout reads changed since Input
 // Input comes first so the frame reacts to it; timed calls and routines run
 // after Update so they see its results; tweens after routines so a routine's
 // tween starts moving in the next frame; destruction before render so

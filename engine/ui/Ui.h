@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"

@@ -170,6 +170,8 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
       {{"--headless", "--window", "800x600"}, false, "--headless"},
       {{"--headless", "--script", "boot.script"}, true, ""},
       {{"--script"}, false, "--script needs"},
+      {{"--frame-times", "frames.tsv"}, true, ""},
+      {{"--frame-times"}, false, "--frame-times needs"},
       {{"--script", "boot.script", "--run-for", "3"},
        false,
        "--run-for cannot be used with --script"},

@@ -7,11 +7,14 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Course.h"
+#include "engine/base/CaptureLogSink.h"
+#include "engine/base/Log.h"
 #include "progress/SerialiseHelper.h"
 #include "progress/UserData.h"
 #include "summary/ChildRecordFile.h"
@@ -252,6 +255,42 @@ TEST_F(ChildSummaryMemoryTest, MoreThanTenMissedWordsShowTheTenMissedMost) {
   EXPECT_EQ(summary.mostMissed.front().key, "l");
   EXPECT_EQ(summary.mostMissed.front().misses, 12);
   EXPECT_EQ(summary.mostMissed.back().key, "c");
+}
+
+// A memory cut short after it was opened (a copy broken off, a card pulled out):
+// the queries fail, and the grown-up reads why in plain words, SQLite's in the log.
+TEST_F(ChildSummaryMemoryTest, AMemoryCutShortIsToldInPlainWordsAndInFullInTheLog) {
+  for (int day = 0; day < 14; ++day) {
+    Play("1", kToday - days(day), 3);
+    for (const char* word : {"cat", "dog", "teddy", "red", "blue", "sun", "moon"})
+      Answer("1", word, day % 2 == 0, kToday - days(day));
+  }
+  const fs::path file = Memory().Path();
+  opened.memory.reset();  // the last connection folds the write-ahead log into the file
+  ASSERT_FALSE(fs::exists(file.string() + "-wal"));
+  WordMemory::Opened reading = WordMemory::OpenForReading(file.string());
+  ASSERT_NE(reading.memory, nullptr) << reading.failure.message;
+  fs::resize_file(file, fs::file_size(file) / 3);
+
+  engine::Log log;
+  const auto captured = std::make_shared<engine::CaptureLogSink>();
+  log.AddSink(captured);
+  SummarySources sources = Sources(course, std::nullopt);
+  sources.memory = reading.memory.get();
+  sources.log = &log;
+  const ChildSummary summary = SummaryBuilder::Build(sources);
+
+  const WordMemory::Failure& failure = reading.memory->LastFailure();
+  ASSERT_TRUE(failure) << "the queries read the missing part";
+  ASSERT_EQ(summary.notes.size(), 1u);
+  EXPECT_EQ(summary.notes[0], "The record of which words the child knows could not be read, as " +
+                                  failure.PlainWords() +
+                                  ": words, misses and minutes may be missing.");
+  EXPECT_EQ(summary.notes[0].find(failure.message), std::string::npos) << summary.notes[0];
+  const std::vector<std::string> warnings = captured->Messages(engine::LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(failure.message), std::string::npos) << warnings[0];
 }
 
 // ---------------------------------------------------------------- the save file

@@ -8,10 +8,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +32,12 @@
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
 #include "runtime/Pace.h"
+#include "summary/ChildSummary.h"
+#include "summary/SummaryBuilder.h"
 #include "tests/fixtures/harness/FullDiskVfs.h"
 #include "tests/fixtures/harness/GameHarness.h"
+#include "wordmemory/Moment.h"
+#include "wordmemory/SqliteDatabase.h"
 #include "wordmemory/WordMemory.h"
 #include "wordmemory/WordMemoryKeeper.h"
 
@@ -164,6 +170,38 @@ std::int64_t Count(const fs::path& file, const std::string& profile) {
   return static_cast<std::int64_t>(opened.memory->RecentAnswers(profile, "kx1", 100000).size());
 }
 
+// ---------------------------------------------------------------- the tablet's clock
+
+constexpr std::chrono::sys_days kFirstDate{std::chrono::year{2030} / std::chrono::March / 14};
+
+std::string Day(int n) { return ChildSummary::DateText(kFirstDate + std::chrono::days(n)); }
+
+// The tablet's clock at `minutes` after 00:00 of kFirstDate.
+Moment At(double minutes) {
+  const auto seconds = static_cast<std::int64_t>(std::llround(minutes * 60));
+  const std::int64_t midnight =
+      std::chrono::duration_cast<std::chrono::seconds>(kFirstDate.time_since_epoch()).count();
+  return {midnight + seconds, Day(static_cast<int>(seconds / 86400))};
+}
+
+struct SessionRow {
+  std::string day;
+  std::int64_t startedAt = 0;
+  std::int64_t endedAt = 0;
+  double seconds = 0;
+};
+
+// The `sessions` table's rows of `profile` as the file holds them, in the order written.
+std::vector<SessionRow> SessionRows(const fs::path& file, const std::string& profile) {
+  SqliteDatabase db(file.string(), SqliteDatabase::Mode::ReadOnly);
+  auto rows = db.Prepare(
+      "SELECT day, started_at, ended_at, seconds FROM sessions WHERE profile = ?1 ORDER BY id");
+  rows->Bind(profile);
+  std::vector<SessionRow> found;
+  while (rows->Step()) found.push_back({rows->Text(0), rows->Int(1), rows->Int(2), rows->Real(3)});
+  return found;
+}
+
 TEST(WordMemoryInTheGame, EveryAnswerIsRecordedForThePlayingChildWithItsGameAndTime) {
   Installation installation;
   Start start(installation, "2");
@@ -238,8 +276,11 @@ TEST(WordMemoryInTheGame, TheAdaptivePaceTakesEachChildsTimesFromTheMemory) {
 
 TEST(WordMemoryInTheGame, TheTimePlayedIsKeptAsTheChildsSessionOfToday) {
   Installation installation;
+  // Early afternoon on the tablet's clock, so the run never crosses midnight.
+  const Moment afternoon = At(14 * 60);
   {
     Start start(installation);
+    WordMemoryKeeper::Instance()->SetClock([afternoon] { return afternoon; });
     ASSERT_TRUE(start.OpenUnitOne());
     WordMemoryKeeper* keeper = WordMemoryKeeper::Instance();
     const double before = keeper->SessionSeconds();
@@ -248,16 +289,112 @@ TEST(WordMemoryInTheGame, TheTimePlayedIsKeptAsTheChildsSessionOfToday) {
     // Written as it goes, without waiting for the end of the run.
     WordMemory::Opened reading = WordMemory::OpenForReading(installation.Memory().string());
     ASSERT_TRUE(reading.memory);
-    const double minutes =
-        reading.memory->MinutesPerDay("1", "kx1", Moment::Now().day, 1)[0].minutes;
+    const double minutes = reading.memory->MinutesPerDay("1", "kx1", afternoon.day, 1)[0].minutes;
     EXPECT_GE(minutes * 60, keeper->SessionSeconds() - WordMemoryKeeper::kSessionWriteEvery);
     EXPECT_LE(minutes * 60, keeper->SessionSeconds());
   }
   // The end of the run writes the rest.
   WordMemory::Opened reading = WordMemory::OpenForReading(installation.Memory().string());
   ASSERT_TRUE(reading.memory);
-  EXPECT_GT(reading.memory->MinutesPerDay("1", "kx1", Moment::Now().day, 1)[0].minutes * 60,
+  EXPECT_GT(reading.memory->MinutesPerDay("1", "kx1", afternoon.day, 1)[0].minutes * 60,
             WordMemoryKeeper::kSessionWriteEvery * 3);
+}
+
+// One stretch of play: its minutes in steps of `step` seconds, touched or left
+// alone, and the tablet's clock set to another time (minutes after 00:00 of
+// kFirstDate) first.
+struct Stretch {
+  double minutes;
+  bool touched = true;
+  std::optional<double> clockSetTo = std::nullopt;
+  double step = 10;
+};
+
+struct PlayedSession {
+  const char* what;
+  double startAt;  // minutes after 00:00 of kFirstDate
+  std::vector<Stretch> stretches;
+  std::map<std::string, double> minutesPerDay;  // to within a step; no other day has a session
+};
+
+TEST(WordMemoryInTheGame, EachStepOfPlayCountsToItsDayAndIdleOrClockJumpsCountNothing) {
+  const std::vector<PlayedSession> sessions = {
+      {"all before midnight", 20 * 60, {{20}}, {{Day(0), 20}}},
+      {"over midnight", 23 * 60 + 50, {{20}}, {{Day(0), 10}, {Day(1), 10}}},
+      {"over two midnights",
+       23 * 60 + 30,
+       {{25 * 60}},
+       {{Day(0), 30}, {Day(1), 24 * 60}, {Day(2), 30}}},
+      {"left alone: five minutes count, then none until a touch",
+       10 * 60,
+       {{10}, {20, false}, {5}},
+       {{Day(0), 20}}},
+      {"left alone over midnight",
+       23 * 60 + 50,
+       {{5}, {20, false}, {5}},
+       {{Day(0), 10}, {Day(1), 5}}},
+      {"the tablet asleep for an hour",
+       10 * 60,
+       {{10}, {60, false, {}, 3600}, {10}},
+       {{Day(0), 20}}},
+      {"the clock set back over midnight",
+       24 * 60 + 10,
+       {{10}, {20, true, 23 * 60 + 50}},
+       {{Day(0), 10}, {Day(1), 20}}},
+      {"the clock set back within the day", 12 * 60, {{10}, {10, true, 11 * 60}}, {{Day(0), 20}}},
+      {"the clock set on a day",
+       10 * 60,
+       {{5}, {5, true, 24 * 60 + 10 * 60 + 5}},
+       {{Day(0), 5}, {Day(1), 5}}},
+  };
+  for (const PlayedSession& session : sessions) {
+    SCOPED_TRACE(session.what);
+    Installation installation;
+    double now = session.startAt;  // outlives the game, whose keeper reads it to the end
+    Start start(installation);
+    ASSERT_TRUE(start.game.WaitForScene("Intro"));
+    WordMemoryKeeper& keeper = *WordMemoryKeeper::Instance();
+    keeper.SetClock([&now] { return At(now); });
+    double played = 0;
+    for (const Stretch& stretch : session.stretches) {
+      if (stretch.clockSetTo) now = *stretch.clockSetTo;
+      for (double left = stretch.minutes * 60; left > 0; left -= stretch.step) {
+        now += stretch.step / 60;
+        played += stretch.step;
+        keeper.Count(stretch.step, stretch.touched);
+        ASSERT_LE(keeper.SessionSeconds(), played) << "more than was played";
+      }
+    }
+    keeper.WriteSessionTime();
+
+    const double tolerance = 10.0 / 60 + 1e-9;  // one step, in minutes
+    std::map<std::string, double> kept;
+    for (const SessionRow& row : SessionRows(installation.Memory(), "1")) {
+      EXPECT_EQ(session.minutesPerDay.count(row.day), 1u) << "a session on " << row.day;
+      EXPECT_GE(row.seconds, 0) << row.day;
+      EXPECT_GE(row.endedAt, row.startedAt) << row.day;
+      kept[row.day] += row.seconds / 60;
+    }
+    for (const auto& [day, minutes] : session.minutesPerDay)
+      EXPECT_NEAR(kept[day], minutes, tolerance) << day;
+
+    // The grown-up's chart shows the same, each day on its own bar.
+    WordMemory::Opened reading = WordMemory::OpenForReading(installation.Memory().string());
+    ASSERT_TRUE(reading.memory);
+    SummarySources sources;
+    sources.profileId = "1";
+    sources.bookId = "kx1";
+    sources.memory = reading.memory.get();
+    sources.today = kFirstDate + std::chrono::days(2);
+    const ChildSummary summary = SummaryBuilder::Build(sources);
+    ASSERT_EQ(summary.days.size(), ChildSummary::kDayCount);
+    for (const ChildSummary::Day& shown : summary.days) {
+      const auto expected = session.minutesPerDay.find(ChildSummary::DateText(shown.date));
+      EXPECT_NEAR(shown.minutes, expected == session.minutesPerDay.end() ? 0 : expected->second,
+                  tolerance)
+          << ChildSummary::DateText(shown.date);
+    }
+  }
 }
 
 TEST(WordMemoryInTheGame, ANewChildsDeckIsTheBooksOwn) {

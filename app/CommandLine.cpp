@@ -115,6 +115,8 @@ std::string CommandLine::Usage() {
          "                     (1 to 10000, default 1)\n"
          "  --think MIN-MAX    the bot looks MIN to MAX seconds before each answer, as a\n"
          "                     child deciding (e.g. 4-6; at most 20; default 0.3-0.6)\n"
+         "  --exit-when-interactive  end the run after the first frame on which the\n"
+         "                     intro's enter button takes a tap (\"Interactive: ...\" in the log)\n"
          "  --kiosk            full screen, and no key or close request ends the game\n"
          "                     (also \"kiosk = true\" in "
          "$XDG_CONFIG_HOME/WordWorks/wordworks.conf)\n"
@@ -237,6 +239,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.window = size;
     } else if (a == "--autoplay") {
       cl.autoplay = true;
+    } else if (a == "--exit-when-interactive") {
+      cl.exitWhenInteractive = true;
     } else if (a == "--accuracy") {
       accuracyGiven = true;
       const std::string* v = value("a chance from 0 to 1");
@@ -324,6 +328,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                         : coursesGiven ? "--courses"
                                        : "--think") +
             " is for --autoplay";
+    return std::nullopt;
+  }
+  // A script and the bot tap the enter button themselves; the demo has no intro.
+  if (cl.exitWhenInteractive && (cl.autoplay || !cl.script.empty() || cl.demo)) {
+    error = std::string("--exit-when-interactive ends the run at the intro; ") +
+            (cl.demo ? "--demo has none" : "a script or the bot plays past it");
     return std::nullopt;
   }
   // A script says itself how long the run lasts.

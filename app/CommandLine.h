@@ -42,6 +42,9 @@ struct CommandLine {
   double thinkMin = 0.3;             // seconds the bot looks before each answer: from this
   double thinkMax = 0.6;             // to this, drawn from the seed
   std::optional<Pace> pace;          // this run's pace; none: the child's own (player.conf)
+  // The run ends after the first frame on which the intro's enter button
+  // takes a tap (the cold-start benchmark's mark; a --run-for still caps it).
+  bool exitWhenInteractive = false;
 
   // Parses argv[1..]; on failure returns none and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -24,6 +24,7 @@
 #include "engine/app/FrameTimeRecorder.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/app/PlatformPaths.h"
+#include "engine/app/ScreenTransition.h"
 #include "engine/app/SdlWindowPlatform.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/FileLogSink.h"
@@ -42,6 +43,7 @@
 #include "profiles/ProfileList.h"
 #include "progress/UserDataManager.h"
 #include "runtime/GameRuntime.h"
+#include "scenes/IntroScript.h"
 #include "scenes/SceneComponents.h"
 #include "soundcues/SoundCues.h"
 
@@ -284,6 +286,22 @@ int main(int argc, char** argv) {
     app->GetScenes().SetBootScene("Scenes/Splash");
     app->GetScenes().LoadScene(0);
   }
+  // The cold-start benchmark's mark: after this frame is shown the child's tap
+  // on the enter button counts, so the run ends here.
+  bool interactive = false;
+  if (cl->exitWhenInteractive)
+    app->AddFrameHook(engine::FramePhase::Render, [&a = *app, &interactive] {
+      if (interactive || a.StoppedOnError()) return a.RequestQuit();
+      const IntroScript* intro = a.GetWorld().FindFirst<IntroScript>(false);
+      if (!intro || !intro->EnterTakesTaps() || a.GetTransition().IsRunning()) return;
+      interactive = true;
+      char pause[32];
+      std::snprintf(pause, sizeof pause, "%.3f", intro->PauseBeforeEnter());
+      a.GetLog().Info("Interactive: the enter button takes a tap (frame " +
+                      std::to_string(a.GetClock().FrameCount()) + "; the intro's own pauses " +
+                      pause + " s)");
+      a.RequestQuit();
+    });
 
   int status = 0;
   if (script) {
@@ -303,7 +321,8 @@ int main(int argc, char** argv) {
       status = result == Bot::Result::StoppedOnError ? kStoppedOnErrorStatus : kBotStuckStatus;
     }
   } else if (cl->headless) {
-    app->Advance(cl->runFor.value_or(3.0));
+    // Waiting for the intro takes longer than the 3 s a plain headless run plays.
+    app->Advance(cl->runFor.value_or(cl->exitWhenInteractive ? 60.0 : 3.0));
   } else {
     app->Run(cl->runFor);
   }
@@ -318,6 +337,10 @@ int main(int argc, char** argv) {
   }
   // Scripts and CI must tell a game that never started from one that did.
   if (status == 0 && app->StoppedOnError()) status = kStoppedOnErrorStatus;
+  if (cl->exitWhenInteractive && !interactive && status == 0) {
+    app->GetLog().Error("The intro's enter button never took a tap in this run");
+    status = 1;
+  }
   app->GetLog().Info("Quit after " + std::to_string(app->GetClock().FrameCount()) + " frames");
   driver.reset();
   app.reset();  // the world goes before the platform it draws on

@@ -96,6 +96,11 @@ void IntroScript::ShowEnterButton() {
   StartPulsing();
 }
 
+bool IntroScript::EnterTakesTaps() const {
+  const engine::Button* button = enterButton.Get();
+  return !sceneDone && button && button->Owner().ActiveInHierarchy() && button->IsInteractable();
+}
+
 void IntroScript::StartPulsing() {
   if (engine::SceneObject* button = ObjectOf(enterButton))
     ScaleTo(*button, {.x = scaleValue, .y = scaleValue},

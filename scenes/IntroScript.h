@@ -76,6 +76,11 @@ class IntroScript : public engine::Behaviour {
 
   bool SceneDone() const { return sceneDone; }
   bool TitleShown() const { return titleShown; }
+  // The enter button is up and a tap on it would be taken: the title screen
+  // is ready for the child.
+  bool EnterTakesTaps() const;
+  // How long the intro waits by design before its button comes up.
+  double PauseBeforeEnter() const { return static_cast<double>(splashDelay) + kButtonDelay; }
 
  protected:
   void OnCreate() override;

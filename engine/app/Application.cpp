@@ -154,6 +154,8 @@ StateBehaviourRegistry& Application::GetStateBehaviours() { return services_->be
 const Letterbox& Application::GetLetterbox() const { return services_->letterbox; }
 
 Application::~Application() {
+  // The workers stop calling on the platform before it may go.
+  services_->assets->SetOnResultReady({});
   // Components see their OnDisable/OnDestroy while every service still exists.
   services_->world.Shutdown();
 }
@@ -161,6 +163,12 @@ Application::~Application() {
 void Application::AttachPlatform(Platform* platform) {
   platform_ = platform;
   renderEveryFrame_ = platform && !platform->IsHeadless();
+  // A window sleeping between frames wakes as soon as a load's result is
+  // ready: a chain of loads (the boot's) then costs its work, not a frame a step.
+  if (renderEveryFrame_)
+    services_->assets->SetOnResultReady([platform] { platform->WakeUp(); });
+  else
+    services_->assets->SetOnResultReady({});
   if (platform)
     services_->world.Services().Provide(*platform);
   else
@@ -247,13 +255,15 @@ void Application::RunFrame(double dt) {
   // A transition handed over this frame covers the picture as it is now.
   if (ScreenTransition* facility = transition_.Get())
     facility->CoverPending([this] { return CapturePicture(); });
-  if (platform_ && renderEveryFrame_) lastFrameChanged_ = Render(platform_->TakeRedrawRequest());
+  // A deferred picture keeps a lost window's redraw request for the frame that draws.
+  bool drew = false;
+  if (platform_ && renderEveryFrame_ && !drawDeferred_)
+    drew = lastFrameChanged_ = Render(platform_->TakeRedrawRequest());
   RunHooks(FramePhase::Render);
   services_->input.EndFrame();
   if (frameTimes_) {
     const Scene* active = services_->world.ActiveScene();
-    frameTimes_->EndFrame(active ? std::string_view(active->Name()) : std::string_view(),
-                          platform_ && renderEveryFrame_ && lastFrameChanged_);
+    frameTimes_->EndFrame(active ? std::string_view(active->Name()) : std::string_view(), drew);
   }
 }
 
@@ -329,23 +339,43 @@ bool Application::StoppedOnError() const {
 
 void Application::Run(std::optional<double> runFor) {
   using Wall = std::chrono::steady_clock;
+  // A frame begun before this slack of its time, for a load's result, is early.
+  constexpr auto kEarly = std::chrono::milliseconds(2);
   auto last = Wall::now();
+  // When the loop means the next picture to be drawn, and whether the frame
+  // now beginning comes before it only to take a load's result.
+  auto due = last;
+  bool early = false;
   const double start = services_->clock.Time();
   while (!quitRequested_) {
     const auto now = Wall::now();
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;
+    // An early frame runs the game but leaves the picture to its time: the
+    // steps of a chain of loads come quickly, the pictures at the frame rate.
+    drawDeferred_ = early;
     RunFrame(dt);
+    drawDeferred_ = false;
     if (quitRequested_ || (runFor && services_->clock.Time() - start >= *runFor)) break;
     // Sleeps until the next frame is due rather than spin a core (also
     // without vsync, which some drivers ignore); an event ends the wait early.
     const double spent = std::chrono::duration<double>(Wall::now() - now).count();
     double budget = SecondsToNextFrame();
     if (runFor) budget = std::min(budget, start + *runFor - services_->clock.Time());
-    if (platform_ && spent < budget) {
+    const auto wanted =
+        now + std::chrono::duration_cast<Wall::duration>(std::chrono::duration<double>(budget));
+    // After an early frame the picture it left is still due when it was.
+    due = early ? std::min(due, wanted) : wanted;
+    budget = std::chrono::duration<double>(due - now).count();
+    // A result that came while this frame ran is taken at once; one that
+    // comes during the sleep ends it through the platform's WakeUp.
+    if (services_->assets->HasResultReady()) {
+      frameStepLimit_ = 0;
+    } else if (platform_ && spent < budget) {
       platform_->WaitForEvents(budget - spent);
       frameStepLimit_ = budget;
     }
+    early = services_->assets->HasResultReady() && Wall::now() + kEarly < due;
   }
 }
 

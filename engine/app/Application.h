@@ -115,7 +115,9 @@ class Application {
   void Advance(double seconds);
   // The window loop: frames on the wall clock until quit, or until `runFor`
   // seconds of game time have passed. Between frames it sleeps until the
-  // next frame is due (SecondsToNextFrame) or an event arrives.
+  // next frame is due (SecondsToNextFrame) or an event arrives. A load's
+  // result that is ready ends the sleep at once: that early frame runs every
+  // phase but the drawing, which waits for the frame's due time.
   void Run(std::optional<double> runFor = std::nullopt);
 
   // This long without a touch, looping animations slow down...
@@ -188,6 +190,8 @@ class Application {
   int shownWidth_ = 0;
   int shownHeight_ = 0;
   bool lastFrameChanged_ = true;
+  // Set by Run for a frame begun early for a load's result: it draws nothing.
+  bool drawDeferred_ = false;
   std::int64_t framesDrawn_ = 0;
   double lastTouchAt_ = 0;
   double frameRate_ = 60;

@@ -26,6 +26,8 @@ class Platform {
   virtual bool OpenUrl(const std::string& url) = 0;
   // Lets an idle window sleep until an event or the timeout (seconds).
   virtual void WaitForEvents(double timeout) = 0;
+  // Any thread: ends the WaitForEvents under way, or the next one, at once.
+  virtual void WakeUp() {}
   // True once after the shown picture was lost (the window uncovered,
   // resized, shown again): the next frame is drawn even if nothing changed.
   virtual bool TakeRedrawRequest() { return false; }

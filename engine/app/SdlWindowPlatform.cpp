@@ -53,6 +53,7 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options, std::string& 
     return;
   }
   videoStarted_ = true;
+  if (const Uint32 type = SDL_RegisterEvents(1); type != static_cast<Uint32>(-1)) wakeEvent_ = type;
   // Without a display SDL falls back to drivers that show nothing; a player
   // would see no window at all, so say so unless that driver was asked for.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -198,7 +199,9 @@ void SdlWindowPlatform::PumpEvents(Input& input, bool& quit) {
           default: break;
         }
         break;
-      default: break;
+      default:
+        if (wakeEvent_ != 0 && e.type == wakeEvent_) wakePosted_ = false;
+        break;
     }
   }
 }
@@ -238,6 +241,15 @@ bool SdlWindowPlatform::TakeRedrawRequest() {
   const bool requested = redrawRequested_;
   redrawRequested_ = false;
   return requested;
+}
+
+void SdlWindowPlatform::WakeUp() {
+  // SDL_PushEvent may be called from any thread; the flag keeps a burst of
+  // finished loads from filling the queue with wake-ups.
+  if (wakeEvent_ == 0 || wakePosted_.exchange(true)) return;
+  SDL_Event e{};
+  e.type = wakeEvent_;
+  if (SDL_PushEvent(&e) != 1) wakePosted_ = false;
 }
 
 void SdlWindowPlatform::WaitForEvents(double timeout) {

@@ -3,10 +3,12 @@
 // pointer; closing the window quits, except in kiosk mode. Needs a display (or Xvfb).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/app/Platform.h"
+#include "engine/base/Threading.h"
 #include "engine/input/Input.h"
 
 struct SDL_Renderer;
@@ -45,6 +47,8 @@ class SdlWindowPlatform : public Platform {
   bool IsFullscreen() const override { return fullscreen_; }
   bool OpenUrl(const std::string& url) override;
   void WaitForEvents(double timeout) override;
+  // Posts an event of the window's own, at most one at a time.
+  void WakeUp() override;
   bool TakeRedrawRequest() override;
 
  private:
@@ -64,6 +68,8 @@ class SdlWindowPlatform : public Platform {
   bool videoStarted_ = false;
   long long activeFinger_ = -1;
   bool redrawRequested_ = true;
+  std::uint32_t wakeEvent_ = 0;  // 0: SDL had no event type left to give
+  std::atomic<bool> wakePosted_{false};
 };
 
 }  // namespace engine

@@ -101,6 +101,12 @@ class AssetLoader {
   // in an earlier frame. An action that throws is logged; the others still run.
   void Tick();
 
+  // Runs on a worker thread each time a result is ready for the next Tick
+  // (see WorkerPool::SetOnFinished); {} stops it.
+  void SetOnResultReady(std::function<void()> ready) { pool_.SetOnFinished(std::move(ready)); }
+  // Results from the workers wait for the next Tick.
+  bool HasResultReady() const { return pool_.HasFinished(); }
+
   // Requests whose action has not run (or been dropped) yet.
   std::size_t Pending() const { return pending_; }
   // Frames begun by Tick so far.

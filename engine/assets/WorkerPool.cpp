@@ -65,9 +65,14 @@ void WorkerPool::Work() {
     }
     // What the task held goes now, before its completion can run and finish.
     task = nullptr;
-    std::lock_guard lock(mutex_);
-    --running_;
-    if (completion) finished_.push_back({frame_, std::move(completion)});
+    {
+      std::lock_guard lock(mutex_);
+      --running_;
+      if (!completion) continue;
+      finished_.push_back({frame_, std::move(completion)});
+    }
+    std::lock_guard lock(onFinishedMutex_);
+    if (onFinished_) onFinished_();
   }
   if (onThreadExit_) onThreadExit_();
 }
@@ -109,6 +114,16 @@ void WorkerPool::Drain() {
       log_.Error("Completion action failed with an unknown exception");
     }
   }
+}
+
+void WorkerPool::SetOnFinished(std::function<void()> onFinished) {
+  std::lock_guard lock(onFinishedMutex_);
+  onFinished_ = std::move(onFinished);
+}
+
+bool WorkerPool::HasFinished() const {
+  std::lock_guard lock(mutex_);
+  return !threads_.empty() && !finished_.empty();
 }
 
 std::int64_t WorkerPool::Frame() const {

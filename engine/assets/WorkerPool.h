@@ -47,6 +47,15 @@ class WorkerPool {
   // next frame, so a result never reaches the frame that asked for it.
   void Drain();
 
+  // `onFinished` runs on the worker after each task whose completion now
+  // waits for Drain: the window loop wakes to take it at once instead of
+  // sleeping out the frame. Any thread; once a call with {} returns, no call
+  // is under way and none comes.
+  void SetOnFinished(std::function<void()> onFinished);
+  // Completions wait for the next Drain (always false without threads: the
+  // tasks themselves run in Drain).
+  bool HasFinished() const;
+
   // Frames begun by Drain so far.
   std::int64_t Frame() const;
   // Tasks waiting or running plus completions not yet drained.
@@ -63,6 +72,9 @@ class WorkerPool {
 
   Log& log_;
   std::function<void()> onThreadExit_;
+  // Held while onFinished_ runs, so clearing it waits for a call under way.
+  std::mutex onFinishedMutex_;
+  std::function<void()> onFinished_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Task> tasks_;

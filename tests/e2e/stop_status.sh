@@ -48,6 +48,24 @@ timeout 60 "$game" --headless --content content --data-dir data --run-for 1 >run
 status=$?
 [[ $status -eq 8 ]] || fail "a --run-for run stopped on its message ended with $status, not 8"
 
+# The cold-start benchmark's run ends on the error screen too, never waits for good.
+timeout 60 "$game" --headless --content content --data-dir data --exit-when-interactive \
+  >interactive_stopped.out 2>&1
+status=$?
+[[ $status -eq 8 ]] || fail "--exit-when-interactive on a stopped boot ended with $status, not 8"
+grep -q 'Interactive:' interactive_stopped.out && fail "a stopped boot was called interactive"
+# With its content the run ends in the frame after which the enter button takes a tap.
+timeout 60 "$game" --headless --content "$bundles" --data-dir interactive --exit-when-interactive \
+  >interactive.out 2>&1
+status=$?
+[[ $status -eq 0 ]] || fail "--exit-when-interactive ended with $status: $(tail -n 3 interactive.out)"
+frame=$(sed -n 's/.*Interactive: the enter button takes a tap (frame \([0-9]*\);.*/\1/p' interactive.out)
+[[ -n $frame ]] || fail "no \"Interactive:\" line: $(tail -n 3 interactive.out)"
+grep -q "Quit after $frame frames" interactive.out || fail "the run went on after frame $frame"
+# The intro's pauses (its splash delay and 1.4 s, at 60 frames a second) come first.
+grep -q "the intro's own pauses 2.400 s" interactive.out || fail "the intro's pauses are not logged"
+((frame >= 144)) || fail "the enter button took taps at frame $frame, before the intro's pauses"
+
 timeout 60 "$game" --headless --content content --data-dir data --autoplay >autoplay.out 2>&1
 status=$?
 [[ $status -eq 8 ]] || fail "the bot on a stopped boot ended with $status, not 8"

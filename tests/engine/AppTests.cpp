@@ -217,6 +217,11 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
       {{"--list-books", "--data-dir", "d"}, true, ""},
       {{"--list-books", "--autoplay"}, false, "--list-books takes only"},
       {{"--list-books", "--install-book", "a.wwbook"}, false, "choose one"},
+      {{"--exit-when-interactive", "--run-for", "20"}, true, ""},
+      {{"--headless", "--exit-when-interactive"}, true, ""},
+      {{"--exit-when-interactive", "--autoplay"}, false, "the bot plays past it"},
+      {{"--exit-when-interactive", "--script", "boot.script"}, false, "a script"},
+      {{"--exit-when-interactive", "--demo"}, false, "--demo has none"},
   };
   for (const auto& c : cases) {
     std::string error;

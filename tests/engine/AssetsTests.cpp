@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -731,6 +733,58 @@ TEST(WorkerPoolTest, ThrowingTaskIsLoggedAndThePoolGoesOn) {
   const auto errors = sink->Messages(LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("disk on fire"), std::string::npos);
+}
+
+// The window loop sleeps between frames; a finished task must end that
+// sleep, and only once its completion is queued for the next Drain.
+TEST(WorkerPoolTest, AFinishedTaskCallsOnFinishedOnceItsCompletionWaits) {
+  Log log;
+  WorkerPool pool(log);
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<bool> waitingWhenCalled;
+  pool.SetOnFinished([&] {
+    std::lock_guard lock(m);
+    waitingWhenCalled.push_back(pool.HasFinished());
+    cv.notify_all();
+  });
+  EXPECT_FALSE(pool.HasFinished());
+  int ran = 0;
+  pool.Submit([&] { return WorkerPool::Completion([&] { ++ran; }); });
+  {
+    std::unique_lock lock(m);
+    ASSERT_TRUE(
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return !waitingWhenCalled.empty(); }));
+  }
+  EXPECT_EQ(waitingWhenCalled, std::vector<bool>{true});
+  EXPECT_TRUE(pool.HasFinished());
+  pool.Drain();
+  EXPECT_EQ(ran, 1);
+  EXPECT_FALSE(pool.HasFinished());
+
+  // Cleared: later tasks finish without a call.
+  pool.SetOnFinished({});
+  pool.Submit([&] { return WorkerPool::Completion([&] { ++ran; }); });
+  for (int i = 0; i < kMaxFrames && ran < 2; ++i) {
+    pool.Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(ran, 2);
+  std::lock_guard lock(m);
+  EXPECT_EQ(waitingWhenCalled.size(), 1u);
+}
+
+// Without threads the tasks run in Drain itself: nothing ever waits between frames.
+TEST(WorkerPoolInline, NothingWaitsBetweenFramesAndOnFinishedIsNeverCalled) {
+  Log log;
+  WorkerPool pool(log, 0);
+  int calls = 0;
+  pool.SetOnFinished([&] { ++calls; });
+  pool.Submit([] { return WorkerPool::Completion([] {}); });
+  EXPECT_FALSE(pool.HasFinished());
+  pool.Drain();
+  EXPECT_FALSE(pool.HasFinished());
+  EXPECT_EQ(calls, 0);
 }
 
 // ---------------------------------------------------------------- resources

@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "engine/app/HeadlessPlatform.h"
+#include "engine/assets/AssetLoader.h"
 #include "engine/base/Threading.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/input/Input.h"
+#include "engine/object/Scene.h"
+#include "engine/object/World.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenEngine.h"
 #include "tests/engine/TestSupport.h"
@@ -211,6 +214,64 @@ TEST_F(FrameLoopTest, GameTimeKeepsUpWithALongSleep) {
   ASSERT_GT(window.waits[0], 1.0);
   // The frame after the sleep counts all of it, not a stalled frame's share.
   EXPECT_GE(clock.Time() - before, window.waits[0]);
+}
+
+// A window whose sleep lasts until its timeout unless WakeUp ends it, as
+// SDL's wait for events does.
+class WakeableWindow : public HeadlessPlatform {
+ public:
+  WakeableWindow() : HeadlessPlatform(320, 180) {}
+  bool IsHeadless() const override { return false; }
+  void PumpEvents(Input&, bool&) override {}
+  void WaitForEvents(double timeout) override {
+    std::unique_lock lock(mutex_);
+    if (!wake_.wait_for(lock, std::chrono::duration<double>(timeout), [&] { return woken_; }))
+      ++sleptOut;
+    woken_ = false;
+  }
+  void WakeUp() override {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+    wake_.notify_all();
+  }
+  int sleptOut = 0;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool woken_ = false;
+};
+
+// A chain of loads (the boot's) must not cost a frame a step: a result from
+// the workers ends the window's sleep, and that early frame takes it but
+// leaves its picture for the frame's own time.
+TEST(FrameLoopLoads, AResultEndsTheSleepAndItsEarlyFrameDrawsNothing) {
+  ApplicationOptions options;
+  options.virtualClock = false;  // real worker threads, as in a window
+  Application app(options);
+  WakeableWindow window;
+  app.AttachPlatform(&window);
+  // A frame every 5 s: a sleep that runs out shows as a wait of seconds.
+  app.SetFrameRate(0.2);
+  Scene& scene = app.GetWorld().CreateScene("Loads");
+  Camera& camera = scene.CreateObject("Camera").AddComponent<Camera>();
+  int frame = 0;
+  std::int64_t openedIn = 0;
+  app.AddFrameHook(FramePhase::Update, [&] {
+    ++frame;
+    // The picture changes every frame, so every frame that may draw does.
+    camera.backgroundColor = Color{0.1f * static_cast<float>(frame), 0, 0, 1};
+    if (frame == 1)
+      app.GetAssets().OpenBundleUnowned("no/such/bundle.zip", [&](std::shared_ptr<Bundle>) {
+        openedIn = app.GetClock().FrameCount();
+      });
+    if (openedIn > 0) app.RequestQuit();
+  });
+  app.Run();
+  app.AttachPlatform(nullptr);
+  EXPECT_EQ(openedIn, 2) << "the result did not come in the frame after the request";
+  EXPECT_EQ(window.sleptOut, 0) << "the loop slept out a whole frame with a result waiting";
+  EXPECT_EQ(app.FramesDrawn(), 1) << "the early frame drew its picture before its time";
 }
 
 }  // namespace

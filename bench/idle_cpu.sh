@@ -9,6 +9,10 @@
 #   bench/idle_cpu.sh build/release/app/wordworks
 #   bench/idle_cpu.sh --runs 5 --seconds 30 --scenes "map review" build/release/app/wordworks
 #
+# Where the GL draws on the CPU (Mesa's llvmpipe, as under Xvfb) the game
+# draws with SDL's software renderer; SDL_RENDER_DRIVER=opengl in the
+# environment measures it on the GL instead.
+#
 # Needs xvfb-run (scripts/bootstrap installs it). Each run plays from a copy
 # of a player record made once by the bot (every node open), so the games
 # start at their first stage without a tutorial.
@@ -118,6 +122,8 @@ print("%-7s cpu %% of a core: median %.2f (%.2f-%.2f), frames drawn in %s s: %s,
 }
 
 echo "$(xvfb-run -a -s "-screen 0 1920x1080x24" glxinfo -B 2>/dev/null | grep "renderer string" || echo "OpenGL renderer unknown (glxinfo: scripts/bootstrap)")"
+renderer="${SDL_RENDER_DRIVER:-chosen by the game: SDL software where the GL draws on the CPU}"
+echo "the game's renderer: $renderer"
 for scene in $scenes; do
   # The runs of a scene side by side: each counts its own process's time.
   for run in $(seq 1 "$runs"); do measure "$scene" "$run" >"$work/$scene.$run.result" & done

@@ -350,11 +350,13 @@ float ReviewGame::X(const Robot& robot) { return robot.Owner().GetTransform().Lo
 // ------------------------------------------------------------ the belts
 
 void ReviewGame::FixedUpdate() {
-  // The belts carry what the child looks for, so a window draws them at its
-  // frame rate while they run; behind the end popup they are only scenery.
+  // The belts carry what the child looks for, so a window draws them as
+  // often as their speed needs to look smooth while they run (the wheels'
+  // rims go slower than the belts); behind the end popup they are scenery.
   SetUpdateMotion(!conveyorRunning ? engine::Motion::Still
                   : HasEnded()     ? engine::Motion::Looping
-                                   : engine::Motion::Moving);
+                                   : engine::Motion::Moving,
+                  std::abs(conveyorSpeed));
   if (conveyorRunning) MoveConveyor(DeltaTime());
 }
 

@@ -349,9 +349,8 @@ bool Application::Render(bool force) {
   // platform asks for a redraw when the window's picture was lost.
   int w = 0, h = 0;
   device.OutputSize(w, h);
-  if (!force && shownValid_ && w == shownWidth_ && h == shownHeight_ &&
-      services_->drawList.SameAs(services_->shownList))
-    return false;
+  const bool sameSize = shownValid_ && w == shownWidth_ && h == shownHeight_;
+  if (!force && sameSize && services_->drawList.SameAs(services_->shownList)) return false;
   shownWidth_ = w;
   shownHeight_ = h;
   if (services_->captureTarget && !services_->captureDrawn) {
@@ -362,10 +361,20 @@ bool Application::Render(bool force) {
   }
   using Wall = std::chrono::steady_clock;
   const auto drawStart = Wall::now();
-  if (clears) device.Clear(Color::Black());
-  device.Draw(services_->drawList);
-  const auto presentStart = Wall::now();
-  device.Present();
+  auto presentStart = drawStart;
+  if (!force && sameSize && clears && device.KeepsPicture()) {
+    // Only what changed is drawn again over the picture still shown: the
+    // belts' strip, not the whole screen, on a renderer without a GPU.
+    const std::vector<RectF> region = services_->drawList.ChangedRegion(services_->shownList);
+    device.DrawRegion(services_->drawList, region);
+    presentStart = Wall::now();
+    device.PresentRegion(region);
+  } else {
+    if (clears) device.Clear(Color::Black());
+    device.Draw(services_->drawList);
+    presentStart = Wall::now();
+    device.Present();
+  }
   renderDrawSeconds_ += std::chrono::duration<double>(presentStart - drawStart).count();
   renderPresentSeconds_ += std::chrono::duration<double>(Wall::now() - presentStart).count();
   ++framesDrawn_;
@@ -441,10 +450,22 @@ double Application::SecondsToNextFrame() const {
   if (const ScreenTransition* t = transition_.Get(); t && t->IsRunning()) return frame;
   const Motion motion =
       std::max({s.tweens.CurrentMotion(), s.animators.CurrentMotion(), s.world.UpdateMotion()});
-  if (motion == Motion::Moving) return frame;
+  const double untouched = s.clock.RealTimeSinceStartup() - lastTouchAt_;
+  if (motion == Motion::Moving) {
+    const bool onlyScripts =
+        s.tweens.CurrentMotion() != Motion::Moving && s.animators.CurrentMotion() != Motion::Moving;
+    const std::optional<float> speed = onlyScripts ? s.world.UpdateMotionSpeed() : std::nullopt;
+    if (!speed || !(untouched >= kIdleAfterSeconds)) return frame;
+    // Whole fixed steps per picture, so that each moves it as far as the last.
+    const int most = static_cast<int>(kSlowestSmoothFrameSeconds / Clock::kFixedStep + 1e-9);
+    const int steps = std::clamp(static_cast<int>(kSmoothStepUnits / (*speed * Clock::kFixedStep)),
+                                 1, std::max(most, 1));
+    if (steps * Clock::kFixedStep <= frame) return frame;
+    // A millisecond late, so the steps are surely due when it wakes.
+    return std::max(s.clock.SecondsToFixedSteps(steps) + 0.001, frame);
+  }
   // The picture changed with no animation running: a script moves it.
   if (lastFrameChanged_ && motion == Motion::Still) return frame;
-  const double untouched = s.clock.RealTimeSinceStartup() - lastTouchAt_;
   if (untouched < kIdleAfterSeconds && (motion == Motion::Looping || lastFrameChanged_))
     return frame;
   double wait = kLongestSleepSeconds;

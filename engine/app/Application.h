@@ -132,9 +132,16 @@ class Application {
   // The longest sleep with nothing due, so what the game's Update watches
   // (a sound that ended, a clock of its own) is seen soon enough.
   static constexpr double kLongestSleepSeconds = 0.25;
+  // What moves at a known, even speed is drawn every few fixed steps, as
+  // long as each picture moves it at most this far (canvas units: 0.4 % of
+  // the picture's width, under what a film pans by without judder), and at
+  // least this often.
+  static constexpr double kSmoothStepUnits = 8;
+  static constexpr double kSlowestSmoothFrameSeconds = 1.0 / 15;
   // Seconds from the start of the last frame to the next one: a frame at the
   // frame rate while something moves, was touched lately or a load is under
-  // way; kLoopingFrameSeconds (later kAsleepLoopingFrameSeconds) when only
+  // way (what moves only at a speed it said: every few fixed steps, as
+  // kSmoothStepUnits allows); kLoopingFrameSeconds (later kAsleepLoopingFrameSeconds) when only
   // looping animations move and nobody touched; else until the next timed
   // call or routine, at most kLongestSleepSeconds.
   double SecondsToNextFrame() const;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include <stdexcept>
 
@@ -21,6 +22,22 @@ Key ToKey(SDL_Keycode code) {
     case SDLK_RETURN: return Key::Enter;
     default: return Key::Other;
   }
+}
+
+// True when the renderer's GL is a software rasteriser.
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      SDL_strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  // The renderer's context is current once it is made.
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (SDL_strstr(name, software)) return true;
+  return false;
 }
 
 }  // namespace
@@ -76,13 +93,31 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options, std::string& 
     }
   }
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // A GL that rasterises on the CPU (Mesa's llvmpipe: a tablet without a GPU
+  // driver) spends several times SDL's own software renderer on each picture,
+  // and that one draws the headless screenshots' very pixels. A renderer the
+  // player asked for by name is kept.
+  if (renderer_ && DrawsOnTheCpu(renderer_) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (!renderer_) {
+    // Straight into the window's own pixels, not through a GL texture again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return;
   }
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                        SDL_strcmp(info.name, "software") == 0;
   // The game's one device: pictures live in the renderer once drawn.
-  device_ = std::make_unique<SdlRenderDevice>(renderer_, SdlRenderDevice::AfterUpload::Release);
+  device_ = std::make_unique<SdlRenderDevice>(
+      renderer_, SdlRenderDevice::AfterUpload::Release,
+      software ? SdlRenderDevice::ScaledCopies::Kept : SdlRenderDevice::ScaledCopies::EachDraw,
+      software ? window_ : nullptr);
 }
 
 SdlWindowPlatform::~SdlWindowPlatform() {

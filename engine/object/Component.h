@@ -56,8 +56,14 @@ class Component : public Object {
   // says so. One that plays a looping idle animation itself (a pulse, a
   // sway) says Looping, so that a window may slow it down with the other
   // looping animations while nobody touches (Application::SecondsToNextFrame).
+  // One that moves at an even speed may say how fast, in canvas units per
+  // second: a window then draws it no oftener than smooth motion needs.
   Motion UpdateMotion() const { return updateMotion_; }
-  void SetUpdateMotion(Motion motion) { updateMotion_ = motion; }
+  float UpdateMotionSpeed() const { return updateMotionSpeed_; }
+  void SetUpdateMotion(Motion motion, float unitsPerSecond = 0) {
+    updateMotion_ = motion;
+    updateMotionSpeed_ = unitsPerSecond;
+  }
 
  protected:
   virtual void OnCreate() {}
@@ -80,6 +86,7 @@ class Component : public Object {
   bool destroyPending_ = false;
   bool destroyed_ = false;  // OnDestroy ran
   Motion updateMotion_ = Motion::Still;
+  float updateMotionSpeed_ = 0;  // 0: not said
   std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };
 

@@ -62,6 +62,16 @@ Motion World::UpdateMotion() const {
   return motion;
 }
 
+std::optional<float> World::UpdateMotionSpeed() const {
+  std::optional<float> fastest;
+  for (const Component* c : registry_) {
+    if (!c || !c->live_ || c->destroyPending_ || c->updateMotion_ != Motion::Moving) continue;
+    if (!(c->updateMotionSpeed_ > 0)) return std::nullopt;
+    fastest = std::max(fastest.value_or(0.0f), c->updateMotionSpeed_);
+  }
+  return fastest;
+}
+
 // ---------------------------------------------------------------- scenes
 
 Scene& World::CreateScene(std::string name) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ class World {
 
   // The highest UpdateMotion of the live components.
   Motion UpdateMotion() const;
+  // The fastest speed the moving live components said (canvas units per
+  // second); none when one of them did not say or none moves.
+  std::optional<float> UpdateMotionSpeed() const;
 
   std::size_t LiveComponentCount() const { return registry_.size() - holes_; }
 

@@ -64,6 +64,14 @@ class DrawList {
   // Draws exactly what `other` draws: the same triangles, colours, textures
   // and clips in the same order (a frame that needs no redraw).
   bool SameAs(const DrawList& other) const;
+  // Where on screen this list's picture may differ from `before`'s: whole
+  // pixel rectangles covering every command that differs, at its old and its
+  // new place, merged into at most `most` rectangles (empty: the same
+  // picture). Commands alike at the start and the end are passed over, and a
+  // changed stretch of equal length is compared command by command.
+  std::vector<RectF> ChangedRegion(const DrawList& before, std::size_t most = 12) const;
+  // The whole pixels command `i` may touch, inside its clip; empty when none.
+  RectF Bounds(std::size_t i) const;
 
   const std::vector<DrawVertex>& Vertices() const { return vertices_; }
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
@@ -72,6 +80,8 @@ class DrawList {
  private:
   // Starts a new command unless the last one has the same texture and clip.
   DrawCommand& CommandFor(const std::shared_ptr<const Texture>& texture);
+  // The same texture, clip and triangles as `other`'s command `j`.
+  bool SameCommand(std::size_t i, const DrawList& other, std::size_t j) const;
 
   std::vector<DrawVertex> vertices_;
   std::vector<std::uint32_t> indices_;

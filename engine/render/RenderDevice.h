@@ -23,6 +23,13 @@ class RenderDevice {
   virtual void Clear(Color color) = 0;
   virtual void Draw(const DrawList& list) = 0;
   virtual void Present() = 0;
+  // Whether the picture last shown stays to be drawn over, so that a frame
+  // may draw and show only the region that changed (screen pixels).
+  virtual bool KeepsPicture() const { return false; }
+  virtual void DrawRegion(const DrawList& list, const std::vector<RectF>& /*region*/) {
+    Draw(list);
+  }
+  virtual void PresentRegion(const std::vector<RectF>& /*region*/) { Present(); }
   // The pixels of what was drawn since the last Clear: RGBA rows, top first.
   virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
 

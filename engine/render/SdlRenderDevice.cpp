@@ -120,15 +120,88 @@ bool UprightQuad(const std::vector<SDL_Vertex>& v, const int* idx, const SDL_Tex
 }
 }  // namespace
 
-SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, AfterUpload afterUpload)
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, AfterUpload afterUpload,
+                                 ScaledCopies scaledCopies, SDL_Window* window)
     : renderer_(renderer),
       afterUpload_(afterUpload),
+      scaledCopies_(scaledCopies),
+      window_(window),
       white_(Texture::Solid(1, 1, 0xFFFFFFFFu, "white")) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+  for (auto& [key, s] : scaled_) SDL_DestroyTexture(s.texture);
   for (auto& [id, c] : cache_) SDL_DestroyTexture(c.texture);
+}
+
+std::size_t SdlRenderDevice::ScaledKeyHash::operator()(const ScaledKey& k) const {
+  std::size_t h = std::hash<std::uint64_t>{}(k.texture);
+  for (int v : {k.x, k.y, k.w, k.h, k.width, k.height, k.flip})
+    h = h * 1000003u ^ std::hash<int>{}(v);
+  return h;
+}
+
+SDL_Texture* SdlRenderDevice::ScaledCopy(std::uint64_t id, SDL_Texture* texture,
+                                         const SDL_Rect& src, int width, int height, int flip) {
+  const ScaledKey key{id, src.x, src.y, src.w, src.h, width, height, flip};
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastDrawn = draws_;
+    return it->second.texture;
+  }
+  SDL_Texture* copy =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!copy) return nullptr;
+  // The picture's own pixels, alpha included, scaled as a copy would scale them.
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  SDL_Rect clip{};
+  SDL_RenderGetClipRect(renderer_, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  const bool made = SDL_SetRenderTarget(renderer_, copy) == 0 &&
+                    SDL_RenderCopy(renderer_, texture, &src, nullptr) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  if (!made) {
+    SDL_DestroyTexture(copy);
+    return nullptr;
+  }
+  // In the window's own channel order the blend onto it is about twice as
+  // fast as from RGBA; converting the pixels changes none of them.
+  if (SDL_Texture* fast = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, width, height)) {
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+    if (SDL_SetRenderTarget(renderer_, fast) == 0 &&
+        SDL_RenderCopy(renderer_, copy, nullptr, nullptr) == 0) {
+      std::swap(copy, fast);
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_DestroyTexture(fast);
+  }
+  // Mirrored whole and at its own size, where the renderer mirrors it exactly.
+  if (flip != 0) {
+    SDL_Texture* mirrored = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, width, height);
+    const bool done = mirrored && (SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE), true) &&
+                      SDL_SetRenderTarget(renderer_, mirrored) == 0 &&
+                      SDL_RenderCopyEx(renderer_, copy, nullptr, nullptr, 0, nullptr,
+                                       static_cast<SDL_RendererFlip>(flip)) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_DestroyTexture(copy);
+    if (!done) {
+      if (mirrored) SDL_DestroyTexture(mirrored);
+      return nullptr;
+    }
+    copy = mirrored;
+  }
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  scaled_[key] = {copy, draws_};
+  return copy;
 }
 
 void SdlRenderDevice::OutputSize(int& width, int& height) const {
@@ -157,7 +230,10 @@ SDL_Texture* SdlRenderDevice::Upload(const std::shared_ptr<const Texture>& textu
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  cache_[texture->Id()] = {t, texture};
+  const auto& pixels = texture->Pixels();
+  bool opaque = true;
+  for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
+  cache_[texture->Id()] = {t, texture, false, opaque};
   ++uploaded_.count;
   uploaded_.bytes += static_cast<std::uint64_t>(texture->Width()) * texture->Height() * 4;
   // The renderer holds the picture now; a second copy would only cost memory.
@@ -166,6 +242,16 @@ SDL_Texture* SdlRenderDevice::Upload(const std::shared_ptr<const Texture>& textu
 }
 
 void SdlRenderDevice::DropUnused() {
+  // A scaled copy lives while it is drawn: one that grows in a tween is made
+  // anew each frame, and the old sizes go at once.
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->second.lastDrawn + 1 < draws_) {
+      SDL_DestroyTexture(it->second.texture);
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second.source.expired()) {
       SDL_DestroyTexture(it->second.texture);
@@ -177,6 +263,7 @@ void SdlRenderDevice::DropUnused() {
 }
 
 void SdlRenderDevice::Draw(const DrawList& list) {
+  ++draws_;
   const auto& vertices = list.Vertices();
   const auto& indices = list.Indices();
   std::vector<SDL_Vertex> converted(vertices.size());
@@ -188,20 +275,51 @@ void SdlRenderDevice::Draw(const DrawList& list) {
                           ToByte(v.color.a)};
   }
   indices_.assign(indices.begin(), indices.end());
+  if (region_.empty()) {
+    DrawWithin(list, converted, nullptr);
+  } else {
+    for (const SDL_Rect& rect : region_) {
+      // As a whole frame starts: black, then the list.
+      SDL_RenderSetClipRect(renderer_, &rect);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(renderer_, &rect);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      DrawWithin(list, converted, &rect);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  DropUnused();
+}
+
+void SdlRenderDevice::DrawWithin(const DrawList& list, std::vector<SDL_Vertex>& converted,
+                                 const SDL_Rect* region) {
   int outW = 0, outH = 0;
   OutputSize(outW, outH);
-  for (const DrawCommand& cmd : list.Commands()) {
+  const auto& commands = list.Commands();
+  for (std::size_t index = 0; index < commands.size(); ++index) {
+    const DrawCommand& cmd = commands[index];
     if (cmd.indexCount == 0) continue;
+    SDL_Rect r{0, 0, outW, outH};
     if (cmd.clip) {
-      const SDL_Rect r{static_cast<int>(std::floor(cmd.clip->x)),
-                       static_cast<int>(std::floor(cmd.clip->y)),
-                       static_cast<int>(std::ceil(cmd.clip->width)),
-                       static_cast<int>(std::ceil(cmd.clip->height))};
+      r = {static_cast<int>(std::floor(cmd.clip->x)), static_cast<int>(std::floor(cmd.clip->y)),
+           static_cast<int>(std::ceil(cmd.clip->width)),
+           static_cast<int>(std::ceil(cmd.clip->height))};
       if (r.w <= 0 || r.h <= 0) continue;
-      SDL_RenderSetClipRect(renderer_, &r);
-    } else {
-      SDL_RenderSetClipRect(renderer_, nullptr);
     }
+    if (region) {
+      // Only what reaches into the region is drawn, and only inside it.
+      const RectF b = list.Bounds(index);
+      const SDL_Rect reach{static_cast<int>(b.x), static_cast<int>(b.y), static_cast<int>(b.width),
+                           static_cast<int>(b.height)};
+      SDL_Rect cut{};
+      if (!SDL_IntersectRect(&r, region, &cut) || !SDL_IntersectRect(&cut, &reach, &cut)) continue;
+      r = cut;
+    }
+    if (cmd.clip || region)
+      SDL_RenderSetClipRect(renderer_, &r);
+    else
+      SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Texture* tex = Upload(cmd.texture ? cmd.texture : white_);
     // A picture that cannot be uploaded (a lost target) is left out, not filled in.
     if (cmd.texture && !tex) continue;
@@ -227,9 +345,47 @@ void SdlRenderDevice::Draw(const DrawList& list) {
         // whole size first (a wipe of 2880x3600 took 41 MB). One colour
         // looks the same cut or whole.
         if (!cmd.texture && !ClipTo(outW, outH, dst)) continue;
+        if (!cmd.texture && scaledCopies_ == ScaledCopies::Kept) {
+          // A colour is filled, without scaling a texel (an opaque one as it is).
+          const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                            static_cast<int>(dst.w), static_cast<int>(dst.h)};
+          SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+          if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+          SDL_RenderFillRect(renderer_, &at);
+          SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+          continue;
+        }
+        // Whole pixels as the renderer takes them (truncated).
+        const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                          static_cast<int>(dst.h)};
+        const SDL_Rect& src = srcFlip.first;
+        // Inside a clip (a region drawn again, a scroll view) the renderer
+        // shifts a copy it scales or mirrors as it draws: kept copies draw
+        // both, and a part at its own size is cut as it is.
+        if (scaledCopies_ == ScaledCopies::Kept && cmd.texture && srcFlip.second == 0 &&
+            at.w == src.w && at.h == src.h) {
+          SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+          SDL_SetTextureAlphaMod(tex, c.a);
+          SDL_RenderCopy(renderer_, tex, &src, &at);
+          continue;
+        }
+        if (scaledCopies_ == ScaledCopies::Kept && cmd.texture && at.w > 0 && at.h > 0) {
+          if (SDL_Texture* copy =
+                  ScaledCopy(cmd.texture->Id(), tex, src, at.w, at.h, srcFlip.second)) {
+            SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(copy, c.a);
+            // A full-alpha copy of an opaque picture covers what is below
+            // as a blend would, at the speed of a plain copy.
+            const auto known = cache_.find(cmd.texture->Id());
+            const bool covers = c.a == 255 && known != cache_.end() && known->second.opaque;
+            SDL_SetTextureBlendMode(copy, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(renderer_, copy, nullptr, &at);
+            continue;
+          }
+        }
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
-        SDL_RenderCopyExF(renderer_, tex, &srcFlip.first, &dst, 0, nullptr,
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(srcFlip.second));
       }
       SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -257,8 +413,36 @@ void SdlRenderDevice::Draw(const DrawList& list) {
                            nullptr, 0);
     }
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  DropUnused();
+}
+
+void SdlRenderDevice::DrawRegion(const DrawList& list, const std::vector<RectF>& region) {
+  region_.clear();
+  for (const RectF& r : region) {
+    const SDL_Rect rect{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                        static_cast<int>(std::ceil(r.width)),
+                        static_cast<int>(std::ceil(r.height))};
+    if (rect.w > 0 && rect.h > 0) region_.push_back(rect);
+  }
+  if (!region_.empty()) Draw(list);
+  region_.clear();
+}
+
+void SdlRenderDevice::PresentRegion(const std::vector<RectF>& region) {
+  if (!window_) return Present();
+  SDL_RenderFlush(renderer_);
+  std::vector<SDL_Rect> rects;
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  const SDL_Rect all{0, 0, w, h};
+  for (const RectF& r : region) {
+    const SDL_Rect rect{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                        static_cast<int>(std::ceil(r.width)),
+                        static_cast<int>(std::ceil(r.height))};
+    SDL_Rect cut{};
+    if (SDL_IntersectRect(&rect, &all, &cut)) rects.push_back(cut);
+  }
+  if (!rects.empty())
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SdlRenderDevice::Present() { SDL_RenderPresent(renderer_); }
@@ -287,6 +471,9 @@ bool SdlRenderDevice::HasTargets() const {
 }
 
 void SdlRenderDevice::PicturesLost(Loss loss) {
+  // Kept scaled copies are render targets: any loss takes them.
+  for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
+  scaled_.clear();
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (loss == Loss::Everything || it->second.target) {
       SDL_DestroyTexture(it->second.texture);

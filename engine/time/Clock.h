@@ -33,6 +33,8 @@ class Clock {
   // Driver side: begin a frame of `dt` seconds (at most `maxStep`) and
   // return how many fixed steps are due in it.
   int BeginFrame(double dt, double maxStep = kMaxFrameStep);
+  // Seconds until `steps` more fixed steps are due.
+  double SecondsToFixedSteps(int steps) const { return steps * kFixedStep - fixedAccumulator_; }
   void BeginFixedStep() { inFixedStep_ = true; }
   void EndFixedStep();
 

@@ -176,7 +176,39 @@ INSTANTIATE_TEST_SUITE_P(
                    app.GetScheduler().Invoke(r, "soon", Application::kIdleAfterSeconds + 1.1,
                                              [] {});
                  },
-                 Application::kIdleAfterSeconds + 1, 0.1}),
+                 Application::kIdleAfterSeconds + 1, 0.1},
+        // 150 units a second move 3 a fixed step: two steps a picture stay
+        // within the smooth step of 8, three would not.
+        PaceCase{"a script moving at the speed it said is drawn every few fixed steps",
+                 [](FrameLoopTest&, Application&, Recorder& r) {
+                   r.SetUpdateMotion(Motion::Moving, 150);
+                 },
+                 Application::kIdleAfterSeconds + 2, 2 * Clock::kFixedStep + 0.001},
+        PaceCase{"one too fast for that is drawn at every fixed step",
+                 [](FrameLoopTest&, Application&, Recorder& r) {
+                   r.SetUpdateMotion(Motion::Moving, 500);
+                 },
+                 Application::kIdleAfterSeconds + 2, Clock::kFixedStep + 0.001},
+        PaceCase{"a slow one is still drawn often enough to look moving",
+                 [](FrameLoopTest&, Application&, Recorder& r) {
+                   r.SetUpdateMotion(Motion::Moving, 10);
+                 },
+                 Application::kIdleAfterSeconds + 2, 3 * Clock::kFixedStep + 0.001},
+        PaceCase{
+            "one that did not say its speed runs at the frame rate",
+            [](FrameLoopTest&, Application&, Recorder& r) { r.SetUpdateMotion(Motion::Moving); },
+            Application::kIdleAfterSeconds + 2, kFrame},
+        PaceCase{"one that said its speed runs at the frame rate right after a touch",
+                 [](FrameLoopTest&, Application&, Recorder& r) {
+                   r.SetUpdateMotion(Motion::Moving, 150);
+                 },
+                 Application::kIdleAfterSeconds - 1, kFrame},
+        PaceCase{"a tween beside it keeps the frame rate",
+                 [](FrameLoopTest& t, Application&, Recorder& r) {
+                   r.SetUpdateMotion(Motion::Moving, 150);
+                   t.Loop(60, LoopType::None);
+                 },
+                 Application::kIdleAfterSeconds + 2, kFrame}),
     [](const auto& info) { return TestName(info.param.name); });
 
 TEST_F(FrameLoopTest, RunSleepsUntilTheNextTimedCallAndATouchWakesTheFrameRate) {

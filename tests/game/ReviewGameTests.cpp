@@ -379,8 +379,9 @@ TEST_F(ReviewGameTest, TheWheelsTickAndTheSurfacesScrollWithoutEnd) {
 }
 
 // The belts carry the robot the child looks for: a window that slowed them
-// with the looping scenery showed them jumping a belt's width at a time.
-TEST_F(ReviewGameTest, AWindowDrawsRunningBeltsAtItsFrameRateAndSlowsThemBehindTheEndPopup) {
+// with the looping scenery showed them jumping a belt's width at a time; one
+// that drew them at its frame rate spent most of a core under a software GL.
+TEST_F(ReviewGameTest, AWindowDrawsRunningBeltsInEvenSmallStepsAndSlowsThemBehindTheEndPopup) {
   ASSERT_TRUE(Open(kReview1));
   ReviewGame* g = G();
   ASSERT_TRUE(game.WaitUntil([g] { return g->QuestionOpen(); }, "the first word"));
@@ -389,7 +390,10 @@ TEST_F(ReviewGameTest, AWindowDrawsRunningBeltsAtItsFrameRateAndSlowsThemBehindT
   // Untouched for longer than the looping scenery stays at the frame rate.
   game.Seconds(engine::Application::kIdleAfterSeconds + 1);
   ASSERT_TRUE(g->IsRunning());
-  EXPECT_NEAR(app.SecondsToNextFrame(), frame, 1e-9) << "the belts run in play";
+  const double next = app.SecondsToNextFrame();
+  EXPECT_GT(next, frame) << "the belts' own speed sets the pace";
+  EXPECT_LE((next - 0.001) * g->conveyorSpeed, engine::Application::kSmoothStepUnits + 1e-3)
+      << "a step the eye would see";
 
   ASSERT_TRUE(game.WaitUntil([g] { return g->HasEnded(); }, "the lives run out", 60));
   game.Seconds(engine::Application::kAsleepAfterSeconds + 1);

@@ -914,10 +914,14 @@ class UiRenderTest : public UiTest {
   }
 
   std::vector<std::uint8_t> Render() {
+    SdlRenderDevice device(renderer);
+    return Render(device);
+  }
+  // With a device kept from frame to frame, as the game keeps its own.
+  std::vector<std::uint8_t> Render(SdlRenderDevice& device) {
     UiLayout::Update(world);
     DrawList list;
     WorldDrawer::Build(world, Letterbox::Fit(kWidth, kHeight), list);
-    SdlRenderDevice device(renderer);
     device.Clear(Color::Black());
     device.Draw(list);
     std::vector<std::uint8_t> rgba;
@@ -997,17 +1001,7 @@ TEST_F(UiRenderTest, AReleasingDeviceKeepsDrawingPicturesWhosePixelsItFreed) {
   later.sprite = Sprite::FromTexture(Texture::Solid(8, 8, 0x2040C0FFu, "sky"));
 
   SdlRenderDevice device(renderer, SdlRenderDevice::AfterUpload::Release);
-  auto render = [&] {
-    UiLayout::Update(world);
-    DrawList list;
-    WorldDrawer::Build(world, Letterbox::Fit(kWidth, kHeight), list);
-    device.Clear(Color::Black());
-    device.Draw(list);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(device.ReadPixels(rgba, w, h));
-    return rgba;
-  };
+  auto render = [&] { return Render(device); };
   const Pixel red{0xC0, 0x30, 0x20}, greyed{89, 89, 89}, blue{0x20, 0x40, 0xC0};
   const std::vector<std::uint8_t> first = render();
   EXPECT_FALSE(card->GetTexture()->HasPixels()) << "the renderer holds the picture";
@@ -1051,17 +1045,7 @@ TEST_F(UiRenderTest, ALostRendererDrawsEveryPictureAgainFromWhereItCameFrom) {
   text.alignment = Alignment::MiddleCenter;
 
   SdlRenderDevice device(renderer, SdlRenderDevice::AfterUpload::Release);
-  auto render = [&] {
-    UiLayout::Update(world);
-    DrawList list;
-    WorldDrawer::Build(world, Letterbox::Fit(kWidth, kHeight), list);
-    device.Clear(Color::Black());
-    device.Draw(list);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(device.ReadPixels(rgba, w, h));
-    return rgba;
-  };
+  auto render = [&] { return Render(device); };
   const std::vector<std::uint8_t> first = render();
   EXPECT_FALSE(solid.sprite->GetTexture()->HasPixels());
   EXPECT_FALSE(fromFile->HasPixels());
